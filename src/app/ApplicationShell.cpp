@@ -1,0 +1,75 @@
+#include "ApplicationShell.h"
+
+#include "Localisation.h"
+#include "MainWindow.h"
+#include "QtDialogs.h"
+#include "Termination.h"
+#include "TerminationSignal.h"
+#include "TunoraController.h"
+#include "ui_MainWindow.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+ApplicationShell::ApplicationShell()
+    : m_dialogs(std::make_unique<QtDialogs>())
+{
+    Dialogs::install(m_dialogs.get());
+}
+
+ApplicationShell::~ApplicationShell()
+{
+    Termination::setHandler({});
+    Dialogs::install(nullptr);
+}
+
+void ApplicationShell::start()
+{
+    // Closing the window hides it; only the quit path ends the application.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    m_window = std::make_unique<MainWindow>();
+    m_dialogs->setMainWindow(m_window.get());
+    m_controller = new TunoraController;
+    m_controller->setParent(this);
+    m_controller->connectWindow(m_window.get());
+    m_controller->awakeFromNib();
+
+    Termination::setHandler([this] { m_controller->terminate(); });
+    connect(m_window->ui().actionQuit, &QAction::triggered, this, [] { Termination::request(); });
+    if (auto *signal = TerminationSignal::install(this))
+        connect(signal, &TerminationSignal::terminationRequested, this,
+                [] { Termination::request(); });
+    setUpTrayIcon();
+
+    m_window->show();
+    m_controller->applicationDidFinishLaunching();
+}
+
+void ApplicationShell::setUpTrayIcon()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_controller->setCanHideWindow(false);
+        return;
+    }
+    m_tray = new QSystemTrayIcon(QApplication::windowIcon(), this);
+    auto *menu = new QMenu(m_window.get());
+    menu->addAction(L("Show Tunora"), this, [this] {
+        m_window->showNormal();
+        m_window->raise();
+        m_window->activateWindow();
+    });
+    menu->addAction(L("Quit"), this, [] { Termination::request(); });
+    m_tray->setContextMenu(menu);
+    m_tray->setToolTip(QStringLiteral("Tunora"));
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) {
+            m_window->showNormal();
+            m_window->raise();
+            m_window->activateWindow();
+        }
+    });
+    m_tray->show();
+    m_controller->setCanHideWindow(true);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class MainWindow;
+class QSystemTrayIcon;
+class QtDialogs;
+class TunoraController;
+
+// Builds the running application: the dialogs, the main window, the
+// controller and its helpers, the tray icon, and the one quit path that the
+// Quit command, the tray and SIGTERM all take.
+class ApplicationShell : public QObject
+{
+    Q_OBJECT
+public:
+    ApplicationShell();
+    ~ApplicationShell() override;
+
+    // Loads the window and wakes its objects, then launches.
+    void start();
+
+    MainWindow *mainWindow() const { return m_window.get(); }
+    TunoraController *controller() const { return m_controller; }
+
+private:
+    void setUpTrayIcon();
+
+    std::unique_ptr<QtDialogs> m_dialogs;
+    std::unique_ptr<MainWindow> m_window;
+    TunoraController *m_controller = nullptr;
+    QSystemTrayIcon *m_tray = nullptr;
+};

@@ -1,0 +1,32 @@
+#include "MainWindow.h"
+
+#include "ui_MainWindow.h"
+
+#include <QCloseEvent>
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::MainWindow>())
+{
+    m_ui->setupUi(this);
+    // The quality filter reads the tag of the chosen item.
+    for (int tag = 0; tag < m_ui->qualityFilterPopUp->count(); ++tag)
+        m_ui->qualityFilterPopUp->setItemData(tag, tag);
+    m_ui->splitter->setStretchFactor(0, 1);
+    m_ui->splitter->setStretchFactor(1, 3);
+}
+
+MainWindow::~MainWindow() = default;
+
+QString MainWindow::tabIdentifier(int index) const
+{
+    const QWidget *page = m_ui->tabView->widget(index);
+    return page ? page->property("identifier").toString() : QString();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_shouldClose && !m_shouldClose())
+        event->ignore();
+    else
+        QMainWindow::closeEvent(event);
+}

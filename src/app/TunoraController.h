@@ -1,0 +1,129 @@
+#pragma once
+
+#include "DirectoryEntry.h"
+#include "GenreNode.h"
+#include "InterfaceParserDelegate.h"
+#include "ShoutParserDelegate.h"
+#include "ShoutParserHost.h"
+#include "StationDelegate.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class InterfaceParser;
+class MainWindow;
+class ProgressWheel;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QTableView;
+class QTreeView;
+class ShoutParser;
+class Station;
+
+// The hub of the browser window: owns both page parsers, the station lists
+// and the stations; the application's delegate for launch and termination and
+// the main window's for its close button. Its operations are spread over
+// TunoraController.cpp (start-up and shutdown), TunoraControllerGenres.cpp
+// (genre browser) and TunoraControllerStations.cpp (station table).
+class TunoraController : public QObject,
+                         public ShoutParserHost,
+                         public ShoutParserDelegate,
+                         public InterfaceParserDelegate,
+                         public StationDelegate
+{
+    Q_OBJECT
+public:
+    TunoraController();
+    ~TunoraController() override;
+
+    // The shared controller; created when missing.
+    static TunoraController *getInstance();
+
+    // Connects the controls of the window (the layout's connections).
+    void connectWindow(MainWindow *mainWindow);
+    void awakeFromNib();
+
+    // ShoutParserHost
+    QString genre() const override { return m_genre; }
+    void setProgressFieldTitle(const QString &title) override;
+
+    void applicationDidFinishLaunching();
+    bool applicationShouldTerminate();
+    void applicationWillTerminate();
+    // The quit request: asks first, then shuts down and leaves the event loop.
+    void terminate();
+    // The main window's close button: hides (or minimises) and keeps the window.
+    bool windowShouldClose();
+    // Whether closing the window can hide it (a tray icon brings it back).
+    void setCanHideWindow(bool canHide) { m_canHideWindow = canHide; }
+
+    // Genre browser.
+    void setupQuickGenrePopUp();
+    void setupShoutCastInfo();
+    void setupAllGenres();
+    void interfaceParserDidFinish(InterfaceParser *parser) override;
+    void shoutParserDidFinish(ShoutParser *parser) override;
+    void shoutParserDidFail(ShoutParser *parser, const QString &reason) override;
+    void jumpToGenre(const QString &text);
+    void searchStream(const QString &text);
+
+    // Station table.
+    void prepareShoutcastDirectory();
+    void filterStreams();
+    void doubleActionTableView();
+    void stationDidLoad(Station *station) override;
+    void stationIsLoading(Station *station) override;
+    void stationDidFailToLoad(Station *station, const QString &reason) override;
+    const std::optional<QList<DirectoryEntry>> &shoutcastDirectory() const { return m_shoutcastDirectory; }
+    std::shared_ptr<Station> currentStation() const { return m_currentStation; }
+    std::shared_ptr<Station> selectedStation() const { return m_selectedStation; }
+    void setCurrentStation(std::shared_ptr<Station> station);
+
+    // For tests and the command line: the parsers the controller owns.
+    ShoutParser *shoutParser() const { return m_shoutParser.get(); }
+    InterfaceParser *interfaceBuilder() const { return m_interfaceBuilder.get(); }
+    const std::optional<QList<GenreNode>> &allGenresArray() const { return m_allGenresArray; }
+
+Q_SIGNALS:
+    // The front page has been read and the window filled.
+    void interfaceReady();
+    // A station list has been shown (or a fetch has failed).
+    void directoryShown();
+
+private:
+    // Connections to the window and its controls, made by connectWindow (not owned).
+    QPointer<QTableView> myStreamTable;
+    QPointer<QLabel> progressField;
+    QPointer<ProgressWheel> progressWheel;
+    QPointer<QComboBox> qualityFilterPopUp;
+    QPointer<QComboBox> quickGenre;
+    QPointer<QLineEdit> searchField;
+    QPointer<QLabel> serverInfoField;
+    QPointer<QLineEdit> streamFilterField;
+    QPointer<QTreeView> streamLibraryOV;
+    QPointer<QTableView> shoutcastStreamTable;
+    QPointer<QTabWidget> tabView;
+    QPointer<MainWindow> window;
+    QPointer<QLabel> nowPlayingField;
+
+    QString m_genre;
+    std::unique_ptr<ShoutParser> m_shoutParser;
+    std::unique_ptr<InterfaceParser> m_interfaceBuilder;
+    std::optional<QList<DirectoryEntry>> m_shoutcastDirectory;
+    std::optional<QList<GenreNode>> m_allGenresArray;
+    std::optional<QList<DirectoryEntry>> myStreamsArray; // nothing fills it
+    std::shared_ptr<Station> m_currentStation;
+    std::shared_ptr<Station> m_selectedStation;
+
+    bool m_canHideWindow = false;
+};
+
+// The shared controller: set by the constructor, never cleared while it lives.
+extern TunoraController *theController;

@@ -1,0 +1,242 @@
+#include "DownloadFile.h"
+
+#include "DownloadFileDelegate.h"
+#include "Network.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+DownloadFile::DownloadFile(const QUrl &url)
+    : m_url(url.toString(QUrl::FullyEncoded))
+{
+    if (!url.isValid() || url.isRelative()) {
+        // Report later, never from inside the constructor.
+        QTimer::singleShot(0, this, [this] { finish(false, tr("Invalid address")); });
+        return;
+    }
+    m_download = Network::manager().get(Network::request(url));
+    connect(m_download, &QNetworkReply::metaDataChanged, this, &DownloadFile::onMetaDataChanged);
+    connect(m_download, &QNetworkReply::readyRead, this, &DownloadFile::onReadyRead);
+    connect(m_download, &QNetworkReply::finished, this, &DownloadFile::onFinished);
+}
+
+DownloadFile::~DownloadFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_filepath.isEmpty()) {
+        QDir::setCurrent(QFileInfo(m_filepath).absolutePath());
+        QFile::remove(m_filepath);
+    }
+    if (m_download) {
+        m_download->disconnect(this);
+        m_download->abort();
+        m_download->deleteLater();
+    }
+}
+
+void DownloadFile::setDelegate(DownloadFileDelegate *delegate, std::shared_ptr<void> keepAlive)
+{
+    m_delegate = delegate;
+    m_keepAlive = std::move(keepAlive);
+}
+
+QString DownloadFile::temporaryFolder()
+{
+    return QDir::tempPath();
+}
+
+QString DownloadFile::safeFileName(const QString &suggested)
+{
+    QString name;
+    for (const QChar c : suggested) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            name.append(QLatin1Char('_'));
+        else
+            name.append(c);
+    }
+    name = name.trimmed();
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    if (name.toUtf8().size() > 200)
+        name.truncate(100);
+    if (name.isEmpty())
+        name = QStringLiteral("download");
+    return name;
+}
+
+QString DownloadFile::decodeText(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(QStringDecoder::Utf16, QStringDecoder::Flag::ConvertInitialBom);
+        return decoder.decode(bytes);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder latin("windows-1252");
+    if (latin.isValid())
+        return latin.decode(bytes);
+    return QString::fromLatin1(bytes);
+}
+
+QByteArray DownloadFile::contentsData() const
+{
+    if (m_filepath.isEmpty())
+        return {};
+    QFile file(m_filepath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    if (bytes.isNull())
+        bytes = QByteArray("");
+    return bytes;
+}
+
+QString DownloadFile::contentsString() const
+{
+    const QByteArray bytes = contentsData();
+    if (bytes.isNull())
+        return {};
+    QString text = decodeText(bytes);
+    if (text.isNull())
+        text = QLatin1StringView("");
+    return text;
+}
+
+QString DownloadFile::suggestedFilename() const
+{
+    const QString disposition = m_download
+        ? m_download->header(QNetworkRequest::ContentDispositionHeader).toString() : QString();
+    const qsizetype at = disposition.indexOf(QLatin1StringView("filename="));
+    if (at >= 0) {
+        QString name = disposition.mid(at + 9).section(QLatin1Char(';'), 0, 0).trimmed();
+        if (name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')) && name.size() >= 2)
+            name = name.mid(1, name.size() - 2);
+        if (!name.isEmpty())
+            return name;
+    }
+    const QString fromUrl = QUrl(m_url).fileName();
+    return fromUrl.isEmpty() ? QStringLiteral("index.html") : fromUrl;
+}
+
+bool DownloadFile::decideDestination(const QString &suggested)
+{
+    // Exclusive creation, never through a link: another file at a candidate
+    // path moves us to the next one, "-1", then "-1-2", and so on.
+    QString candidate = QDir(temporaryFolder()).filePath(safeFileName(suggested));
+    for (int n = 1; n < 10000; ++n) {
+        const QByteArray path = QFile::encodeName(candidate);
+        const int fd = ::open(path.constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            m_fd = fd;
+            m_filepath = candidate;
+            return true;
+        }
+        if (errno != EEXIST) {
+            m_writeError = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        candidate += QStringLiteral("-%1").arg(n);
+    }
+    m_writeError = tr("No free temporary file name");
+    return false;
+}
+
+void DownloadFile::onMetaDataChanged()
+{
+    // The file is made once the server has answered, not for a failed connection.
+    if (!m_download->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        return;
+    if (m_filepath.isEmpty() && m_writeError.isEmpty() && !decideDestination(suggestedFilename()))
+        m_download->abort();
+}
+
+bool DownloadFile::writeAvailable()
+{
+    if (m_fd < 0 && (m_writeError.isEmpty() && !decideDestination(suggestedFilename())))
+        return false;
+    if (m_fd < 0)
+        return false;
+    while (m_download->bytesAvailable() > 0) {
+        const QByteArray chunk = m_download->read(64 * 1024);
+        const char *data = chunk.constData();
+        qsizetype left = chunk.size();
+        while (left > 0) {
+            const ssize_t n = ::write(m_fd, data, static_cast<size_t>(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                m_writeError = QString::fromLocal8Bit(std::strerror(errno));
+                return false;
+            }
+            data += n;
+            left -= n;
+        }
+    }
+    return true;
+}
+
+void DownloadFile::onReadyRead()
+{
+    if (!writeAvailable())
+        m_download->abort();
+}
+
+void DownloadFile::onFinished()
+{
+    QNetworkReply *reply = m_download;
+    const QNetworkReply::NetworkError error = reply->error();
+    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    const bool wrote = !answered || (m_writeError.isEmpty() && writeAvailable());
+    // An error status is still an answer: its body is the result. Failures are
+    // those of the connection or the transfer itself.
+    const bool transferFailed = error != QNetworkReply::NoError
+        && (error < QNetworkReply::ContentAccessDenied || !answered);
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!wrote)
+        finish(false, m_writeError);
+    else if (transferFailed)
+        finish(false, reply->errorString());
+    else
+        finish(true, QString());
+}
+
+void DownloadFile::finish(bool ok, const QString &error)
+{
+    if (m_reported)
+        return;
+    m_reported = true;
+    if (m_download) {
+        m_download->disconnect(this);
+        m_download->deleteLater();
+        m_download = nullptr;
+    }
+    deleteLater();
+    // Hold what keeps the delegate alive until the callback has returned.
+    const std::shared_ptr<void> keepAlive = std::move(m_keepAlive);
+    DownloadFileDelegate *delegate = m_delegate;
+    if (!delegate)
+        return;
+    if (ok)
+        delegate->downloadFileDidFinish(this);
+    else
+        delegate->downloadFileDidFailWithError(this, error);
+}

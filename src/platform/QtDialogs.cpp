@@ -1,0 +1,92 @@
+#include "QtDialogs.h"
+
+#include "Localisation.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+int runPanel(QMessageBox::Icon icon, const QString &title, const QString &message,
+             const QString &defaultButton, const QString &alternateButton,
+             const QString &otherButton)
+{
+    QMessageBox box(icon, title, message);
+    box.setWindowModality(Qt::ApplicationModal);
+    QPushButton *def = box.addButton(defaultButton.isEmpty() ? L("OK") : defaultButton,
+                                     QMessageBox::AcceptRole);
+    QPushButton *alt = alternateButton.isEmpty()
+        ? nullptr : box.addButton(alternateButton, QMessageBox::RejectRole);
+    QPushButton *other = otherButton.isEmpty()
+        ? nullptr : box.addButton(otherButton, QMessageBox::DestructiveRole);
+    box.setDefaultButton(def);
+    box.setEscapeButton(alt ? static_cast<QAbstractButton *>(alt) : def);
+    box.exec();
+    if (box.clickedButton() == def)
+        return Dialogs::DefaultButton;
+    if (other && box.clickedButton() == other)
+        return Dialogs::OtherButton;
+    return Dialogs::AlternateButton;
+}
+
+} // namespace
+
+QWidget *QtDialogs::sheetParent() const
+{
+    if (m_mainWindow && m_mainWindow->isVisible())
+        return m_mainWindow;
+    return QApplication::activeWindow();
+}
+
+int QtDialogs::runAlertPanel(const QString &title, const QString &message,
+                             const QString &defaultButton, const QString &alternateButton,
+                             const QString &otherButton)
+{
+    return runPanel(QMessageBox::Warning, title, message, defaultButton, alternateButton,
+                    otherButton);
+}
+
+int QtDialogs::runCriticalAlertPanel(const QString &title, const QString &message,
+                                     const QString &defaultButton, const QString &alternateButton,
+                                     const QString &otherButton)
+{
+    return runPanel(QMessageBox::Critical, title, message, defaultButton, alternateButton,
+                    otherButton);
+}
+
+void QtDialogs::beginCriticalAlertSheet(const QString &title, const QString &message,
+                                        const QString &defaultButton)
+{
+    auto *box = new QMessageBox(QMessageBox::Critical, title, message, QMessageBox::NoButton,
+                                sheetParent());
+    box->addButton(defaultButton.isEmpty() ? L("OK") : defaultButton, QMessageBox::AcceptRole);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(box->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    box->open();
+}
+
+void QtDialogs::beginFolderSheet(const QString &startFolder, FolderSheetDone done)
+{
+    auto *dialog = new QFileDialog(sheetParent(), QString(), startFolder);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(dialog->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {
+        const QStringList chosen = dialog->selectedFiles();
+        if (result == QDialog::Accepted && !chosen.isEmpty())
+            done(OkCode, chosen.constFirst());
+        else
+            done(CancelCode, QString());
+    });
+    dialog->open();
+}
+
+bool QtDialogs::openUrl(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}

@@ -1,0 +1,57 @@
+#include "Settings.h"
+
+#include "BuildSettings.h"
+
+namespace {
+
+QString g_directoryOverride;
+
+QString withoutTrailingSlash(QString url)
+{
+    while (url.endsWith(QLatin1Char('/')))
+        url.chop(1);
+    return url;
+}
+
+} // namespace
+
+QString Settings::directoryBaseURL()
+{
+    const QString fromEnv = qEnvironmentVariable("TUNORA_DIRECTORY_URL");
+    if (!fromEnv.isEmpty())
+        return withoutTrailingSlash(fromEnv);
+    if (!g_directoryOverride.isEmpty())
+        return g_directoryOverride;
+    return withoutTrailingSlash(QString::fromUtf8(BuildSettings::kDirectoryBaseURL));
+}
+
+void Settings::setDirectoryBaseURL(const QString &url)
+{
+    g_directoryOverride = withoutTrailingSlash(url);
+}
+
+QString Settings::updateFeedURL()
+{
+    const QString fromEnv = qEnvironmentVariable("TUNORA_UPDATE_FEED_URL");
+    return fromEnv.isEmpty() ? QString::fromUtf8(BuildSettings::kUpdateFeedURL) : fromEnv;
+}
+
+QString Settings::homePageURL()
+{
+    return QString::fromUtf8(BuildSettings::kHomePageURL);
+}
+
+QString Settings::donationBaseURL()
+{
+    return QString::fromUtf8(BuildSettings::kDonationBaseURL);
+}
+
+QString Settings::donationAccount()
+{
+    return QString::fromUtf8(BuildSettings::kDonationAccount);
+}
+
+QString Settings::applicationVersion()
+{
+    return QString::fromUtf8(BuildSettings::kVersion);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class Station;
+
+// Loading notices of a station. A delegate answers only what it overrides.
+class StationDelegate
+{
+public:
+    // play has begun, before the first stream address is tried.
+    virtual void stationIsLoading(Station *station) { (void)station; }
+    // The playlist has been read (whether or not it held addresses).
+    virtual void stationDidLoad(Station *station) { (void)station; }
+    // The playlist could not be downloaded.
+    virtual void stationDidFailToLoad(Station *station, const QString &reason)
+    {
+        (void)station;
+        (void)reason;
+    }
+
+protected:
+    ~StationDelegate() = default;
+};

@@ -1,0 +1,141 @@
+#include "LoopbackHttpServer.h"
+#include "MainWindow.h"
+#include "ScriptedDialogs.h"
+#include "ShoutParser.h"
+#include "TestEnvironment.h"
+#include "TunoraController.h"
+#include "ui_MainWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+
+class TestController : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void registersItselfBeforeMakingTheParsers();
+    void awakeFromNibMakesTheRecordingsFolder();
+    void awakeFromNibLeavesAnExistingEntryAlone();
+    void quitWithoutRecordingAsksNothing();
+    void closeButtonHidesOrMinimises();
+    void sigtermEndsTheProgramWithStatusZero();
+
+private:
+    TestEnvironment m_env;
+    ScriptedDialogs m_dialogs;
+};
+
+void TestController::initTestCase()
+{
+    m_dialogs.installAsCurrent();
+}
+
+void TestController::registersItselfBeforeMakingTheParsers()
+{
+    QVERIFY(!theController);
+    auto controller = std::make_unique<TunoraController>();
+    QCOMPARE(theController, controller.get());
+    QCOMPARE(TunoraController::getInstance(), controller.get());
+    QVERIFY(controller->shoutParser());
+    QVERIFY(controller->interfaceBuilder());
+    QVERIFY(controller->genre().isNull());
+    QVERIFY(!controller->shoutcastDirectory());
+    QVERIFY(!controller->currentStation());
+    QVERIFY(!controller->selectedStation());
+    controller.reset();
+    QVERIFY(!theController);
+}
+
+void TestController::awakeFromNibMakesTheRecordingsFolder()
+{
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    QDir(music).removeRecursively();
+    MainWindow window;
+    TunoraController controller;
+    controller.connectWindow(&window);
+    window.ui().progressField->setText(u"busy"_s);
+    controller.awakeFromNib();
+    QVERIFY(QFileInfo(music + u"/Tunora"_s).isDir());
+    QVERIFY(window.ui().progressField->text().isEmpty());
+}
+
+void TestController::awakeFromNibLeavesAnExistingEntryAlone()
+{
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    QDir(music).removeRecursively();
+    QVERIFY(QDir().mkpath(music));
+    QFile file(music + u"/Tunora"_s);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("keep");
+    file.close();
+    TunoraController controller;
+    controller.awakeFromNib();
+    QVERIFY(QFileInfo(file.fileName()).isFile());
+    QCOMPARE(QFileInfo(file.fileName()).size(), 4);
+}
+
+void TestController::quitWithoutRecordingAsksNothing()
+{
+    m_dialogs.clear();
+    TunoraController controller;
+    QVERIFY(controller.applicationShouldTerminate());
+    QVERIFY(m_dialogs.shown().isEmpty());
+}
+
+void TestController::closeButtonHidesOrMinimises()
+{
+    MainWindow window;
+    TunoraController controller;
+    controller.connectWindow(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    controller.setCanHideWindow(true);
+    QVERIFY(!window.close());
+    QVERIFY(window.isHidden());
+    window.show();
+
+    controller.setCanHideWindow(false);
+    QVERIFY(!window.close());
+    QVERIFY(window.isVisible());
+    QTRY_VERIFY(window.isMinimized());
+}
+
+void TestController::sigtermEndsTheProgramWithStatusZero()
+{
+    // The program is up once it asks for the front page; the page never comes.
+    LoopbackHttpServer directory;
+    QVERIFY(directory.listen());
+    LoopbackHttpServer::Reply silent;
+    silent.neverAnswer = true;
+    directory.setReply(u"/"_s, silent);
+    QSignalSpy asked(&directory, &LoopbackHttpServer::requested);
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"TUNORA_DIRECTORY_URL"_s, directory.baseUrl());
+    env.insert(u"TUNORA_UPDATE_FEED_URL"_s, directory.baseUrl() + u"/tunora/updates.xml"_s);
+    env.insert(u"HOME"_s, m_env.home());
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(TestEnvironment::binaryDir() + u"/src/app/tunora"_s, {});
+    QVERIFY(program.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(directory.requests().contains(u"/"_s), 20000);
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+}
+
+QTEST_MAIN(TestController)
+#include "tst_controller.moc"
