@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class Catalogue;
+
+// The sample directory service: the directory's pages, playlists, live MP3
+// streams with ICY metadata and the update feed, on 127.0.0.1 only. Used as
+// a library by tests (port 0), by `tunora-sampledir` and by the program when
+// no directory is configured. Knobs let tests shape the answers.
+class SampleDirectoryServer : public QObject
+{
+    Q_OBJECT
+public:
+    enum class PlaylistShape {
+        Normal,        // [playlist], numberofentries=N, File/Title/Length per entry, final LF
+        NoLineFeed,    // one line, no line feed at all
+        TwoLines,      // "[playlist]\nnumberofentries=1" (2 lines)
+        ThreeLines,
+        FourLines,
+        Crlf,          // Normal with CR LF line ends
+        HtmlError,     // an HTML error page (several lines, no '=' on some)
+        ManyEntries,   // 10,000 entries
+        HugeOneLine,   // 10 MB without a line feed
+        Binary,        // random bytes
+    };
+    enum class BodyMode { Normal, Truncated, Endless };
+
+    explicit SampleDirectoryServer(QObject *parent = nullptr);
+    ~SampleDirectoryServer() override;
+
+    // Binds 127.0.0.1; port 0 picks a free one.
+    bool listen(quint16 port = 0);
+    quint16 port() const;
+    QString baseUrl() const; // "http://127.0.0.1:PORT", no trailing slash
+    const Catalogue &catalogue() const;
+
+    // Stream addresses of a station, as its playlist lists them.
+    QStringList streamUrls(int stationId) const;
+
+    // Knobs. Each applies from now on until changed, unless it says "next".
+    void setLatency(int ms);                        // added to every response
+    void setPageLatency(int startat, int ms);       // extra for one result page
+    void refuseNext(int n);                         // accept, then reset at once
+    void dropNext(int n);                           // read the request, close without answer
+    void setStatusForNext(int status, int n = 1);   // answer with this status (body kept)
+    void setBodyMode(BodyMode mode);
+    void setPlaylistShape(PlaylistShape shape);
+    void setStreamDuration(int seconds);            // 0 = endless (default)
+    void setTitleInterval(int seconds);             // StreamTitle changes (default 3)
+    void setLatestVersion(const QString &version);  // "latest" of the update feed
+    void setFeedBody(const QByteArray &body);       // raw feed body (overrides the version)
+    void resetKnobs();
+
+    // Everything requested so far, as "path?query".
+    QStringList requests() const;
+
+Q_SIGNALS:
+    void requested(const QString &pathAndQuery);
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};
