@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStringList>
+
+// The subcommands of tunora-cli. Each takes the arguments after its name and
+// returns the exit status: 0 success, 1 the directory or stream could not be
+// reached (or a recording failed), 2 a usage error.
+namespace CliCommands {
+inline constexpr int kOk = 0;
+inline constexpr int kUnreachable = 1;
+inline constexpr int kUsage = 2;
+
+int genres(const QStringList &args);
+int quickGenres(const QStringList &args);
+int audience(const QStringList &args);
+int list(const QStringList &args);
+int search(const QStringList &args);
+int playlist(const QStringList &args);
+int record(const QStringList &args);
+}

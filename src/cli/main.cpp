@@ -1,0 +1,60 @@
+#include "CliCommands.h"
+#include "Localisation.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+struct Command
+{
+    const char *name;
+    const char *usage;
+    int (*run)(const QStringList &);
+};
+
+constexpr Command kCommands[] = {
+    {"genres", "genres                 the genre tree, sub-genres indented by a tab", CliCommands::genres},
+    {"quick-genres", "quick-genres           the quick-genre titles", CliCommands::quickGenres},
+    {"audience", "audience               the directory's listener and server totals", CliCommands::audience},
+    {"list", "list GENRE             the stations of a genre (display name)", CliCommands::list},
+    {"search", "search TEXT            the stations a search finds", CliCommands::search},
+    {"playlist", "playlist URL           the stream addresses of a playlist", CliCommands::playlist},
+    {"record", "record ADDRESS FOLDER [--seconds N]  record a stream", CliCommands::record},
+};
+
+void printUsage(FILE *to)
+{
+    std::fprintf(to, "Usage: tunora-cli COMMAND [ARGUMENTS]\n\nCommands:\n");
+    for (const Command &c : kCommands)
+        std::fprintf(to, "  %s\n", c.usage);
+    std::fprintf(to, "\nThe directory is TUNORA_DIRECTORY_URL when set, else the built-in one.\n");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tunora-cli"));
+    Localisation::installTranslator();
+
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty()) {
+        printUsage(stderr);
+        return CliCommands::kUsage;
+    }
+    const QString name = args.takeFirst();
+    if (name == QLatin1StringView("--help") || name == QLatin1StringView("-h")) {
+        printUsage(stdout);
+        return CliCommands::kOk;
+    }
+    for (const Command &c : kCommands) {
+        if (name == QLatin1StringView(c.name))
+            return c.run(args);
+    }
+    std::fprintf(stderr, "tunora-cli: unknown command '%s'\n", qPrintable(name));
+    printUsage(stderr);
+    return CliCommands::kUsage;
+}
