@@ -4,6 +4,7 @@
 #include "GenreNode.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +16,9 @@ class InterfaceParser : public DownloadFileDelegate
 {
 public:
     InterfaceParser() = default;
-    virtual ~InterfaceParser() = default;
+    virtual ~InterfaceParser();
+    InterfaceParser(const InterfaceParser &) = delete;
+    InterfaceParser &operator=(const InterfaceParser &) = delete;
 
     void generateInterface();
 
@@ -36,6 +39,8 @@ public:
     QList<GenreNode> allGenres() const;
     QString listeners() const { return m_listeners; }
     QString servers() const { return m_servers; }
+    // Why the last fetch failed (empty when none has).
+    QString failureReason() const { return m_failureReason; }
 
     InterfaceParserDelegate *delegate() const { return m_delegate; }
     void setDelegate(InterfaceParserDelegate *delegate) { m_delegate = delegate; }
@@ -46,5 +51,7 @@ private:
     QList<GenreNode> m_allGenres;
     QString m_listeners;
     QString m_servers;
+    QString m_failureReason;
     InterfaceParserDelegate *m_delegate = nullptr;
+    QPointer<DownloadFile> m_download; // the fetch on its way, not owned
 };

@@ -5,19 +5,28 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 
 #include <optional>
+#include <vector>
 
 class ShoutParserDelegate;
 class ShoutParserHost;
 
 // Turns a genre or a search into the list of stations the directory shows
 // for it: fetches every result page, walks the text, builds the entries.
+// One listing is collected at a time; a new request supersedes it.
 class ShoutParser : public QObject, public DownloadFileDelegate
 {
     Q_OBJECT
 public:
+    // More pages than this are not requested (100 stations a page).
+    static constexpr int kMaxPages = 1000;
+    static constexpr int kRetryDelayMs = 3000;
+
     explicit ShoutParser(ShoutParserHost *appController, QObject *parent = nullptr);
     ~ShoutParser() override;
 
@@ -35,8 +44,51 @@ public:
     ShoutParserDelegate *delegate() const { return m_delegate; }
     void setDelegate(ShoutParserDelegate *delegate) { m_delegate = delegate; }
 
+    // Collection state, for the curious (tests, diagnostics).
+    int numberOfPages() const { return m_numberOfPages; }
+    int pagesDownloaded() const { return m_pagesDownloaded; }
+    bool shouldRetryOnError() const { return m_shouldRetryOnError; }
+    bool isRetryPending() const { return m_retryTimer.isActive(); }
+
 private:
+    struct Listing
+    {
+        enum class Kind { None, Genre, Search };
+        Kind kind = Kind::None;
+        QString query;   // as it goes into the address
+        QString baseURL; // the directory the listing was asked of
+    };
+    struct PendingPage
+    {
+        QPointer<DownloadFile> download;
+        int page; // 1-based
+    };
+
+    void startListing(const Listing &listing);
+    void requestPage(int page);
+    QString addressOfPage(int page) const;
+    bool isSinglePage() const;
+    int takePending(DownloadFile *download);
+    void dropPendingPages();
+    void resetCollection();
+
+    void appendToHTMLDirectory(int page, const QString &text);
+    void setNumberOfPages(const QString &text);
+    void completeListing();
+    void retryDownloadOnError();
+    void parseHTMLDirectory(const QString &html, const QString &baseURL);
+    void parserDidFinish();
+
     ShoutParserHost *appController = nullptr;
+    bool m_shouldRetryOnError = true;
+    int m_numberOfPages = 0;
+    int m_pagesDownloaded = 0;
+    // The pages of the listing being collected, in page order ("HTMLDirectory").
+    QStringList m_pages;
+    Listing m_listing;
+    Listing m_retryListing;
+    std::vector<PendingPage> m_pending;
+    QTimer m_retryTimer;
     std::optional<QList<DirectoryEntry>> directory;
     ShoutParserDelegate *m_delegate = nullptr;
 };
