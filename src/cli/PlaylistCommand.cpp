@@ -1,12 +1,107 @@
 #include "CliCommands.h"
 
+#include "Dialogs.h"
+#include "DirectoryEntry.h"
+#include "Station.h"
+#include "StationDelegate.h"
+
+#include <QEventLoop>
+#include <QUrl>
+
 #include <cstdio>
 
-// Scaffolding: filled in with the subsystem's work.
+namespace {
+
+// Alerts of a run without windows: one line on standard error each, answered
+// with the default button at once.
+class ConsoleDialogs : public Dialogs
+{
+public:
+    int runAlertPanel(const QString &title, const QString &message, const QString &,
+                      const QString &, const QString &) override
+    {
+        return show(title, message);
+    }
+    int runCriticalAlertPanel(const QString &title, const QString &message, const QString &,
+                              const QString &, const QString &) override
+    {
+        return show(title, message);
+    }
+    void beginCriticalAlertSheet(const QString &title, const QString &message,
+                                 const QString &) override
+    {
+        show(title, message);
+    }
+    void beginFolderSheet(const QString &, FolderSheetDone done) override
+    {
+        done(CancelCode, QString());
+    }
+    bool openUrl(const QUrl &) override { return false; }
+
+    int shown = 0;
+
+private:
+    int show(const QString &title, const QString &message)
+    {
+        ++shown;
+        std::fprintf(stderr, "tunora-cli: %s: %s\n", qPrintable(title), qPrintable(message));
+        return DefaultButton;
+    }
+};
+
+// Waits for the one loading notice of the station.
+class LoadWaiter : public StationDelegate
+{
+public:
+    void stationDidLoad(Station *) override
+    {
+        loaded = true;
+        loop.quit();
+    }
+    void stationDidFailToLoad(Station *, const QString &why) override
+    {
+        reason = why;
+        loop.quit();
+    }
+
+    QEventLoop loop;
+    bool loaded = false;
+    QString reason;
+};
+
+} // namespace
+
 int CliCommands::playlist(const QStringList &args)
 {
-    (void)args;
-    std::fprintf(stderr, "tunora-cli: not available yet\n");
-    return kUsage;
-}
+    const QUrl url = args.size() == 1 ? QUrl(args.first(), QUrl::StrictMode) : QUrl();
+    if (!url.isValid() || url.isRelative()) {
+        std::fprintf(stderr, "usage: tunora-cli playlist URL\n");
+        return kUsage;
+    }
 
+    ConsoleDialogs dialogs;
+    Dialogs::install(&dialogs);
+    LoadWaiter waiter;
+    DirectoryEntry entry;
+    entry.urlPlaylist = args.first();
+    const std::shared_ptr<Station> station = Station::create(entry);
+    station->setDelegate(&waiter);
+    station->initPlaylist();
+    waiter.loop.exec();
+    station->setDelegate(nullptr);
+    Dialogs::install(nullptr);
+
+    if (!waiter.loaded) {
+        std::fprintf(stderr, "tunora-cli: %s: %s\n", qPrintable(args.first()),
+                     qPrintable(waiter.reason));
+        return kUnreachable;
+    }
+    for (const QString &address : station->streams()) {
+        const QByteArray line = address.toUtf8() + '\n';
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+    }
+    std::fflush(stdout);
+    // A one-line answer is the server's "too many connections": the message
+    // is already on standard error.
+    return dialogs.shown > 0 ? kUnreachable : kOk;
+}
