@@ -43,6 +43,8 @@ public:
 
     // Stream addresses of a station, as its playlist lists them.
     QStringList streamUrls(int stationId) const;
+    // The playlist address of a station, as its result-page link gives it.
+    QString playlistUrl(int stationId) const;
 
     // Knobs. Each applies from now on until changed, unless it says "next".
     void setLatency(int ms);                        // added to every response
@@ -60,6 +62,11 @@ public:
 
     // Everything requested so far, as "path?query".
     QStringList requests() const;
+
+    // Observations for tests; safe to read at any time.
+    qint64 streamBytesSent() const; // audio and metadata bytes handed to stream sockets so far
+    int openConnections() const;    // client connections open right now
+    int openStreams() const;        // live streams being sent right now
 
 Q_SIGNALS:
     void requested(const QString &pathAndQuery);

@@ -1,0 +1,137 @@
+#include "HttpConnection.h"
+
+#include "Catalogue.h"
+#include "HttpRequest.h"
+#include "IcyStream.h"
+#include "ServerState.h"
+#include "SitePages.h"
+
+#include <QTcpSocket>
+
+namespace {
+constexpr qsizetype maxHeadSize = 64 * 1024;
+constexpr int headTimeoutMs = 30000;
+constexpr qint64 endlessQueue = 64 * 1024;
+} // namespace
+
+HttpConnection::HttpConnection(QTcpSocket *socket, ServerState &state, const Catalogue &catalogue,
+                               const QString &baseUrl, QObject *parent)
+    : QObject(parent), m_socket(socket), m_state(state), m_catalogue(catalogue), m_baseUrl(baseUrl)
+{
+    ++m_state.openConnections;
+    m_socket->setParent(this);
+    connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readRequest);
+    connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
+        if (m_socket->state() == QAbstractSocket::UnconnectedState)
+            deleteLater();
+    });
+    m_headTimeout.setSingleShot(true);
+    connect(&m_headTimeout, &QTimer::timeout, this, [this] { m_socket->abort(); deleteLater(); });
+    m_headTimeout.start(headTimeoutMs);
+    readRequest();
+}
+
+HttpConnection::~HttpConnection()
+{
+    --m_state.openConnections;
+}
+
+void HttpConnection::readRequest()
+{
+    if (m_requestTaken) {
+        m_socket->readAll(); // a body or pipelined request: not served
+        return;
+    }
+    m_received += m_socket->readAll();
+    const qsizetype end = HttpRequest::headEnd(m_received);
+    if (end < 0) {
+        if (m_received.size() > maxHeadSize) {
+            m_requestTaken = true;
+            const QByteArray body = SitePages::errorPage(431, RequestRouter::reasonPhrase(431));
+            m_socket->write("HTTP/1.0 431 " + RequestRouter::reasonPhrase(431) + "\r\nConnection: close\r\n\r\n" + body);
+            m_socket->disconnectFromHost();
+        }
+        return;
+    }
+    m_requestTaken = true;
+    m_headTimeout.stop();
+    const std::optional<HttpRequest> request = HttpRequest::parse(m_received.left(end));
+    if (!request) {
+        const QByteArray body = SitePages::errorPage(400, RequestRouter::reasonPhrase(400));
+        m_socket->write("HTTP/1.0 400 " + RequestRouter::reasonPhrase(400) + "\r\nConnection: close\r\n\r\n" + body);
+        m_socket->disconnectFromHost();
+        return;
+    }
+    const QString target = QString::fromUtf8(request->target());
+    m_state.logRequest(target);
+    Q_EMIT requested(target);
+
+    if (m_state.takeDrop()) {
+        m_socket->disconnectFromHost();
+        return;
+    }
+    const int forcedStatus = m_state.takeForcedStatus();
+    const ServerState::Settings settings = m_state.settings();
+    const int delay = settings.latencyMs + RequestRouter::extraLatency(*request, settings);
+    if (delay <= 0) {
+        answer(*request, forcedStatus);
+    } else {
+        QTimer::singleShot(delay, this, [this, r = *request, forcedStatus] { answer(r, forcedStatus); });
+    }
+}
+
+void HttpConnection::answer(const HttpRequest &request, int forcedStatus)
+{
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    const ServerState::Settings settings = m_state.settings();
+    RequestRouter::Answer a = RequestRouter(m_catalogue, m_baseUrl).route(request, settings);
+    if (forcedStatus > 0)
+        a.status = forcedStatus;
+    const bool stream = a.streamStationId > 0;
+    const bool endless = !stream && settings.bodyMode == ServerState::BodyMode::Endless;
+
+    QByteArray head = "HTTP/1.0 " + QByteArray::number(a.status) + ' ' + RequestRouter::reasonPhrase(a.status) + "\r\n";
+    head += "Server: tunora-sampledir\r\n";
+    head += "Content-Type: " + a.contentType + "\r\n";
+    for (const QByteArray &h : std::as_const(a.headers))
+        head += h + "\r\n";
+    if (!stream && !endless)
+        head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    m_socket->write(head);
+
+    if (request.method() == "HEAD") {
+        m_socket->disconnectFromHost();
+        return;
+    }
+    if (stream) {
+        IcyStream::Options options;
+        options.titles = m_catalogue.streamTitles(a.streamStationId);
+        options.metadata = a.icyMetadata;
+        options.titleIntervalS = settings.titleIntervalS;
+        options.durationS = settings.streamDurationS;
+        new IcyStream(m_socket, options, m_state, this);
+        return;
+    }
+    if (endless) {
+        m_socket->write(a.body);
+        m_endless = true;
+        connect(m_socket, &QTcpSocket::bytesWritten, this, &HttpConnection::writeEndlessFiller);
+        writeEndlessFiller();
+        return;
+    }
+    if (settings.bodyMode == ServerState::BodyMode::Truncated)
+        m_socket->write(a.body.left(a.body.size() / 2));
+    else
+        m_socket->write(a.body);
+    m_socket->disconnectFromHost();
+}
+
+void HttpConnection::writeEndlessFiller()
+{
+    static const QByteArray filler = QByteArray("<!-- and more -->\n").repeated(512);
+    while (m_endless && m_socket->state() == QAbstractSocket::ConnectedState && m_socket->bytesToWrite() < endlessQueue)
+        m_socket->write(filler);
+}

@@ -1,0 +1,86 @@
+#include "IcyStream.h"
+
+#include "ServerState.h"
+#include "ToneAudio.h"
+
+#include <QTcpSocket>
+
+#include <algorithm>
+
+namespace {
+// Keep at most this much queued for a slow reader; the stream just waits.
+constexpr qint64 maxQueued = 64 * 1024;
+constexpr int tickMs = 50;
+} // namespace
+
+IcyStream::IcyStream(QTcpSocket *socket, const Options &options, ServerState &state, QObject *parent)
+    : QObject(parent), m_socket(socket), m_options(options), m_state(state)
+{
+    if (m_options.titles.isEmpty())
+        m_options.titles.append(QString());
+    m_options.titleIntervalS = std::max(1, m_options.titleIntervalS);
+    ++m_state.openStreams;
+    m_clock.start();
+    m_ticker.setInterval(tickMs);
+    connect(&m_ticker, &QTimer::timeout, this, &IcyStream::pump);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &IcyStream::pump);
+    m_ticker.start();
+    if (m_options.durationS > 0)
+        QTimer::singleShot(m_options.durationS * 1000, this, [this] {
+            m_ticker.stop();
+            m_socket->disconnectFromHost();
+        });
+    pump();
+}
+
+IcyStream::~IcyStream()
+{
+    --m_state.openStreams;
+}
+
+QByteArray IcyStream::metadataBlock(const QString &title)
+{
+    QByteArray text = "StreamTitle='" + title.toUtf8() + "';";
+    const qsizetype units = std::min<qsizetype>(255, (text.size() + 15) / 16);
+    text.truncate(units * 16);
+    text.append(QByteArray(units * 16 - text.size(), '\0'));
+    return char(units) + text;
+}
+
+int IcyStream::titleIndexAt(qint64 blockEnd, int bytesPerSecond, int titleIntervalS, int titleCount)
+{
+    // The title of the audio just before the block: the block that ends the
+    // first second of audio still announces the first title.
+    const qint64 audioStart = std::max<qint64>(0, blockEnd - metaInterval);
+    const qint64 perTitle = qint64(bytesPerSecond) * std::max(1, titleIntervalS);
+    return int((audioStart / perTitle) % std::max(1, titleCount));
+}
+
+void IcyStream::write(const QByteArray &bytes)
+{
+    m_socket->write(bytes);
+    m_state.streamBytesSent += bytes.size();
+}
+
+void IcyStream::pump()
+{
+    if (!m_ticker.isActive() || m_socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    const ToneAudio &audio = ToneAudio::instance();
+    const QByteArray &data = audio.bytes();
+    const qint64 rate = audio.bytesPerSecond();
+    const qint64 due = rate * burstSeconds + m_clock.elapsed() * rate / 1000;
+    while (m_audioSent < due && m_socket->bytesToWrite() < maxQueued) {
+        const qint64 offset = m_audioSent % data.size();
+        qint64 chunk = std::min<qint64>({due - m_audioSent, 4096, data.size() - offset});
+        if (m_options.metadata)
+            chunk = std::min<qint64>(chunk, metaInterval - m_audioSent % metaInterval);
+        write(data.mid(offset, chunk));
+        m_audioSent += chunk;
+        if (m_options.metadata && m_audioSent % metaInterval == 0) {
+            const int index = titleIndexAt(m_audioSent, int(rate), m_options.titleIntervalS,
+                                           int(m_options.titles.size()));
+            write(metadataBlock(m_options.titles.at(index)));
+        }
+    }
+}

@@ -1,0 +1,136 @@
+#include "RequestRouter.h"
+
+#include "Catalogue.h"
+#include "DirectoryPages.h"
+#include "HttpRequest.h"
+#include "IcyStream.h"
+#include "PlaylistFile.h"
+#include "SitePages.h"
+#include "ToneAudio.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QByteArrayView htmlType = "text/html; charset=utf-8";
+const QByteArray resultPath = "/directory/index.phtml";
+const QByteArray playlistPath = "/sbin/shoutcast-playlist.pls";
+const QByteArray streamPrefix = "/stream/";
+
+RequestRouter::Answer error(int status)
+{
+    return {status, htmlType.toByteArray(), SitePages::errorPage(status, RequestRouter::reasonPhrase(status)), {}, 0, false};
+}
+
+QByteArray headerText(const QString &text)
+{
+    // Header values cannot hold line breaks.
+    QByteArray bytes = text.toUtf8();
+    bytes.replace('\r', ' ').replace('\n', ' ');
+    return bytes;
+}
+
+} // namespace
+
+QByteArray RequestRouter::reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    default: return "Status";
+    }
+}
+
+QStringList RequestRouter::streamUrls(const QString &baseUrl, int stationId)
+{
+    const QString stream = baseUrl + u"/stream/"_s + QString::number(stationId);
+    return {stream, stream + u"?relay=2"_s};
+}
+
+int RequestRouter::extraLatency(const HttpRequest &request, const ServerState::Settings &settings)
+{
+    if (request.path() != resultPath || settings.pageLatencyMs.isEmpty())
+        return 0;
+    return settings.pageLatencyMs.value(std::max(0, request.queryInt(u"startat"_s, 0)), 0);
+}
+
+RequestRouter::Answer RequestRouter::route(const HttpRequest &request, const ServerState::Settings &settings) const
+{
+    if (request.method() != "GET" && request.method() != "HEAD")
+        return error(405);
+    const QByteArray &path = request.path();
+    if (path == "/" || path == "/index.html")
+        return {200, htmlType.toByteArray(), DirectoryPages(m_catalogue).frontPage(), {}, 0, false};
+    if (path == resultPath) {
+        DirectoryPages::Query q;
+        q.genre = request.queryValue(u"sgenre"_s);
+        q.search = request.queryValue(u"s"_s);
+        q.numresult = std::clamp(request.queryInt(u"numresult"_s, 100), 1, 10000);
+        q.startat = std::max(0, request.queryInt(u"startat"_s, 0));
+        return {200, htmlType.toByteArray(), DirectoryPages(m_catalogue).resultPage(q), {}, 0, false};
+    }
+    if (path == playlistPath)
+        return playlist(request, settings);
+    if (path.startsWith(streamPrefix))
+        return stream(request, path.mid(streamPrefix.size()));
+    if (path == "/tunora/updates.xml") {
+        const QByteArray body = settings.feedBody.isEmpty() ? SitePages::updateFeed(settings.latestVersion)
+                                                            : settings.feedBody;
+        return {200, "application/xml", body, {}, 0, false};
+    }
+    if (path == "/tunora" || path == "/tunora/" || path == "/tunora/index.html")
+        return {200, htmlType.toByteArray(), SitePages::homePage(m_baseUrl), {}, 0, false};
+    return error(404);
+}
+
+RequestRouter::Answer RequestRouter::playlist(const HttpRequest &request, const ServerState::Settings &settings) const
+{
+    const Catalogue::Station *station = m_catalogue.station(request.queryInt(u"rn"_s, 0));
+    if (!station)
+        return error(404);
+    QList<PlaylistFile::Entry> entries;
+    const QStringList urls = streamUrls(m_baseUrl, station->id);
+    for (int i = 0; i < urls.size(); ++i) {
+        entries.append({urls.at(i), u"(#"_s + QString::number(i + 1) + u" - "_s + station->usage() + u") "_s
+                                        + station->name});
+    }
+    const auto shape = settings.playlistShape;
+    const QByteArray type = shape == ServerState::PlaylistShape::HtmlError ? htmlType.toByteArray()
+                                                                           : QByteArray("audio/x-scpls");
+    return {200, type, PlaylistFile::render(entries, shape), {}, 0, false};
+}
+
+RequestRouter::Answer RequestRouter::stream(const HttpRequest &request, const QByteArray &id) const
+{
+    bool ok = false;
+    const Catalogue::Station *station = m_catalogue.station(id.toInt(&ok));
+    if (!ok || !station)
+        return error(404);
+    Answer a;
+    a.contentType = "audio/mpeg";
+    a.streamStationId = station->id;
+    a.icyMetadata = request.header("icy-metadata").trimmed() == "1";
+    a.headers << "icy-name: " + headerText(station->name)
+              << "icy-genre: " + headerText(station->genre.trimmed())
+              << "icy-br: " + QByteArray::number(ToneAudio::instance().bitrateKbps())
+              << "icy-url: " + headerText(m_baseUrl) + '/'
+              << "icy-pub: 1"
+              << "Cache-Control: no-cache";
+    if (a.icyMetadata)
+        a.headers << "icy-metaint: " + QByteArray::number(IcyStream::metaInterval);
+    return a;
+}

@@ -1,0 +1,150 @@
+#include "SampleDirectoryServer.h"
+
+#include "Catalogue.h"
+#include "RequestRouter.h"
+#include "ServerState.h"
+#include "ServerWorker.h"
+
+#include <QThread>
+
+class SampleDirectoryServer::Private
+{
+public:
+    ServerState state;
+    QThread thread;
+    ServerWorker *worker = nullptr;
+    quint16 port = 0;
+};
+
+SampleDirectoryServer::SampleDirectoryServer(QObject *parent) : QObject(parent), d(std::make_unique<Private>())
+{
+    d->thread.setObjectName(QStringLiteral("sampledir"));
+    d->worker = new ServerWorker(d->state, Catalogue::builtIn());
+    d->worker->moveToThread(&d->thread);
+    // Queued, so the signal reaches its receivers in this object's thread.
+    connect(d->worker, &ServerWorker::requested, this, &SampleDirectoryServer::requested, Qt::QueuedConnection);
+    d->thread.start();
+}
+
+SampleDirectoryServer::~SampleDirectoryServer()
+{
+    QMetaObject::invokeMethod(d->worker, [w = d->worker] { w->shutdown(); }, Qt::BlockingQueuedConnection);
+    d->thread.quit();
+    d->thread.wait();
+    delete d->worker;
+}
+
+bool SampleDirectoryServer::listen(quint16 port)
+{
+    bool ok = false;
+    QMetaObject::invokeMethod(d->worker, [&] { ok = d->worker->listen(port); }, Qt::BlockingQueuedConnection);
+    if (ok)
+        d->port = d->worker->port();
+    return ok;
+}
+
+quint16 SampleDirectoryServer::port() const
+{
+    return d->port;
+}
+
+QString SampleDirectoryServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:") + QString::number(d->port);
+}
+
+const Catalogue &SampleDirectoryServer::catalogue() const
+{
+    return Catalogue::builtIn();
+}
+
+QStringList SampleDirectoryServer::streamUrls(int stationId) const
+{
+    return RequestRouter::streamUrls(baseUrl(), stationId);
+}
+
+QString SampleDirectoryServer::playlistUrl(int stationId) const
+{
+    return baseUrl() + QStringLiteral("/sbin/shoutcast-playlist.pls?rn=") + QString::number(stationId)
+        + QStringLiteral("&file=filename.pls");
+}
+
+void SampleDirectoryServer::setLatency(int ms)
+{
+    d->state.change([ms](ServerState::Settings &s) { s.latencyMs = qMax(0, ms); });
+}
+
+void SampleDirectoryServer::setPageLatency(int startat, int ms)
+{
+    d->state.change([startat, ms](ServerState::Settings &s) { s.pageLatencyMs.insert(startat, qMax(0, ms)); });
+}
+
+void SampleDirectoryServer::refuseNext(int n)
+{
+    d->state.addRefusals(n);
+}
+
+void SampleDirectoryServer::dropNext(int n)
+{
+    d->state.addDrops(n);
+}
+
+void SampleDirectoryServer::setStatusForNext(int status, int n)
+{
+    d->state.setForcedStatus(status, n);
+}
+
+void SampleDirectoryServer::setBodyMode(BodyMode mode)
+{
+    d->state.change([mode](ServerState::Settings &s) { s.bodyMode = mode; });
+}
+
+void SampleDirectoryServer::setPlaylistShape(PlaylistShape shape)
+{
+    d->state.change([shape](ServerState::Settings &s) { s.playlistShape = shape; });
+}
+
+void SampleDirectoryServer::setStreamDuration(int seconds)
+{
+    d->state.change([seconds](ServerState::Settings &s) { s.streamDurationS = qMax(0, seconds); });
+}
+
+void SampleDirectoryServer::setTitleInterval(int seconds)
+{
+    d->state.change([seconds](ServerState::Settings &s) { s.titleIntervalS = qMax(1, seconds); });
+}
+
+void SampleDirectoryServer::setLatestVersion(const QString &version)
+{
+    d->state.change([version](ServerState::Settings &s) { s.latestVersion = version; });
+}
+
+void SampleDirectoryServer::setFeedBody(const QByteArray &body)
+{
+    d->state.change([body](ServerState::Settings &s) { s.feedBody = body; });
+}
+
+void SampleDirectoryServer::resetKnobs()
+{
+    d->state.resetKnobs();
+}
+
+QStringList SampleDirectoryServer::requests() const
+{
+    return d->state.requests();
+}
+
+qint64 SampleDirectoryServer::streamBytesSent() const
+{
+    return d->state.streamBytesSent.load();
+}
+
+int SampleDirectoryServer::openConnections() const
+{
+    return d->state.openConnections.load();
+}
+
+int SampleDirectoryServer::openStreams() const
+{
+    return d->state.openStreams.load();
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "SampleDirectoryServer.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+
+// What the public server object and its serving thread share: the knobs,
+// the request log and a few counters. Every member is safe to call from
+// either thread.
+class ServerState
+{
+public:
+    using PlaylistShape = SampleDirectoryServer::PlaylistShape;
+    using BodyMode = SampleDirectoryServer::BodyMode;
+
+    // The knobs that hold until changed, as one consistent copy.
+    struct Settings
+    {
+        int latencyMs = 0;
+        QHash<int, int> pageLatencyMs; // startat -> extra ms
+        BodyMode bodyMode = BodyMode::Normal;
+        PlaylistShape playlistShape = PlaylistShape::Normal;
+        int streamDurationS = 0;
+        int titleIntervalS = 3;
+        QString latestVersion = QStringLiteral("1.0.0");
+        QByteArray feedBody; // overrides latestVersion when not empty
+    };
+
+    Settings settings() const;
+    void change(const std::function<void(Settings &)> &edit);
+
+    // The "next N" knobs. Each take*() uses one up.
+    void addRefusals(int n);
+    void addDrops(int n);
+    void setForcedStatus(int status, int n);
+    bool takeRefusal();
+    bool takeDrop();
+    int takeForcedStatus(); // 0 when none is due
+
+    void resetKnobs();
+
+    void logRequest(const QString &pathAndQuery);
+    QStringList requests() const;
+
+    std::atomic<qint64> streamBytesSent{0};
+    std::atomic<int> openConnections{0};
+    std::atomic<int> openStreams{0};
+
+private:
+    mutable QMutex m_mutex;
+    Settings m_settings;
+    int m_refusals = 0;
+    int m_drops = 0;
+    int m_forcedStatus = 0;
+    int m_forcedCount = 0;
+    QStringList m_requests;
+};
