@@ -6,6 +6,7 @@
 #include "Termination.h"
 #include "TerminationSignal.h"
 #include "TunoraController.h"
+#include "playerController.h"
 #include "ui_MainWindow.h"
 
 #include <QApplication>
@@ -34,7 +35,10 @@ void ApplicationShell::start()
     m_controller = new TunoraController;
     m_controller->setParent(this);
     m_controller->connectWindow(m_window.get());
+    Ui::MainWindow &ui = m_window->ui();
+    m_player = new playerController(ui.playButton, ui.ripButton, ui.stopButton, this);
     m_controller->awakeFromNib();
+    m_player->awakeFromNib();
 
     Termination::setHandler([this] { m_controller->terminate(); });
     connect(m_window->ui().actionQuit, &QAction::triggered, this, [] { Termination::request(); });

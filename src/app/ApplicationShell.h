@@ -8,6 +8,7 @@ class MainWindow;
 class QSystemTrayIcon;
 class QtDialogs;
 class TunoraController;
+class playerController;
 
 // Builds the running application: the dialogs, the main window, the
 // controller and its helpers, the tray icon, and the one quit path that the
@@ -31,5 +32,6 @@ private:
     std::unique_ptr<QtDialogs> m_dialogs;
     std::unique_ptr<MainWindow> m_window;
     TunoraController *m_controller = nullptr;
+    playerController *m_player = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
 };

@@ -3,6 +3,8 @@
 #include "ui_MainWindow.h"
 
 #include <QCloseEvent>
+#include <QHeaderView>
+#include <QSettings>
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent), m_ui(std::make_unique<Ui::MainWindow>())
@@ -15,7 +17,28 @@ MainWindow::MainWindow(QWidget *parent)
     m_ui->splitter->setStretchFactor(1, 3);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    saveLayout();
+}
+
+void MainWindow::restoreLayout()
+{
+    const QSettings settings;
+    restoreGeometry(settings.value(QStringLiteral("MainWindow/geometry")).toByteArray());
+    m_ui->splitter->restoreState(settings.value(QStringLiteral("MainWindow/splitter")).toByteArray());
+    m_ui->shoutcastStreamTable->horizontalHeader()->restoreState(
+        settings.value(QStringLiteral("MainWindow/columns")).toByteArray());
+}
+
+void MainWindow::saveLayout() const
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("MainWindow/geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("MainWindow/splitter"), m_ui->splitter->saveState());
+    settings.setValue(QStringLiteral("MainWindow/columns"),
+                      m_ui->shoutcastStreamTable->horizontalHeader()->saveState());
+}
 
 QString MainWindow::tabIdentifier(int index) const
 {

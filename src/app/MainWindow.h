@@ -23,6 +23,10 @@ public:
     // Asked when the user closes the window; answering false keeps it open.
     void setShouldClose(std::function<bool()> shouldClose) { m_shouldClose = std::move(shouldClose); }
 
+    // Window size, splitter and column widths, kept between runs.
+    void restoreLayout();
+    void saveLayout() const;
+
     // The identifier of the tab page at index ("stream.shoutcast", "stream.personal").
     QString tabIdentifier(int index) const;
 

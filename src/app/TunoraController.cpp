@@ -2,17 +2,26 @@
 
 #include "Dialogs.h"
 #include "FileManagerExtensions.h"
+#include "GenreTreeModel.h"
 #include "InterfaceParser.h"
 #include "Localisation.h"
 #include "MainWindow.h"
 #include "ShoutParser.h"
 #include "Station.h"
+#include "StationTableModel.h"
 #include "StreamRecorder.h"
+#include "TwoLineDelegate.h"
 #include "ui_MainWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTreeView>
+#include <QShortcut>
 #include <QStandardPaths>
 
 TunoraController *theController = nullptr;
@@ -28,6 +37,9 @@ QString recordingsFolder()
 } // namespace
 
 TunoraController::TunoraController()
+    : m_genreModel(new GenreTreeModel(this)),
+      m_stationModel(new StationTableModel(this)),
+      m_personalModel(new StationTableModel(this))
 {
     // Registered first: the directory-page parser's host is this controller.
     theController = this;
@@ -67,6 +79,36 @@ void TunoraController::connectWindow(MainWindow *mainWindow)
     window = mainWindow;
     nowPlayingField = ui.nowPlayingField;
     mainWindow->setShouldClose([this] { return windowShouldClose(); });
+
+    streamLibraryOV->setModel(m_genreModel);
+    connect(streamLibraryOV->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TunoraController::outlineViewSelectionDidChange);
+    connect(quickGenre, &QComboBox::activated, this,
+            [this](int index) { jumpToGenre(quickGenre->itemText(index)); });
+    connect(searchField, &QLineEdit::returnPressed, this,
+            [this] { searchStream(searchField->text()); });
+    connect(streamFilterField, &QLineEdit::textChanged, this, &TunoraController::filterStreams);
+    connect(qualityFilterPopUp, &QComboBox::currentIndexChanged, this,
+            &TunoraController::filterStreams);
+
+    for (QTableView *table : {shoutcastStreamTable.data(), myStreamTable.data()}) {
+        table->setModel(table == shoutcastStreamTable ? m_stationModel : m_personalModel);
+        table->setItemDelegateForColumn(0, new TwoLineDelegate(table));
+        table->verticalHeader()->hide();
+        table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        QFont cellFont = table->font();
+        cellFont.setPointSize(11);
+        table->verticalHeader()->setDefaultSectionSize(2 * QFontMetrics(cellFont).height() + 8);
+        table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+        table->horizontalHeader()->setStretchLastSection(false);
+        table->setColumnWidth(0, 460);
+        table->setColumnWidth(1, 110);
+        table->setColumnWidth(2, 80);
+        table->setShowGrid(false);
+    }
+    connect(shoutcastStreamTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TunoraController::tableViewSelectionDidChange);
+    mainWindow->restoreLayout();
 }
 
 void TunoraController::awakeFromNib()
@@ -76,6 +118,16 @@ void TunoraController::awakeFromNib()
         FileManagerExtensions::createDirectoryAtPathAttributesRecursive(folder, {}, true);
     if (progressField)
         progressField->clear();
+    if (shoutcastStreamTable) {
+        connect(shoutcastStreamTable, &QTableView::doubleClicked, this,
+                &TunoraController::doubleActionTableView);
+        // Return on a selected row plays it, as a double-click does.
+        for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+            auto *shortcut = new QShortcut(QKeySequence(key), shoutcastStreamTable);
+            shortcut->setContext(Qt::WidgetShortcut);
+            connect(shortcut, &QShortcut::activated, this, &TunoraController::doubleActionTableView);
+        }
+    }
 }
 
 void TunoraController::setProgressFieldTitle(const QString &title)

@@ -15,8 +15,10 @@
 #include <memory>
 #include <optional>
 
+class GenreTreeModel;
 class InterfaceParser;
 class MainWindow;
+class QItemSelection;
 class ProgressWheel;
 class QComboBox;
 class QLabel;
@@ -26,6 +28,7 @@ class QTableView;
 class QTreeView;
 class ShoutParser;
 class Station;
+class StationTableModel;
 
 // The hub of the browser window: owns both page parsers, the station lists
 // and the stations; the application's delegate for launch and termination and
@@ -73,6 +76,7 @@ public:
     void shoutParserDidFail(ShoutParser *parser, const QString &reason) override;
     void jumpToGenre(const QString &text);
     void searchStream(const QString &text);
+    void outlineViewSelectionDidChange();
 
     // Station table.
     void prepareShoutcastDirectory();
@@ -85,11 +89,16 @@ public:
     std::shared_ptr<Station> currentStation() const { return m_currentStation; }
     std::shared_ptr<Station> selectedStation() const { return m_selectedStation; }
     void setCurrentStation(std::shared_ptr<Station> station);
+    void tableViewSelectionDidChange();
+    // Plays or stops nothing new: stops the current station (the Stop button).
+    void stopCurrentStation();
 
     // For tests and the command line: the parsers the controller owns.
     ShoutParser *shoutParser() const { return m_shoutParser.get(); }
     InterfaceParser *interfaceBuilder() const { return m_interfaceBuilder.get(); }
     const std::optional<QList<GenreNode>> &allGenresArray() const { return m_allGenresArray; }
+    GenreTreeModel *genreModel() const { return m_genreModel; }
+    StationTableModel *stationModel() const { return m_stationModel; }
 
 Q_SIGNALS:
     // The front page has been read and the window filled.
@@ -98,6 +107,11 @@ Q_SIGNALS:
     void directoryShown();
 
 private:
+    void setBusy(const QString &progressText);
+    void setIdle(const QString &progressText = QString());
+    QString selectedTabIdentifier() const;
+    int selectedRow(QTableView *table) const;
+
     // Connections to the window and its controls, made by connectWindow (not owned).
     QPointer<QTableView> myStreamTable;
     QPointer<QLabel> progressField;
@@ -121,6 +135,11 @@ private:
     std::optional<QList<DirectoryEntry>> myStreamsArray; // nothing fills it
     std::shared_ptr<Station> m_currentStation;
     std::shared_ptr<Station> m_selectedStation;
+
+    // The views' models, children of the controller.
+    GenreTreeModel *m_genreModel = nullptr;
+    StationTableModel *m_stationModel = nullptr;
+    StationTableModel *m_personalModel = nullptr;
 
     bool m_canHideWindow = false;
 };

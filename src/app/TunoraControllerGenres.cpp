@@ -1,22 +1,51 @@
 // Genre browser operations of TunoraController.
 #include "TunoraController.h"
 
+#include "Format.h"
+#include "GenreTreeModel.h"
 #include "InterfaceParser.h"
+#include "Localisation.h"
 #include "MainWindow.h"
+#include "NSStringEx.h"
+#include "ProgressWheel.h"
 #include "ShoutParser.h"
 
-// Scaffolding: filled in with the browser window work.
-void TunoraController::setupQuickGenrePopUp() {}
-void TunoraController::setupShoutCastInfo() {}
-void TunoraController::setupAllGenres() {}
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTreeView>
 
-void TunoraController::interfaceParserDidFinish(InterfaceParser *parser)
+void TunoraController::setupQuickGenrePopUp()
 {
-    (void)parser;
+    if (!quickGenre)
+        return;
+    const QStringList quickGenres = m_interfaceBuilder->quickGenres();
+    const QSignalBlocker blocker(quickGenre);
+    quickGenre->clear();
+    quickGenre->addItems(quickGenres);
+}
+
+void TunoraController::setupShoutCastInfo()
+{
+    if (serverInfoField)
+        serverInfoField->setText(Format::format(L("Listeners: %@\t -\tServers: %@"),
+                                                m_interfaceBuilder->listeners(),
+                                                m_interfaceBuilder->servers()));
+}
+
+void TunoraController::setupAllGenres()
+{
+    m_allGenresArray = m_interfaceBuilder->allGenres();
+    m_genreModel->setGenres(*m_allGenresArray);
+}
+
+void TunoraController::interfaceParserDidFinish(InterfaceParser *)
+{
     setupQuickGenrePopUp();
     setupShoutCastInfo();
     setupAllGenres();
-    m_interfaceBuilder.reset();
+    m_interfaceBuilder.reset(); // the front-page parser has done its work
     if (window) {
         window->showNormal();
         window->raise();
@@ -25,11 +54,61 @@ void TunoraController::interfaceParserDidFinish(InterfaceParser *parser)
     Q_EMIT interfaceReady();
 }
 
-void TunoraController::shoutParserDidFinish(ShoutParser *parser) { (void)parser; }
-void TunoraController::shoutParserDidFail(ShoutParser *parser, const QString &reason)
+void TunoraController::setBusy(const QString &progressText)
 {
-    (void)parser;
-    (void)reason;
+    if (progressWheel)
+        progressWheel->startAnimation();
+    setProgressFieldTitle(progressText);
+    if (quickGenre)
+        quickGenre->setEnabled(false);
 }
-void TunoraController::jumpToGenre(const QString &text) { (void)text; }
-void TunoraController::searchStream(const QString &text) { (void)text; }
+
+void TunoraController::setIdle(const QString &progressText)
+{
+    if (progressWheel)
+        progressWheel->stopAnimation();
+    setProgressFieldTitle(progressText);
+    if (quickGenre)
+        quickGenre->setEnabled(true);
+}
+
+void TunoraController::shoutParserDidFinish(ShoutParser *)
+{
+    setIdle();
+    if (streamFilterField) {
+        const QSignalBlocker blocker(streamFilterField);
+        streamFilterField->clear();
+    }
+    prepareShoutcastDirectory();
+    Q_EMIT directoryShown();
+}
+
+void TunoraController::shoutParserDidFail(ShoutParser *, const QString &reason)
+{
+    setIdle(reason.isEmpty() ? L("The directory could not be reached.")
+                             : Format::format(L("The directory could not be reached: %@"), reason));
+    Q_EMIT directoryShown();
+}
+
+void TunoraController::jumpToGenre(const QString &text)
+{
+    m_genre = NSStringEx::validGenre(text);
+    setBusy(L("Downloading..."));
+    m_shoutParser->gatherDirectoryForGenre(m_genre);
+}
+
+void TunoraController::searchStream(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    setBusy(L("Searching..."));
+    m_shoutParser->searchFor(text);
+}
+
+void TunoraController::outlineViewSelectionDidChange()
+{
+    const QModelIndexList selected = streamLibraryOV->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    jumpToGenre(m_genreModel->genreText(selected.constFirst()));
+}

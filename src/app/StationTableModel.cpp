@@ -1,0 +1,96 @@
+#include "StationTableModel.h"
+
+#include "Format.h"
+#include "Localisation.h"
+
+#include <QApplication>
+
+namespace {
+const char *const kIdentifiers[] = {"description", "listeners", "bitrate"};
+constexpr int kColumns = 3;
+}
+
+StationTableModel::StationTableModel(QObject *parent)
+    : QAbstractTableModel(parent), m_font(QApplication::font())
+{
+    m_font.setPointSize(11);
+}
+
+void StationTableModel::setEntries(const QList<DirectoryEntry> &entries)
+{
+    beginResetModel();
+    m_entries = entries;
+    endResetModel();
+}
+
+QString StationTableModel::columnIdentifier(int column)
+{
+    return column >= 0 && column < kColumns ? QString::fromLatin1(kIdentifiers[column]) : QString();
+}
+
+int StationTableModel::columnForIdentifier(const QString &identifier)
+{
+    for (int c = 0; c < kColumns; ++c) {
+        if (identifier == QLatin1StringView(kIdentifiers[c]))
+            return c;
+    }
+    return -1;
+}
+
+int StationTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
+}
+
+int StationTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QString StationTableModel::cellText(const DirectoryEntry &entry, const QString &identifier)
+{
+    if (identifier == QLatin1StringView("description"))
+        return Format::format(QStringLiteral("%@"), entry.streamDescription)
+            + Format::format(QStringLiteral("\n%@"), entry.currentSong);
+    if (identifier == QLatin1StringView("listeners"))
+        return Format::format(QStringLiteral("%@"), entry.streamUsage);
+    if (identifier == QLatin1StringView("bitrate"))
+        return Format::format(QStringLiteral("%@"), entry.bitrate);
+    return {};
+}
+
+QVariant StationTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_entries.size())
+        return {};
+    const QString identifier = columnIdentifier(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(m_entries.at(index.row()), identifier);
+    case Qt::ToolTipRole:
+        return index.column() == 0 ? cellText(m_entries.at(index.row()), identifier) : QVariant();
+    case Qt::FontRole:
+        return m_font;
+    case Qt::TextAlignmentRole:
+        return index.column() == 0 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                                   : QVariant(Qt::AlignCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant StationTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == ColumnIdentifierRole)
+        return columnIdentifier(section);
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case 0: return L("Station");
+    case 1: return L("Listeners");
+    case 2: return L("Bit rate");
+    default: return {};
+    }
+}

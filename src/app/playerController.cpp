@@ -1,0 +1,45 @@
+#include "playerController.h"
+
+#include "Station.h"
+#include "StreamRecorder.h"
+#include "TunoraController.h"
+
+#include <QPushButton>
+
+playerController::playerController(QPushButton *play, QPushButton *rip, QPushButton *stop,
+                                   QObject *parent)
+    : QObject(parent), playButton(play), ripButton(rip)
+{
+    connect(play, &QPushButton::clicked, this, &playerController::doPlay);
+    connect(rip, &QPushButton::clicked, this, &playerController::doRip);
+    connect(stop, &QPushButton::clicked, this, &playerController::doStop);
+}
+
+void playerController::awakeFromNib()
+{
+    appController = TunoraController::getInstance();
+}
+
+void playerController::doPlay()
+{
+    appController->doubleActionTableView();
+}
+
+void playerController::doRip()
+{
+    const std::shared_ptr<Station> station = appController->selectedStation();
+    if (!station)
+        return;
+    station->setDelegate(this);
+    station->initPlaylist();
+}
+
+void playerController::doStop()
+{
+    appController->stopCurrentStation();
+}
+
+void playerController::stationDidLoad(Station *station)
+{
+    StreamRecorder::getInstance()->recordStation(station);
+}

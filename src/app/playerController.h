@@ -1,0 +1,30 @@
+#pragma once
+
+#include "StationDelegate.h"
+
+#include <QObject>
+#include <QPointer>
+
+class QPushButton;
+class TunoraController;
+
+// Behind the Play, Rip and Stop buttons.
+class playerController : public QObject, public StationDelegate
+{
+    Q_OBJECT
+public:
+    playerController(QPushButton *play, QPushButton *rip, QPushButton *stop,
+                     QObject *parent = nullptr);
+
+    void awakeFromNib();
+    void doPlay();
+    void doRip();
+    void doStop();
+    // The selected station's playlist has been read: record it.
+    void stationDidLoad(Station *station) override;
+
+private:
+    QPointer<QPushButton> playButton;
+    QPointer<QPushButton> ripButton;
+    TunoraController *appController = nullptr;
+};

@@ -1,0 +1,114 @@
+#include "GenreTreeModel.h"
+#include "StationFilter.h"
+#include "StationTableModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+DirectoryEntry entry(int rank, const QString &description, const QString &song, int bitrate)
+{
+    return {rank, u"http://127.0.0.1/sbin/shoutcast-playlist.pls?rn=%1"_s.arg(rank), description,
+            song, u"10/100"_s, bitrate};
+}
+
+QList<int> ranks(const QList<DirectoryEntry> &entries)
+{
+    QList<int> r;
+    for (const DirectoryEntry &e : entries)
+        r.append(e.rank);
+    return r;
+}
+
+const QList<DirectoryEntry> kStations = {
+    entry(1, u"Smooth Jazz FM"_s, u"Miles - So What"_s, 128),
+    entry(2, u"Rock Radio"_s, u"Classic ROCK anthem"_s, 127),
+    entry(3, u"Talk"_s, u""_s, 64),
+    entry(4, u"Lo-fi"_s, u"beats"_s, 63),
+    entry(5, u"Unknown rate"_s, u"jazz standards"_s, 0),
+    entry(6, u"Hi-fi"_s, u"Caf\u00e9 del Mar"_s, 320),
+};
+
+} // namespace
+
+class TestStationTable : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void filters_data();
+    void filters();
+    void cellsByColumnIdentifier();
+    void genreTree();
+};
+
+void TestStationTable::filters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("all") << QString() << 0 << QList<int>{1, 2, 3, 4, 5, 6};
+    QTest::newRow("high keeps 128 drops 127") << QString() << 1 << QList<int>{1, 6};
+    QTest::newRow("medium keeps 64..127") << QString() << 2 << QList<int>{2, 3};
+    QTest::newRow("low keeps 63 and 0") << QString() << 3 << QList<int>{4, 5};
+    QTest::newRow("other tag empties") << QString() << 4 << QList<int>{};
+    QTest::newRow("negative tag empties") << QString() << -1 << QList<int>{};
+    QTest::newRow("text any rate, case-insensitive, song too") << u"JAZZ"_s << 0 << QList<int>{1, 5};
+    QTest::newRow("text and rate") << u"jazz"_s << 3 << QList<int>{5};
+    QTest::newRow("song only match") << u"rock anthem"_s << 0 << QList<int>{2};
+    QTest::newRow("non-ascii") << u"CAF\u00c9"_s << 0 << QList<int>{6};
+    QTest::newRow("no match") << u"polka"_s << 0 << QList<int>{};
+}
+
+void TestStationTable::filters()
+{
+    QFETCH(QString, text);
+    QFETCH(int, tag);
+    QFETCH(QList<int>, expected);
+    QCOMPARE(ranks(StationFilter::apply(kStations, text, tag)), expected);
+}
+
+void TestStationTable::cellsByColumnIdentifier()
+{
+    StationTableModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setEntries(kStations);
+    QCOMPARE(model.rowCount(), 6);
+    QCOMPARE(model.headerData(0, Qt::Horizontal, StationTableModel::ColumnIdentifierRole).toString(), u"description"_s);
+    QCOMPARE(model.headerData(1, Qt::Horizontal, StationTableModel::ColumnIdentifierRole).toString(), u"listeners"_s);
+    QCOMPARE(model.headerData(2, Qt::Horizontal, StationTableModel::ColumnIdentifierRole).toString(), u"bitrate"_s);
+    QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(), u"Smooth Jazz FM\nMiles - So What"_s);
+    QCOMPARE(model.data(model.index(2, 0), Qt::DisplayRole).toString(), u"Talk\n"_s);
+    QCOMPARE(model.data(model.index(0, 1), Qt::DisplayRole).toString(), u"10/100"_s);
+    QCOMPARE(model.data(model.index(4, 2), Qt::DisplayRole).toString(), u"0"_s);
+    QCOMPARE(model.data(model.index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
+    QCOMPARE(model.data(model.index(0, 2), Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
+    QCOMPARE(model.data(model.index(0, 0), Qt::FontRole).value<QFont>().pointSize(), 11);
+    QVERIFY(StationTableModel::cellText(kStations.first(), u"other"_s).isNull());
+    model.setEntries({});
+    QCOMPARE(model.rowCount(), 0);
+}
+
+void TestStationTable::genreTree()
+{
+    GenreTreeModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(model.rowCount(), 0);
+    model.setGenres({{u"Blues"_s, {}}, {u"Jazz"_s, {u"Acid Jazz"_s, u"Bebop"_s}}});
+    const QModelIndex blues = model.index(0, 0);
+    const QModelIndex jazz = model.index(1, 0);
+    QVERIFY(model.hasChildren(blues)); // expandable even without sub-genres
+    QCOMPARE(model.rowCount(blues), 0);
+    QCOMPARE(model.rowCount(jazz), 2);
+    const QModelIndex bebop = model.index(1, 0, jazz);
+    QCOMPARE(model.data(bebop, Qt::DisplayRole).toString(), u"Bebop"_s);
+    QCOMPARE(model.parent(bebop), jazz);
+    QVERIFY(!model.hasChildren(bebop));
+    QCOMPARE(model.genreText(jazz), u"Jazz"_s);
+    QCOMPARE(model.genreText(bebop), u"Bebop"_s);
+}
+
+QTEST_MAIN(TestStationTable)
+#include "tst_stationtable.moc"
