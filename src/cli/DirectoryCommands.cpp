@@ -1,40 +1,232 @@
 #include "CliCommands.h"
 
-#include <cstdio>
+#include "Dialogs.h"
+#include "DirectoryEntry.h"
+#include "InterfaceParser.h"
+#include "InterfaceParserDelegate.h"
+#include "NSStringEx.h"
+#include "Settings.h"
+#include "ShoutParser.h"
+#include "ShoutParserDelegate.h"
+#include "ShoutParserHost.h"
+#include "Termination.h"
 
-// Scaffolding: filled in with the subsystem's work.
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// Dialogs of a program without windows: nothing is shown and the default
+// button is the answer; the command itself says on stderr what went wrong.
+class ConsoleDialogs : public Dialogs
+{
+public:
+    int runAlertPanel(const QString &, const QString &, const QString &, const QString &,
+                      const QString &) override
+    {
+        return DefaultButton;
+    }
+    int runCriticalAlertPanel(const QString &, const QString &, const QString &, const QString &,
+                              const QString &) override
+    {
+        return DefaultButton;
+    }
+    void beginCriticalAlertSheet(const QString &, const QString &, const QString &) override {}
+    void beginFolderSheet(const QString &, FolderSheetDone done) override
+    {
+        QTimer::singleShot(0, [done = std::move(done)] { done(CancelCode, QString()); });
+    }
+    bool openUrl(const QUrl &) override { return false; }
+};
+
+// Installs the console dialogs and a quit request that ends the command's
+// event loop with "unreachable", for as long as it lives.
+class ConsoleSession
+{
+public:
+    ConsoleSession()
+    {
+        Dialogs::install(&m_dialogs);
+        Termination::setHandler([this] {
+            m_status = CliCommands::kUnreachable;
+            m_loop.quit();
+        });
+    }
+    ~ConsoleSession()
+    {
+        Termination::setHandler({});
+        Dialogs::install(nullptr);
+    }
+    ConsoleSession(const ConsoleSession &) = delete;
+    ConsoleSession &operator=(const ConsoleSession &) = delete;
+
+    // Runs until done() or the quit request; returns the status.
+    int run()
+    {
+        if (!m_done)
+            m_loop.exec();
+        return m_status;
+    }
+    void done(int status)
+    {
+        m_status = status;
+        m_done = true;
+        m_loop.quit();
+    }
+
+private:
+    ConsoleDialogs m_dialogs;
+    QEventLoop m_loop;
+    int m_status = CliCommands::kOk;
+    bool m_done = false;
+};
+
+class FrontPageDelegate : public InterfaceParserDelegate
+{
+public:
+    explicit FrontPageDelegate(ConsoleSession &session) : m_session(session) {}
+    void interfaceParserDidFinish(InterfaceParser *) override { m_session.done(CliCommands::kOk); }
+
+private:
+    ConsoleSession &m_session;
+};
+
+class ListingClient : public ShoutParserHost, public ShoutParserDelegate
+{
+public:
+    ListingClient(ConsoleSession &session, const QString &genre) : m_session(session), m_genre(genre) {}
+    QString genre() const override { return m_genre; }
+    void setProgressFieldTitle(const QString &) override {}
+    void shoutParserDidFinish(ShoutParser *) override { m_session.done(CliCommands::kOk); }
+    void shoutParserDidFail(ShoutParser *, const QString &reason) override
+    {
+        m_reason = reason;
+        m_session.done(CliCommands::kUnreachable);
+    }
+    QString reason() const { return m_reason; }
+
+private:
+    ConsoleSession &m_session;
+    QString m_genre;
+    QString m_reason;
+};
+
+// A field of a tab-separated line: tabs and line breaks become blanks.
+QString field(QString text)
+{
+    for (QChar &c : text) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
+void printLine(const QStringList &fields)
+{
+    QStringList cleaned;
+    cleaned.reserve(fields.size());
+    for (const QString &f : fields)
+        cleaned.append(field(f));
+    const QByteArray line = cleaned.join(QLatin1Char('\t')).toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+}
+
+void printError(const QString &message)
+{
+    std::fprintf(stderr, "tunora-cli: %s\n", qPrintable(field(message)));
+}
+
+int usageError(const char *usage)
+{
+    std::fprintf(stderr, "Usage: tunora-cli %s\n", usage);
+    return CliCommands::kUsage;
+}
+
+// Reads the front page and hands the parser to print; 1 when it cannot be fetched.
+int withFrontPage(const QStringList &args, const char *usage,
+                  const std::function<void(const InterfaceParser &)> &print)
+{
+    if (!args.isEmpty())
+        return usageError(usage);
+    ConsoleSession session;
+    FrontPageDelegate delegate(session);
+    InterfaceParser parser;
+    parser.setDelegate(&delegate);
+    parser.generateInterface();
+    if (session.run() != CliCommands::kOk) {
+        printError(QStringLiteral("cannot reach the directory at %1: %2")
+                       .arg(Settings::directoryBaseURL(), parser.failureReason()));
+        return CliCommands::kUnreachable;
+    }
+    print(parser);
+    std::fflush(stdout);
+    return CliCommands::kOk;
+}
+
+// Collects a listing and prints it in listener order; 1 when it cannot be fetched.
+int withListing(const QString &genre, const std::function<void(ShoutParser &)> &start)
+{
+    ConsoleSession session;
+    ListingClient client(session, genre);
+    ShoutParser parser(&client);
+    parser.setDelegate(&client);
+    start(parser);
+    if (session.run() != CliCommands::kOk) {
+        printError(client.reason());
+        return CliCommands::kUnreachable;
+    }
+    for (const DirectoryEntry &e : parser.directorySortedByListeners().value_or(QList<DirectoryEntry>())) {
+        printLine({QString::number(e.rank), QString::number(e.bitrate), e.streamUsage,
+                   e.streamDescription, e.currentSong, e.urlPlaylist});
+    }
+    std::fflush(stdout);
+    return CliCommands::kOk;
+}
+
+} // namespace
+
 int CliCommands::genres(const QStringList &args)
 {
-    (void)args;
-    std::fprintf(stderr, "tunora-cli: not available yet\n");
-    return kUsage;
+    return withFrontPage(args, "genres", [](const InterfaceParser &parser) {
+        for (const GenreNode &node : parser.allGenres()) {
+            printLine({node.genre});
+            for (const QString &sub : node.genreArray)
+                printLine({QString(), sub});
+        }
+    });
 }
 
 int CliCommands::quickGenres(const QStringList &args)
 {
-    (void)args;
-    std::fprintf(stderr, "tunora-cli: not available yet\n");
-    return kUsage;
+    return withFrontPage(args, "quick-genres", [](const InterfaceParser &parser) {
+        for (const QString &title : parser.quickGenres())
+            printLine({title});
+    });
 }
 
 int CliCommands::audience(const QStringList &args)
 {
-    (void)args;
-    std::fprintf(stderr, "tunora-cli: not available yet\n");
-    return kUsage;
+    return withFrontPage(args, "audience", [](const InterfaceParser &parser) {
+        printLine({QStringLiteral("listeners"), parser.listeners()});
+        printLine({QStringLiteral("servers"), parser.servers()});
+    });
 }
 
 int CliCommands::list(const QStringList &args)
 {
-    (void)args;
-    std::fprintf(stderr, "tunora-cli: not available yet\n");
-    return kUsage;
+    if (args.size() != 1 || args.first().isEmpty())
+        return usageError("list GENRE");
+    const QString genre = NSStringEx::validGenre(args.first());
+    return withListing(genre, [&genre](ShoutParser &parser) { parser.gatherDirectoryForGenre(genre); });
 }
 
 int CliCommands::search(const QStringList &args)
 {
-    (void)args;
-    std::fprintf(stderr, "tunora-cli: not available yet\n");
-    return kUsage;
+    if (args.size() != 1 || args.first().isEmpty())
+        return usageError("search TEXT");
+    const QString text = args.first();
+    return withListing(QString(), [&text](ShoutParser &parser) { parser.searchFor(text); });
 }
-

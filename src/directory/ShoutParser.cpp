@@ -52,6 +52,7 @@ void ShoutParser::startListing(const Listing &listing)
     m_retryTimer.stop();
     dropPendingPages();
     resetCollection();
+    ++m_generation;
     m_listing = listing;
     requestPage(1);
 }
@@ -146,8 +147,11 @@ void ShoutParser::appendToHTMLDirectory(int page, const QString &text)
     }
     ++m_pagesDownloaded;
     if (appController) {
+        const quint64 generation = m_generation;
         appController->setProgressFieldTitle(
             Format::format(L("Downloading (%d/%d) ..."), m_pagesDownloaded + 1, m_numberOfPages));
+        if (generation != m_generation)
+            return; // the host asked for another listing meanwhile
     }
     if (m_pagesDownloaded >= m_numberOfPages)
         completeListing();

@@ -86,6 +86,7 @@ private:
     // The pages of the listing being collected, in page order ("HTMLDirectory").
     QStringList m_pages;
     Listing m_listing;
+    quint64 m_generation = 0; // counts requests, to notice one made from a callback
     Listing m_retryListing;
     std::vector<PendingPage> m_pending;
     QTimer m_retryTimer;
