@@ -98,7 +98,7 @@ void Streamripper::setDescription(const RecordingStatusText &description)
         m_description = description;
 }
 
-std::optional<QString> Streamripper::formatSize(std::optional<double> number) const
+std::optional<QString> Streamripper::formatSize(std::optional<double> number)
 {
     if (!number)
         return std::nullopt;

@@ -43,7 +43,11 @@ public:
     void setDescription(const RecordingStatusText &description);
 
     // A byte count as text with a 1024-based unit; nothing for nothing or NaN.
-    std::optional<QString> formatSize(std::optional<double> number) const;
+    static std::optional<QString> formatSize(std::optional<double> number);
+
+    static constexpr int koctet = 1024;
+    static constexpr quint32 moctet = 1048576;
+    static constexpr quint32 goctet = 1073741824;
 
     QString streamName() const { return m_progress.streamName; }
     QString currentSong() const { return m_progress.currentSong; }
@@ -74,10 +78,6 @@ private:
     std::shared_ptr<TNTaskWrapper> m_ripper;
     int m_state = kCreated;
     RecordingStatusText m_description;
-    const int koctet = 1024;
-    const quint32 moctet = 1048576;
-    const quint32 goctet = 1073741824;
-    [[maybe_unused]] const quint32 toctet = 0;
     RipperStatusParser m_parser;
     bool m_ended = false;
     bool m_failed = false;
