@@ -1,5 +1,10 @@
 #include "MovieReader.h"
 
+#include "TrackUserDataReader.h"
+
+#include <QBuffer>
+#include <QFile>
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
@@ -62,16 +67,29 @@ void quietLibrary()
     std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
 }
 
-std::unique_ptr<Movie> movieFrom(AVFormatContext *context, bool active, OsError *error)
+// source: the same file, for what libavformat leaves out.
+std::unique_ptr<Movie> movieFrom(AVFormatContext *context, QIODevice &source, bool active, OsError *error)
 {
     if (avformat_find_stream_info(context, nullptr) < 0 || context->nb_streams == 0) {
         *error = kErrInvalidMovie;
         return nullptr;
     }
+    // QuickTime-family files keep their own user data per track; the mov
+    // demuxer gives each stream its track's id.
+    std::map<std::int64_t, TrackUserDataReader::Items> fileUserData;
+    if (std::strncmp(context->iformat->name, "mov", 3) == 0 && source.open(QIODevice::ReadOnly))
+        fileUserData = TrackUserDataReader::read(source);
+
     std::vector<std::unique_ptr<MovieTrack>> tracks;
     for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVStream *stream = context->streams[i];
         auto track = std::make_unique<MovieTrack>();
-        if (const AVDictionaryEntry *title = av_dict_get(context->streams[i]->metadata, "title", nullptr, 0))
+        if (const auto found = fileUserData.find(stream->id); found != fileUserData.end()) {
+            for (const auto &[type, item] : found->second)
+                track->userData().add(type, item);
+        }
+        const AVDictionaryEntry *title = av_dict_get(stream->metadata, "title", nullptr, 0);
+        if (title && !track->userData().item(kUserDataName, 1))
             track->userData().add(kUserDataName, QByteArray(title->value));
         tracks.push_back(std::move(track));
     }
@@ -106,7 +124,8 @@ std::unique_ptr<Movie> MovieReader::readFile(const std::string &path, bool activ
         *error = rc == AVERROR(ENOENT) ? kErrFileNotFound : kErrInvalidMovie;
         return nullptr;
     }
-    std::unique_ptr<Movie> movie = movieFrom(context, active, error);
+    QFile source(QFile::decodeName(path.c_str()));
+    std::unique_ptr<Movie> movie = movieFrom(context, source, active, error);
     avformat_close_input(&context);
     return movie;
 }
@@ -135,7 +154,9 @@ std::unique_ptr<Movie> MovieReader::readBytes(const QByteArray &bytes, bool acti
         if (avformat_open_input(&context, nullptr, nullptr, &options) < 0) {
             *error = kErrInvalidMovie;
         } else {
-            movie = movieFrom(context, active, error);
+            QBuffer source;
+            source.setData(bytes);
+            movie = movieFrom(context, source, active, error);
             avformat_close_input(&context);
         }
         av_dict_free(&options);
