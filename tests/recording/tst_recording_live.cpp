@@ -1,0 +1,144 @@
+#include "Catalogue.h"
+#include "LoopbackHttpServer.h"
+#include "SampleDirectoryServer.h"
+#include "Streamripper.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The ripper's size text ("   16kb", "  1.01M") in kilobytes; -1 when it is none.
+double kilobytes(const QString &size)
+{
+    static const QRegularExpression shape(u"^\\s*([0-9.]+)(kb|M)\\s*$"_s);
+    const QRegularExpressionMatch m = shape.match(size);
+    if (!m.hasMatch())
+        return -1;
+    return m.captured(1).toDouble() * (m.captured(2) == u"M"_s ? 1024 : 1);
+}
+
+QString icy(const QString &httpAddress)
+{
+    return u"icy"_s + httpAddress.mid(httpAddress.indexOf(u':'));
+}
+
+} // namespace
+
+// The real streamripper, through the launcher, against the sample service's
+// live streams on loopback.
+class TestRecordingLive : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void recordsAStream();
+    void failures_data();
+    void failures();
+
+private:
+    SampleDirectoryServer m_server;
+    int m_station = 0;
+    QStringList m_titles;
+};
+
+void TestRecordingLive::initTestCase()
+{
+    QVERIFY(m_server.listen());
+    // Short titles, so that the ripper starts a song of its own soon.
+    m_server.setTitleInterval(1);
+    // A station that announces titles beyond ASCII.
+    for (const Catalogue::Station &station : m_server.catalogue().stations()) {
+        const QStringList titles = m_server.catalogue().streamTitles(station.id);
+        if (titles.join(QString()).toUtf8().size() != titles.join(QString()).size()) {
+            m_station = station.id;
+            m_titles = titles;
+            break;
+        }
+    }
+    QVERIFY(m_station > 0);
+}
+
+void TestRecordingLive::recordsAStream()
+{
+    QTemporaryDir folder;
+    const QString name = m_server.catalogue().station(m_station)->name;
+    QString error;
+    auto recording = Streamripper::create(icy(m_server.streamUrls(m_station).constFirst()),
+                                          folder.path(), &error);
+    QVERIFY2(recording, qPrintable(error));
+
+    // Name and song as the stream announces them, then a size that grows.
+    QTRY_COMPARE_WITH_TIMEOUT(recording->streamName(), u" "_s + name, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_titles.contains(recording->currentSong().trimmed()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(kilobytes(recording->size()) >= 1, 10000);
+    const double first = kilobytes(recording->size());
+    QTRY_VERIFY_WITH_TIMEOUT(kilobytes(recording->size()) > first + 8, 20000);
+    const RecordingStatusText text = recording->currentState();
+    QCOMPARE(text.firstLine, recording->currentSong());
+    QCOMPARE(text.secondLine, u" "_s + name + u" ("_s + recording->size() + u" )"_s);
+
+    recording->stopRip();
+    QCOMPARE(recording->state(), Streamripper::kEnded);
+    QTRY_VERIFY_WITH_TIMEOUT(recording->hasEnded(), 10000);
+    QCOMPARE(recording->size(), u"Stopped"_s);
+    QVERIFY(!recording->hasFailed());
+
+    // Every file that holds audio decodes; a song skipped at the start
+    // leaves a file with only its tag, which is the ripper's own doing.
+    int withAudio = 0;
+    QDirIterator files(folder.path(), {u"*.mp3"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QFileInfo file(files.next());
+        if (file.size() <= 4096)
+            continue;
+        ++withAudio;
+        QProcess probe;
+        probe.start(u"ffprobe"_s, {u"-v"_s, u"error"_s, file.filePath()});
+        QVERIFY(probe.waitForFinished(30000));
+        QCOMPARE(probe.exitCode(), 0);
+        QCOMPARE(probe.readAllStandardError(), QByteArray());
+    }
+    QVERIFY(withAudio > 0);
+    QVERIFY(QFileInfo(folder.filePath(name + u"/incomplete"_s)).isDir());
+}
+
+void TestRecordingLive::failures_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("connection refused")
+        << u"icy://127.0.0.1:%1/"_s.arg(LoopbackHttpServer::closedPort())
+        << u"Could not connect to the stream. Try checking that the stream is up and that your "
+           "proxy settings are correct."_s;
+    QTest::newRow("404") << icy(m_server.baseUrl()) + u"/stream/999999"_s
+                         << u"HTTP:404 Not Found"_s;
+    QTest::newRow("HTML page") << m_server.baseUrl() + u"/"_s
+                               << u"SR_ERROR_NO_RESPONSE_HEADER: Server is not a shoutcast stream"_s;
+}
+
+void TestRecordingLive::failures()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, message);
+
+    QTemporaryDir folder;
+    auto recording = Streamripper::create(address, folder.path());
+    QVERIFY(recording);
+    QSignalSpy ended(recording.get(), &Streamripper::ended);
+    QVERIFY(ended.wait(30000));
+    QVERIFY(recording->hasFailed());
+    const RecordingStatusText text = recording->currentState();
+    QCOMPARE(text.firstLine, message);
+    QCOMPARE(text.secondLine, u"  (Failed. )"_s);
+}
+
+QTEST_GUILESS_MAIN(TestRecordingLive)
+#include "tst_recording_live.moc"
