@@ -85,8 +85,7 @@ void TunoraController::shoutParserDidFinish(ShoutParser *)
 
 void TunoraController::shoutParserDidFail(ShoutParser *, const QString &reason)
 {
-    setIdle(reason.isEmpty() ? L("The directory could not be reached.")
-                             : Format::format(L("The directory could not be reached: %@"), reason));
+    setIdle(reason.isEmpty() ? L("The directory could not be reached.") : reason);
     Q_EMIT directoryShown();
 }
 

@@ -1,0 +1,310 @@
+#include "Catalogue.h"
+#include "GenreTreeModel.h"
+#include "MainWindow.h"
+#include "NSStringEx.h"
+#include "ProgressWheel.h"
+#include "SampleDirectoryServer.h"
+#include "ScriptedDialogs.h"
+#include "Settings.h"
+#include "Station.h"
+#include "StationTableModel.h"
+#include "TestEnvironment.h"
+#include "TunoraController.h"
+#include "playerController.h"
+#include "ui_MainWindow.h"
+
+#include <QDir>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The browser window end to end, against the sample directory service.
+class TestBrowserWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void frontPageFillsMenuTreeAndAudience();
+    void quickGenreListsTheGenreInListenerOrder();
+    void filtersFollowTheQualityAndTextRules();
+    void filterKeepsSelectionAndSelectedStation();
+    void treeSelectionFetchesRootsAndSubGenres();
+    void searchLeavesTheGenreAndEmptySearchDoesNothing();
+    void doubleClickPlaysAndStopEndsIt();
+    void unreachableDirectoryEndsIdleWithAMessage();
+
+private:
+    void launch();
+    void chooseQuickGenre(const QString &name);
+    void selectRow(int row);
+    QStringList shownDescriptions() const;
+
+    TestEnvironment m_env;
+    ScriptedDialogs m_dialogs;
+    SampleDirectoryServer m_server;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<TunoraController> m_controller;
+    std::unique_ptr<playerController> m_player;
+};
+
+void TestBrowserWindow::initTestCase()
+{
+    m_dialogs.installAsCurrent();
+    QVERIFY(m_server.listen());
+    Settings::setDirectoryBaseURL(m_server.baseUrl());
+}
+
+void TestBrowserWindow::init()
+{
+    m_server.resetKnobs();
+    m_dialogs.clear();
+    m_window = std::make_unique<MainWindow>();
+    m_controller = std::make_unique<TunoraController>();
+    m_controller->connectWindow(m_window.get());
+    Ui::MainWindow &ui = m_window->ui();
+    m_player = std::make_unique<playerController>(ui.playButton, ui.ripButton, ui.stopButton);
+    m_controller->awakeFromNib();
+    m_player->awakeFromNib();
+    m_window->show();
+}
+
+void TestBrowserWindow::cleanup()
+{
+    m_player.reset();
+    m_controller.reset();
+    m_window.reset();
+}
+
+void TestBrowserWindow::launch()
+{
+    QSignalSpy ready(m_controller.get(), &TunoraController::interfaceReady);
+    m_controller->applicationDidFinishLaunching();
+    QVERIFY(ready.wait(20000));
+}
+
+void TestBrowserWindow::chooseQuickGenre(const QString &name)
+{
+    QComboBox *quick = m_window->ui().quickGenre;
+    const int index = quick->findText(name);
+    QVERIFY2(index >= 0, qPrintable(name));
+    QSignalSpy shown(m_controller.get(), &TunoraController::directoryShown);
+    quick->setCurrentIndex(index);
+    Q_EMIT quick->activated(index);
+    QVERIFY(!quick->isEnabled());
+    QVERIFY(m_window->ui().progressWheel->isAnimating());
+    QVERIFY(shown.wait(30000));
+}
+
+void TestBrowserWindow::selectRow(int row)
+{
+    QTableView *table = m_window->ui().shoutcastStreamTable;
+    table->selectionModel()->select(table->model()->index(row, 0),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QStringList TestBrowserWindow::shownDescriptions() const
+{
+    QStringList names;
+    for (const DirectoryEntry &e : m_controller->shoutcastDirectory().value_or(QList<DirectoryEntry>()))
+        names.append(e.streamDescription);
+    return names;
+}
+
+void TestBrowserWindow::frontPageFillsMenuTreeAndAudience()
+{
+    launch();
+    const Catalogue &catalogue = Catalogue::builtIn();
+    Ui::MainWindow &ui = m_window->ui();
+    QCOMPARE(ui.quickGenre->count(), catalogue.quickGenres().size());
+    QCOMPARE(ui.quickGenre->itemText(0), catalogue.quickGenres().first());
+    QCOMPARE(m_controller->genreModel()->rowCount(), catalogue.rootGenres().size());
+    QVERIFY(ui.serverInfoField->text().startsWith(u"Listeners: "_s));
+    QVERIFY(ui.serverInfoField->text().contains(u"\t -\tServers: "_s));
+    QVERIFY(!m_controller->interfaceBuilder()); // let go of once it reported
+    QVERIFY(m_controller->genre().isNull());    // nothing fetched yet
+    QCOMPARE(ui.shoutcastStreamTable->model()->rowCount(), 0);
+}
+
+void TestBrowserWindow::quickGenreListsTheGenreInListenerOrder()
+{
+    launch();
+    chooseQuickGenre(u"Top 40"_s);
+    QCOMPARE(m_controller->genre(), u"Top%2040"_s);
+    const QList<Catalogue::Station> expected = Catalogue::builtIn().listing(u"Top 40"_s);
+    const QList<DirectoryEntry> shown = *m_controller->shoutcastDirectory();
+    QCOMPARE(shown.size(), expected.size());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        QCOMPARE(shown.at(i).rank, i + 1);
+        QCOMPARE(shown.at(i).streamUsage, expected.at(i).usage());
+    }
+    Ui::MainWindow &ui = m_window->ui();
+    QVERIFY(ui.quickGenre->isEnabled());
+    QVERIFY(!ui.progressWheel->isAnimating());
+    QVERIFY(ui.progressField->text().isEmpty());
+    QCOMPARE(ui.shoutcastStreamTable->model()->rowCount(), expected.size());
+}
+
+void TestBrowserWindow::filtersFollowTheQualityAndTextRules()
+{
+    launch();
+    chooseQuickGenre(u"Top 40"_s);
+    Ui::MainWindow &ui = m_window->ui();
+    const int all = int(m_controller->shoutcastDirectory()->size());
+
+    ui.qualityFilterPopUp->setCurrentIndex(1);
+    for (const DirectoryEntry &e : *m_controller->shoutcastDirectory())
+        QVERIFY(e.bitrate >= 128);
+    const int high = int(m_controller->shoutcastDirectory()->size());
+    ui.qualityFilterPopUp->setCurrentIndex(3);
+    for (const DirectoryEntry &e : *m_controller->shoutcastDirectory())
+        QVERIFY(e.bitrate <= 63);
+    ui.qualityFilterPopUp->addItem(u"broken"_s, 4);
+    ui.qualityFilterPopUp->setCurrentIndex(4);
+    QCOMPARE(m_controller->shoutcastDirectory()->size(), 0);
+    ui.qualityFilterPopUp->setCurrentIndex(0);
+    QCOMPARE(m_controller->shoutcastDirectory()->size(), all);
+    QVERIFY(high < all);
+
+    const QString word = m_controller->shoutcastDirectory()->first().streamDescription.left(4).toUpper();
+    ui.streamFilterField->setText(word); // filters as you type
+    QVERIFY(!m_controller->shoutcastDirectory()->isEmpty());
+    for (const DirectoryEntry &e : *m_controller->shoutcastDirectory())
+        QVERIFY(e.streamDescription.contains(word, Qt::CaseInsensitive)
+                || e.currentSong.contains(word, Qt::CaseInsensitive));
+
+    // On the personal tab a filter change rebuilds nothing.
+    const QList<DirectoryEntry> before = *m_controller->shoutcastDirectory();
+    ui.tabView->setCurrentIndex(1);
+    ui.streamFilterField->clear();
+    QCOMPARE(*m_controller->shoutcastDirectory(), before);
+    QCOMPARE(ui.myStreamTable->model()->rowCount(), 0);
+    ui.tabView->setCurrentIndex(0);
+
+    // A new list empties the text filter and keeps the quality choice.
+    ui.streamFilterField->setText(u"zzz"_s);
+    ui.qualityFilterPopUp->setCurrentIndex(2);
+    chooseQuickGenre(u"Top 40"_s);
+    QVERIFY(ui.streamFilterField->text().isEmpty());
+    QCOMPARE(ui.qualityFilterPopUp->currentIndex(), 2);
+}
+
+void TestBrowserWindow::filterKeepsSelectionAndSelectedStation()
+{
+    launch();
+    chooseQuickGenre(u"Top 40"_s);
+    const QList<DirectoryEntry> list = *m_controller->shoutcastDirectory();
+    const int row = int(list.size()) - 1;
+    selectRow(row);
+    const std::shared_ptr<Station> selected = m_controller->selectedStation();
+    QVERIFY(selected);
+    QCOMPARE(selected->description(), list.at(row).streamDescription);
+
+    Ui::MainWindow &ui = m_window->ui();
+    ui.streamFilterField->setText(list.at(row).streamDescription);
+    QTableView *table = ui.shoutcastStreamTable;
+    const QModelIndexList rows = table->selectionModel()->selectedRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(m_controller->shoutcastDirectory()->at(rows.first().row()), list.at(row));
+    QCOMPARE(m_controller->selectedStation(), selected); // not rebuilt
+
+    ui.streamFilterField->setText(u"no station is called this"_s);
+    QVERIFY(!m_controller->selectedStation());
+}
+
+void TestBrowserWindow::treeSelectionFetchesRootsAndSubGenres()
+{
+    launch();
+    GenreTreeModel *genres = m_controller->genreModel();
+    QTreeView *tree = m_window->ui().streamLibraryOV;
+    QModelIndex root;
+    for (int r = 0; r < genres->rowCount() && !root.isValid(); ++r) {
+        if (genres->rowCount(genres->index(r, 0)) > 0)
+            root = genres->index(r, 0);
+    }
+    QVERIFY(root.isValid());
+    QSignalSpy shown(m_controller.get(), &TunoraController::directoryShown);
+    tree->selectionModel()->select(root, QItemSelectionModel::ClearAndSelect);
+    QVERIFY(shown.wait(30000));
+    QCOMPARE(m_controller->genre(), NSStringEx::validGenre(genres->genreText(root)));
+
+    const QModelIndex sub = genres->index(0, 0, root);
+    tree->selectionModel()->select(sub, QItemSelectionModel::ClearAndSelect);
+    QVERIFY(shown.wait(30000));
+    QCOMPARE(m_controller->genre(), NSStringEx::validGenre(genres->genreText(sub)));
+
+    // The selected row again, or no selection: nothing starts.
+    const int requests = int(m_server.requests().size());
+    tree->selectionModel()->select(sub, QItemSelectionModel::ClearAndSelect);
+    tree->selectionModel()->clearSelection();
+    QTest::qWait(0);
+    QCOMPARE(m_server.requests().size(), requests);
+    QVERIFY(!m_window->ui().progressWheel->isAnimating());
+}
+
+void TestBrowserWindow::searchLeavesTheGenreAndEmptySearchDoesNothing()
+{
+    launch();
+    chooseQuickGenre(u"Top 40"_s);
+    Ui::MainWindow &ui = m_window->ui();
+    const int requests = int(m_server.requests().size());
+    m_controller->searchStream(QString());
+    QCOMPARE(m_server.requests().size(), requests);
+    QVERIFY(ui.progressField->text().isEmpty());
+
+    const Catalogue::Station &someone = Catalogue::builtIn().stations().at(42);
+    const QString text = someone.name.mid(someone.name.size() / 2, 5);
+    QSignalSpy shown(m_controller.get(), &TunoraController::directoryShown);
+    ui.searchField->setText(text);
+    QTest::keyClick(ui.searchField, Qt::Key_Return);
+    QCOMPARE(ui.progressField->text(), u"Searching..."_s);
+    QVERIFY(shown.wait(30000));
+    QCOMPARE(m_controller->genre(), u"Top%2040"_s);
+    QCOMPARE(m_controller->shoutcastDirectory()->size(),
+             qMin<qsizetype>(Catalogue::builtIn().search(text).size(), 100000));
+}
+
+void TestBrowserWindow::doubleClickPlaysAndStopEndsIt()
+{
+    launch();
+    chooseQuickGenre(u"Top 40"_s);
+    Ui::MainWindow &ui = m_window->ui();
+    selectRow(0);
+    m_window->activateWindow();
+    ui.shoutcastStreamTable->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(ui.shoutcastStreamTable, Qt::Key_Return);
+    QCOMPARE(ui.progressField->text(), u"Downloading..."_s);
+    QCOMPARE(ui.nowPlayingField->text(), m_controller->shoutcastDirectory()->first().streamDescription);
+    const std::shared_ptr<Station> station = m_controller->currentStation();
+    QVERIFY(station);
+    QTRY_VERIFY_WITH_TIMEOUT(station->isPlaying(), 20000);
+    QCOMPARE(ui.progressField->text(), u"Analysing stream..."_s);
+    QVERIFY(!ui.progressWheel->isAnimating());
+
+    ui.stopButton->click();
+    QVERIFY(!station->isPlaying());
+    QVERIFY(!m_controller->currentStation());
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.openStreams() == 0, 20000);
+    QCOMPARE(m_dialogs.countTitled(u"Player error."_s), 0);
+}
+
+void TestBrowserWindow::unreachableDirectoryEndsIdleWithAMessage()
+{
+    launch();
+    m_server.dropNext(10); // the request and its one retry, however often each is resent
+    QComboBox *quick = m_window->ui().quickGenre;
+    QSignalSpy shown(m_controller.get(), &TunoraController::directoryShown);
+    Q_EMIT quick->activated(quick->findText(u"Top 40"_s));
+    QVERIFY(shown.wait(30000));
+    Ui::MainWindow &ui = m_window->ui();
+    QVERIFY(!ui.progressWheel->isAnimating());
+    QVERIFY(quick->isEnabled());
+    QVERIFY(ui.progressField->text().startsWith(u"The directory could not be reached"_s));
+}
+
+QTEST_MAIN(TestBrowserWindow)
+#include "tst_browserwindow.moc"
