@@ -1,5 +1,6 @@
 #include "ApplicationShell.h"
 
+#include "DonationController.h"
 #include "Localisation.h"
 #include "MainWindow.h"
 #include "QtDialogs.h"
@@ -39,6 +40,7 @@ void ApplicationShell::start()
     m_player = new playerController(ui.playButton, ui.ripButton, ui.stopButton, this);
     m_controller->awakeFromNib();
     m_player->awakeFromNib();
+    m_donation = new DonationController(this);
 
     Termination::setHandler([this] { m_controller->terminate(); });
     connect(m_window->ui().actionQuit, &QAction::triggered, this, [] { Termination::request(); });
@@ -48,6 +50,7 @@ void ApplicationShell::start()
     setUpTrayIcon();
 
     m_window->show();
+    m_donation->awakeFromNib(); // after the main window, so it is shown above it
     m_controller->applicationDidFinishLaunching();
 }
 

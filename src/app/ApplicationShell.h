@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class DonationController;
 class MainWindow;
 class QSystemTrayIcon;
 class QtDialogs;
@@ -33,5 +34,6 @@ private:
     std::unique_ptr<MainWindow> m_window;
     TunoraController *m_controller = nullptr;
     playerController *m_player = nullptr;
+    DonationController *m_donation = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
 };

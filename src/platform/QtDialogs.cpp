@@ -14,8 +14,10 @@ int runPanel(QMessageBox::Icon icon, const QString &title, const QString &messag
              const QString &defaultButton, const QString &alternateButton,
              const QString &otherButton)
 {
-    QMessageBox box(icon, title, message);
+    QMessageBox box(icon, title, message, QMessageBox::NoButton, QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
+    // Above every window, the always-on-top donation window included.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
     QPushButton *def = box.addButton(defaultButton.isEmpty() ? L("OK") : defaultButton,
                                      QMessageBox::AcceptRole);
     QPushButton *alt = alternateButton.isEmpty()
