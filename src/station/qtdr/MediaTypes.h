@@ -39,6 +39,7 @@ constexpr OsError kErrFileTooBig = -3006;
 constexpr OsError kErrInvalidMovie = -3007;
 constexpr OsError kErrInvalidTrack = -3008;
 constexpr OsError kErrUserDataItemNotFound = -3009;
+constexpr OsError kErrSizeUnknown = -3010;
 // Data-handler calls on no handler; only its low 16 bits survive in a 16-bit code.
 constexpr ComponentError kErrBadComponentInstance = ComponentError(0x80008001u);
 

@@ -43,7 +43,10 @@ ComponentError UrlDataHandler::openForRead()
         return kErrBadDataRef;
     if (m_reply)
         return kErrNone;
-    m_reply = Network::manager().get(Network::request(m_url));
+    QNetworkRequest request = Network::request(m_url);
+    // The bytes as stored, so that the announced length is the length read.
+    request.setRawHeader("Accept-Encoding", "identity");
+    m_reply = Network::manager().get(request);
     m_reply->setReadBufferSize(kReadAhead);
     m_position = 0;
     connect(m_reply, &QNetworkReply::readyRead, this, &UrlDataHandler::serve);
@@ -75,11 +78,22 @@ bool UrlDataHandler::headersKnown() const
     return m_reply->isFinished() || m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
 }
 
+ComponentError UrlDataHandler::answerError() const
+{
+    // Once the headers are in, only they say whether the resource is there;
+    // a transfer cut later is the concern of the reads.
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid()) {
+        const int code = status.toInt();
+        if (code >= 200 && code <= 299)
+            return kErrNone;
+        return code == 404 || code == 410 ? kErrFileNotFound : kErrNetwork;
+    }
+    return transferError();
+}
+
 ComponentError UrlDataHandler::transferError() const
 {
-    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
-        return status.toInt() == 404 || status.toInt() == 410 ? kErrFileNotFound : kErrNetwork;
     switch (m_reply->error()) {
     case QNetworkReply::NoError: return kErrNone;
     case QNetworkReply::ContentNotFoundError: return kErrFileNotFound;
@@ -92,31 +106,22 @@ ComponentError UrlDataHandler::getFileSize(std::int32_t *size)
 {
     if (!m_reply)
         return kErrNotOpen;
-    const auto waitUntil = [this](auto condition) {
-        if (condition())
-            return;
+    if (!headersKnown()) {
         QEventLoop loop;
         connect(m_reply, &QNetworkReply::metaDataChanged, &loop, &QEventLoop::quit);
         connect(m_reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        while (!condition())
+        while (!headersKnown())
             loop.exec();
-    };
-    waitUntil([this] { return headersKnown(); });
-    if (const ComponentError error = transferError())
+    }
+    if (const ComponentError error = answerError())
         return error;
 
-    qint64 length = -1;
+    // Without an announced length (a live stream, say) the size cannot be
+    // known short of reading it all, which may never end.
     const QVariant header = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (header.isValid()) {
-        length = header.toLongLong();
-    } else {
-        // No announced length: the whole answer tells it.
-        m_reply->setReadBufferSize(0);
-        waitUntil([this] { return m_reply->isFinished(); });
-        if (const ComponentError error = transferError())
-            return error;
-        length = m_position + m_reply->bytesAvailable();
-    }
+    if (!header.isValid())
+        return kErrSizeUnknown;
+    const qint64 length = header.toLongLong();
     if (length < 0 || length > std::numeric_limits<std::int32_t>::max())
         return kErrFileTooBig;
     *size = std::int32_t(length);

@@ -24,7 +24,8 @@ public:
     // Starts the transfer.
     ComponentError openForRead() override;
     ComponentError closeForRead() override;
-    // Waits, running the event loop, until the answer's headers are in.
+    // Waits, running the event loop, until the answer's headers are in; the
+    // size is the length they announce.
     ComponentError getFileSize(std::int32_t *size) override;
     ComponentError readAsync(MemPtr buffer, std::uint32_t size, std::int64_t offset,
                              DataHandlerCompletion completion, CallerData refCon) override;
@@ -40,6 +41,7 @@ private:
     };
 
     bool headersKnown() const;
+    ComponentError answerError() const;
     ComponentError transferError() const;
     void serve();
     void dropReply();

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +49,7 @@ private Q_SLOTS:
     void failuresAreReportedAndCloseDown_data();
     void failuresAreReportedAndCloseDown();
     void failedReadStopsTheCopy();
+    void streamWithoutLengthIsRefused();
     void closingDownTwiceReleasesNothingTwice();
     void dataReferences();
     void fileHandlerCompletesFromTheEventLoop();
@@ -190,6 +193,25 @@ void TestQtdrCopy::failedReadStopsTheCopy()
     QFile copy(QString::fromStdString(localPath()));
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), reply.body.left(10240));
+}
+
+void TestQtdrCopy::streamWithoutLengthIsRefused()
+{
+    // A live stream: no length, and it never ends.
+    QTcpServer stream;
+    QVERIFY(stream.listen(QHostAddress::LocalHost));
+    connect(&stream, &QTcpServer::newConnection, &stream, [&stream] {
+        QTcpSocket *socket = stream.nextPendingConnection();
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            socket->readAll();
+            socket->write("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n");
+            socket->write(QByteArray(4096, 'a'));
+        });
+    });
+    const QByteArray url = "http://127.0.0.1:" + QByteArray::number(stream.serverPort()) + "/live";
+    const FileSpec local{localPath()};
+    QCOMPARE(QTDR_CopyRemoteFileToLocalFile(url.constData(), &local), kErrSizeUnknown);
+    QVERIFY(idle());
 }
 
 void TestQtdrCopy::closingDownTwiceReleasesNothingTwice()
