@@ -1,0 +1,2 @@
+add_executable(bench_filter_keystroke filter_keystroke.cpp)
+target_link_libraries(bench_filter_keystroke PRIVATE tunora_app)
