@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-// Files named by a specification, and minimal aliases of them that data
+// Files named by path, and the minimal aliases of them that data
 // references carry.
 namespace MediaPlatform {
 
