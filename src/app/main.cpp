@@ -2,6 +2,7 @@
 #include "Localisation.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tunora"));
     QApplication::setOrganizationName(QStringLiteral("Tunora"));
     QApplication::setDesktopFileName(QStringLiteral("org.tunora.Tunora"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tunora.svg")));
     Localisation::installTranslator();
 
     ApplicationShell shell;
