@@ -1,13 +1,75 @@
 #include "StreamRecorder.h"
 
-// Scaffolding: recordings are filled in with the recording work.
+#include "Dialogs.h"
+#include "Format.h"
+#include "Localisation.h"
+#include "RecordingStateDelegate.h"
+#include "RecordingTableModel.h"
+#include "Station.h"
+#include "Streamripper.h"
+#include "ui_NewRecordingPanel.h"
+#include "ui_RecorderWindow.h"
+
+#include <QDialog>
+#include <QHeaderView>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
 namespace {
+
 StreamRecorder *theStreamRecorder = nullptr;
+
+constexpr int kStopColumnWidth = 28;
+
+} // namespace
+
+// The stop image lives in a resource file of this static library.
+static void initRecordingResources()
+{
+    Q_INIT_RESOURCE(recording);
 }
 
 StreamRecorder::StreamRecorder(QObject *parent)
     : QObject(parent)
+    , m_recordWindow(std::make_unique<QWidget>())
+    , m_windowUi(std::make_unique<Ui::RecorderWindow>())
+    , m_newRecord(std::make_unique<QDialog>())
+    , m_panelUi(std::make_unique<Ui::NewRecordingPanel>())
 {
+    initRecordingResources();
+    m_windowUi->setupUi(m_recordWindow.get());
+    m_panelUi->setupUi(m_newRecord.get());
+
+    m_model = new RecordingTableModel(m_streams, this);
+    QTableView *table = m_windowUi->recordTable;
+    table->setModel(m_model);
+
+    // The state column shows two lines; the stop column is a narrow button cell.
+    auto *delegate = new RecordingStateDelegate(table);
+    const int stateColumn = RecordingTableModel::columnWithIdentifier(u"STATE"_s);
+    const int stopColumn = RecordingTableModel::columnWithIdentifier(u"STOP"_s);
+    table->setItemDelegateForColumn(stateColumn, delegate);
+    table->horizontalHeader()->setSectionResizeMode(stateColumn, QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(stopColumn, QHeaderView::Fixed);
+    table->horizontalHeader()->resizeSection(stopColumn, kStopColumnWidth);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(
+        delegate->sizeHint(QStyleOptionViewItem(), QModelIndex()).height());
+    connect(table, &QAbstractItemView::clicked, this, [this, stopColumn](const QModelIndex &index) {
+        if (index.column() == stopColumn)
+            stopRecordingAtRow(index.row());
+    });
+
+    connect(m_windowUi->clearButton, &QPushButton::clicked, this, &StreamRecorder::clear);
+    connect(m_windowUi->newRecordingButton, &QPushButton::clicked, this,
+            &StreamRecorder::showNewRecordingPanel);
+    connect(m_panelUi->recordButton, &QPushButton::clicked, this, &StreamRecorder::recordWithURL);
+    connect(m_panelUi->cancelButton, &QPushButton::clicked, m_newRecord.get(), &QDialog::reject);
+
+    m_windowUi->sumfield->setText(Format::format(u"%d %@"_s, 0, L("download")));
     theStreamRecorder = this;
 }
 
@@ -15,6 +77,8 @@ StreamRecorder::~StreamRecorder()
 {
     if (theStreamRecorder == this)
         theStreamRecorder = nullptr;
+    // The view goes before the list it shows.
+    m_recordWindow.reset();
 }
 
 StreamRecorder *StreamRecorder::getInstance()
@@ -24,6 +88,157 @@ StreamRecorder *StreamRecorder::getInstance()
     return theStreamRecorder;
 }
 
-void StreamRecorder::recordStation(Station *station) { (void)station; }
-bool StreamRecorder::hasRunningProcess() const { return false; }
-void StreamRecorder::killProcesses() {}
+QString StreamRecorder::recordingsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::MusicLocation) + u"/Tunora"_s;
+}
+
+void StreamRecorder::showRecorderWindow()
+{
+    m_recordWindow->show();
+    m_recordWindow->raise();
+    m_recordWindow->activateWindow();
+}
+
+void StreamRecorder::showNewRecordingPanel()
+{
+    m_newRecord->show();
+    m_newRecord->raise();
+    m_newRecord->activateWindow();
+    m_panelUi->urlField->setFocus();
+}
+
+void StreamRecorder::recordStation(Station *station)
+{
+    std::optional<QString> url;
+    if (station && !station->streams().isEmpty())
+        url = station->streams().constFirst();
+    beginFolderSheet(url);
+}
+
+void StreamRecorder::recordWithURL()
+{
+    // Exactly as typed: the recording refuses what the ripper must not get.
+    beginFolderSheet(m_panelUi->urlField->text());
+}
+
+void StreamRecorder::beginFolderSheet(const std::optional<QString> &url)
+{
+    QPointer<StreamRecorder> self(this);
+    Dialogs::current().beginFolderSheet(recordingsFolder(),
+                                        [self, url](int returnCode, const QString &folder) {
+                                            if (self)
+                                                self->openPanelDidEndReturnCodeContextInfo(
+                                                    returnCode, folder, url);
+                                        });
+}
+
+void StreamRecorder::openPanelDidEndReturnCodeContextInfo(int returnCode, const QString &folder,
+                                                          const std::optional<QString> &url)
+{
+    if (returnCode != Dialogs::OkCode)
+        return;
+    if (!url) {
+        qInfo("url was nil");
+        return;
+    }
+    QString why;
+    std::unique_ptr<Streamripper> recording = Streamripper::create(*url, folder, &why);
+    if (!recording) {
+        Dialogs::current().runCriticalAlertPanel(L("The recording could not be started."), why);
+        return;
+    }
+    m_streams.push_back(std::move(recording));
+    reloadInfo();
+    showRecorderWindow();
+    m_panelUi->urlField->clear();
+    m_newRecord->close();
+}
+
+void StreamRecorder::clear()
+{
+    for (auto i = qsizetype(m_streams.size()) - 1; i >= 0; --i) {
+        if (m_streams[size_t(i)]->state() != Streamripper::kRunning) {
+            m_cleared.push_back(std::move(m_streams[size_t(i)]));
+            m_streams.erase(m_streams.begin() + i);
+        }
+    }
+    reloadInfo();
+}
+
+void StreamRecorder::reloadInfo()
+{
+    if (!m_reladInfoRate) {
+        m_reladInfoRate = new QTimer(this);
+        m_reladInfoRate->setInterval(1000);
+        connect(m_reladInfoRate, &QTimer::timeout, this, &StreamRecorder::reloadInfo);
+        m_reladInfoRate->start();
+    }
+    QString word = L("download");
+    if (m_streams.size() > 1) {
+        word = L("downloads");
+    } else if (m_streams.empty()) {
+        m_reladInfoRate->stop();
+        // Possibly called from this very timer's signal.
+        m_reladInfoRate->deleteLater();
+        m_reladInfoRate = nullptr;
+    }
+    m_windowUi->sumfield->setText(Format::format(u"%d %@"_s, int(m_streams.size()), word));
+    m_model->reloadData();
+}
+
+bool StreamRecorder::hasRunningProcess() const
+{
+    for (auto i = m_streams.rbegin(); i != m_streams.rend(); ++i) {
+        if ((*i)->state() == Streamripper::kRunning)
+            return true;
+    }
+    return false;
+}
+
+void StreamRecorder::killProcesses()
+{
+    for (auto i = m_streams.rbegin(); i != m_streams.rend(); ++i) {
+        if ((*i)->state() == Streamripper::kRunning)
+            (*i)->stopRip();
+    }
+}
+
+void StreamRecorder::stopRecordingAtRow(int row)
+{
+    if (row >= 0 && size_t(row) < m_streams.size())
+        m_streams[size_t(row)]->stopRip();
+}
+
+std::vector<Streamripper *> StreamRecorder::streams() const
+{
+    std::vector<Streamripper *> list;
+    for (const auto &recording : m_streams)
+        list.push_back(recording.get());
+    return list;
+}
+
+QTableView *StreamRecorder::recordTable() const
+{
+    return m_windowUi->recordTable;
+}
+
+QLabel *StreamRecorder::sumfield() const
+{
+    return m_windowUi->sumfield;
+}
+
+QPushButton *StreamRecorder::clearButton() const
+{
+    return m_windowUi->clearButton;
+}
+
+QLineEdit *StreamRecorder::urlField() const
+{
+    return m_panelUi->urlField;
+}
+
+QPushButton *StreamRecorder::recordButton() const
+{
+    return m_panelUi->recordButton;
+}

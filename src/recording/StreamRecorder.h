@@ -1,10 +1,32 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTimer;
+class QWidget;
+class RecordingTableModel;
 class Station;
+class Streamripper;
 
-// The recorder window's controller: one row per recording.
+namespace Ui {
+class RecorderWindow;
+class NewRecordingPanel;
+}
+
+// The recorder window's controller: one row per recording, started for a
+// station or a typed address once a folder has been chosen, refreshed every
+// second while any is listed. Recordings live until the application ends;
+// clearing only takes ended ones off the list.
 class StreamRecorder : public QObject
 {
     Q_OBJECT
@@ -12,9 +34,55 @@ public:
     explicit StreamRecorder(QObject *parent = nullptr);
     ~StreamRecorder() override;
 
+    // The shared instance: the latest one created, made on first use.
     static StreamRecorder *getInstance();
+    // Where the folder sheet starts.
+    static QString recordingsFolder();
 
+    // For the main window's menu.
+    void showRecorderWindow();
+    void showNewRecordingPanel();
+
+    // Asks for a folder, then records the station's first stream address.
     void recordStation(Station *station);
+    // The new-recording panel's action: the same for the address in urlField.
+    void recordWithURL();
+    // The end of the folder sheet; url is the address to record, if any.
+    void openPanelDidEndReturnCodeContextInfo(int returnCode, const QString &folder,
+                                              const std::optional<QString> &url);
+
+    // Takes every recording that is not running off the list, then refreshes.
+    void clear();
+    // Refreshes the summary and the table; the timer runs while the list is not empty.
+    void reloadInfo();
     bool hasRunningProcess() const;
+    // Asks every running recording to stop; does not wait.
     void killProcesses();
+
+    // The listed recordings, oldest first.
+    std::vector<Streamripper *> streams() const;
+
+    QWidget *recordWindow() const { return m_recordWindow.get(); }
+    QTableView *recordTable() const;
+    QLabel *sumfield() const;
+    QPushButton *clearButton() const;
+    QDialog *newRecord() const { return m_newRecord.get(); }
+    QLineEdit *urlField() const;
+    QPushButton *recordButton() const;
+    // The refresh timer while one runs, else null.
+    QTimer *reladInfoRate() const { return m_reladInfoRate; }
+
+private:
+    void beginFolderSheet(const std::optional<QString> &url);
+    void stopRecordingAtRow(int row);
+
+    std::unique_ptr<QWidget> m_recordWindow;
+    std::unique_ptr<Ui::RecorderWindow> m_windowUi;
+    std::unique_ptr<QDialog> m_newRecord;
+    std::unique_ptr<Ui::NewRecordingPanel> m_panelUi;
+    std::vector<std::unique_ptr<Streamripper>> m_streams;
+    // Cleared recordings: off the list, still alive for their ripper's end.
+    std::vector<std::unique_ptr<Streamripper>> m_cleared;
+    RecordingTableModel *m_model = nullptr;
+    QTimer *m_reladInfoRate = nullptr;
 };
