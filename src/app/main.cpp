@@ -6,6 +6,7 @@
 
 int main(int argc, char *argv[])
 {
+    Q_INIT_RESOURCE(app); // the resources live in a static library
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tunora"));
     QApplication::setOrganizationName(QStringLiteral("Tunora"));
