@@ -33,7 +33,8 @@ void HttpProbe::finish()
 {
     if (m_finished)
         return;
-    m_received += m_socket.readAll();
+    if (m_socket.isOpen())
+        m_received += m_socket.readAll();
     m_finished = true;
     Q_EMIT finished();
 }

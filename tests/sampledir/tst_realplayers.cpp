@@ -141,12 +141,15 @@ void TestRealPlayers::streamripperRecordsTheStream()
     QProcess ripper;
     QByteArray errors;
     connect(&ripper, &QProcess::readyReadStandardError, this, [&] { errors += ripper.readAllStandardError(); });
-    ripper.start(u"streamripper"_s, {m_server->streamUrls(s.id).first(), u"-d"_s, out, u"--stderr"_s});
+    // Without the silence search the ripper splits at the title change
+    // itself; with it, it holds six seconds of lookahead before a split.
+    ripper.start(u"streamripper"_s,
+                 {m_server->streamUrls(s.id).first(), u"-d"_s, out, u"--stderr"_s, u"--xs-none"_s});
     QVERIFY(ripper.waitForStarted());
 
     // It names the stream from icy-name, reads icy-metaint, skips the track
     // it joined in, and rips the next one into a file.
-    QTRY_VERIFY_WITH_TIMEOUT(errors.contains("[ripping"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(errors.contains("[ripping"), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(largestFileUnder(out) > 8000, 15000);
     stop(ripper);
 
@@ -156,7 +159,7 @@ void TestRealPlayers::streamripperRecordsTheStream()
     QVERIFY(text.contains("declared bitrate: 128"_L1));
     const QStringList titles = m_server->catalogue().streamTitles(s.id);
     QVERIFY(text.contains(titles.at(0)));
-    QVERIFY(text.contains(titles.at(1)) || text.contains(titles.at(2)));
+    QVERIFY(text.contains(titles.at(1)));
 
     QString file;
     largestFileUnder(out, &file);
