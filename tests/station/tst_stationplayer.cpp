@@ -1,0 +1,315 @@
+// The station with the real mplayer, through the real "mplayer" launcher
+// (null audio), against the sample directory's live MP3 streams.
+
+#include "Catalogue.h"
+#include "LoopbackHttpServer.h"
+#include "PlayerProcess.h"
+#include "Resources.h"
+#include "SampleDirectoryServer.h"
+#include "ScriptedDialogs.h"
+#include "Station.h"
+#include "StationDelegate.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+// One second of the sample stream (128 kbit/s).
+constexpr qint64 kOneSecond = 16000;
+constexpr qint64 kStartBurst = 2 * kOneSecond;
+
+class LoadDelegate : public StationDelegate
+{
+public:
+    void stationDidLoad(Station *) override { ++loaded; }
+    void stationDidFailToLoad(Station *, const QString &) override { ++failed; }
+    int loaded = 0;
+    int failed = 0;
+};
+
+QByteArray procFile(qint64 pid, const char *name)
+{
+    QFile file(u"/proc/%1/"_s.arg(pid) + QLatin1StringView(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Bytes that have arrived on the players' connections to the server and
+// wait there unread (0 while the players keep up); -1 without a connection.
+qint64 unreadBytes(quint16 serverPort)
+{
+    QFile table(u"/proc/net/tcp"_s);
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray remote = ':' + QByteArray::number(serverPort, 16).toUpper().rightJustified(4, '0');
+    qint64 unread = -1;
+    const QList<QByteArray> lines = table.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        // sl local_address rem_address st tx_queue:rx_queue ...; 01 = established
+        if (f.size() < 5 || !f.at(2).endsWith(remote) || f.at(3) != "01")
+            continue;
+        unread = qMax(unread, f.at(4).mid(f.at(4).indexOf(':') + 1).toLongLong(nullptr, 16));
+    }
+    return unread;
+}
+
+bool processGone(qint64 pid)
+{
+    return pid > 0 && !QFileInfo::exists(u"/proc/%1"_s.arg(pid));
+}
+
+// Every live mplayer whose address points at this server.
+QList<qint64> playersOf(const QString &baseUrl)
+{
+    QList<qint64> pids;
+    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        const QByteArray cmdline = procFile(pid, "cmdline");
+        if (cmdline.contains("mplayer") && cmdline.contains(QByteArray(baseUrl.toUtf8() + '/')))
+            pids << pid;
+    }
+    return pids;
+}
+
+} // namespace
+
+class TestStationPlayer : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void launcherStatuses_data();
+    void launcherStatuses();
+    void stationPlaysAndStops_data();
+    void stationPlaysAndStops();
+    void unplayableAddressShowsPlayerErrorOnce_data();
+    void unplayableAddressShowsPlayerErrorOnce();
+    void destroyedStationLeavesNoPlayer();
+    void applicationEndLeavesNoPlayer_data();
+    void applicationEndLeavesNoPlayer();
+
+private:
+    // Waits until a player has read the start burst and a second more of the
+    // stream served since `sentBefore`.
+    bool waitUntilReading(qint64 sentBefore);
+
+    TestEnvironment m_env;
+    ScriptedDialogs m_dialogs;
+    QString stream() const { return m_server.streamUrls(m_stationId).constFirst(); }
+
+    SampleDirectoryServer m_server;
+    int m_stationId = 0;
+};
+
+void TestStationPlayer::initTestCase()
+{
+    QVERIFY2(QFileInfo(u"/usr/bin/mplayer"_s).isExecutable(), "mplayer is not installed");
+    QVERIFY2(!Resources::pathForResource(u"mplayer"_s).isEmpty(), "no mplayer launcher");
+    QCOMPARE(qgetenv("TUNORA_MPLAYER_AO"), QByteArray("null"));
+    m_dialogs.installAsCurrent();
+    QVERIFY(m_server.listen());
+    m_stationId = m_server.catalogue().stations().constFirst().id;
+}
+
+void TestStationPlayer::init()
+{
+    m_dialogs.clear();
+    m_server.resetKnobs();
+}
+
+void TestStationPlayer::cleanup()
+{
+    // Nothing is left playing after any test.
+    QTRY_VERIFY_WITH_TIMEOUT(playersOf(m_server.baseUrl()).isEmpty(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.openStreams(), 0, kWaitMs);
+}
+
+bool TestStationPlayer::waitUntilReading(qint64 sentBefore)
+{
+    // Served, and not left waiting in the player's receive queue: read.
+    const qint64 enough = sentBefore + kStartBurst + kOneSecond;
+    return QTest::qWaitFor([&] {
+        const qint64 unread = unreadBytes(m_server.port());
+        return m_server.streamBytesSent() >= enough && unread >= 0 && unread < kOneSecond;
+    }, kWaitMs);
+}
+
+void TestStationPlayer::launcherStatuses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("terminate");
+    QTest::addColumn<int>("streamSeconds");
+    QTest::addColumn<int>("status");
+
+    const QString live = stream();
+    const QString refused = u"http://127.0.0.1:%1/"_s.arg(LoopbackHttpServer::closedPort());
+    QTest::newRow("terminated while playing") << live << true << 0 << 1;
+    QTest::newRow("CR at the end still plays") << live + u"\r"_s << true << 0 << 1;
+    QTest::newRow("refused") << refused << false << 0 << 0;
+    QTest::newRow("404") << m_server.baseUrl() + u"/stream/999999"_s << false << 0 << 0;
+    QTest::newRow("HTML page") << m_server.baseUrl() + u"/"_s << false << 0 << 0;
+    QTest::newRow("stream ends") << live << false << 1 << 0;
+}
+
+void TestStationPlayer::launcherStatuses()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, terminate);
+    QFETCH(int, streamSeconds);
+    QFETCH(int, status);
+
+    m_server.setStreamDuration(streamSeconds);
+    QProcess player;
+    player.setProgram(Resources::pathForResource(u"mplayer"_s));
+    player.setArguments({address});
+    player.setStandardOutputFile(QProcess::nullDevice());
+    player.setStandardErrorFile(QProcess::nullDevice());
+    QSignalSpy finished(&player, &QProcess::finished);
+    const qint64 sent = m_server.streamBytesSent();
+    player.start();
+    QVERIFY(player.waitForStarted());
+    // exec'd: the child is mplayer itself, so the signal reaches it.
+    QTRY_VERIFY(procFile(player.processId(), "cmdline").startsWith("/usr/bin/mplayer"));
+    if (terminate) {
+        QVERIFY(waitUntilReading(sent));
+        player.terminate();
+    }
+    QVERIFY(finished.wait(kWaitMs));
+    QCOMPARE(player.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(player.exitCode(), status);
+}
+
+void TestStationPlayer::stationPlaysAndStops_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::newRow("playlist") << int(SampleDirectoryServer::PlaylistShape::Normal);
+    QTest::newRow("CRLF playlist") << int(SampleDirectoryServer::PlaylistShape::Crlf);
+}
+
+void TestStationPlayer::stationPlaysAndStops()
+{
+    QFETCH(int, shape);
+    m_server.setPlaylistShape(SampleDirectoryServer::PlaylistShape(shape));
+
+    DirectoryEntry entry;
+    entry.urlPlaylist = m_server.playlistUrl(m_stationId);
+    const auto station = Station::create(entry);
+    LoadDelegate delegate;
+    station->setDelegate(&delegate);
+    station->initPlaylist();
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.loaded, 1, kWaitMs);
+    QVERIFY(!station->streams().isEmpty());
+
+    const qint64 sent = m_server.streamBytesSent();
+    station->play();
+    QVERIFY(station->isPlaying());
+    const qint64 pid = station->playerProcess()->processId();
+    QVERIFY(waitUntilReading(sent));
+    QCOMPARE(playersOf(m_server.baseUrl()), QList<qint64>{pid});
+    QVERIFY(m_dialogs.shown().isEmpty());
+
+    QSignalSpy exited(station->playerProcess(), &PlayerProcess::exited);
+    station->stop();
+    QVERIFY(!station->isPlaying());
+    QVERIFY(exited.wait(kWaitMs));
+    QCOMPARE(exited.constFirst().constFirst().toInt(), 1);
+    QTRY_VERIFY(processGone(pid));
+    QVERIFY(m_dialogs.shown().isEmpty());
+}
+
+void TestStationPlayer::unplayableAddressShowsPlayerErrorOnce_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("refused") << u"http://127.0.0.1:%1/"_s.arg(LoopbackHttpServer::closedPort());
+    QTest::newRow("404") << m_server.baseUrl() + u"/stream/999999"_s;
+}
+
+void TestStationPlayer::unplayableAddressShowsPlayerErrorOnce()
+{
+    QFETCH(QString, address);
+    // The good second address must not be tried after the failure.
+    Station station;
+    station.setStreamPlaylist(u"[playlist]\nnumberofentries=2\nFile1="_s + address
+                              + u"\nTitle1=a\nLength1=-1\nFile2="_s
+                              + stream()
+                              + u"\nTitle2=b\nLength2=-1\n"_s);
+    QCOMPARE(station.streams().size(), 2);
+    station.play();
+    QVERIFY(station.isPlaying());
+    QSignalSpy exited(station.playerProcess(), &PlayerProcess::exited);
+    QVERIFY(exited.wait(kWaitMs));
+    QCOMPARE(exited.constFirst().constFirst().toInt(), 0);
+    QCOMPARE(m_dialogs.countTitled(u"Player error."_s), 1);
+    QCOMPARE(m_dialogs.shown().size(), 1);
+    QCOMPARE(m_dialogs.shown().constFirst().message, u"The selected radio could not be located."_s);
+    QVERIFY(!station.isPlaying());
+    QVERIFY(playersOf(m_server.baseUrl()).isEmpty());
+    QCOMPARE(m_server.openStreams(), 0);
+}
+
+void TestStationPlayer::destroyedStationLeavesNoPlayer()
+{
+    auto station = std::make_shared<Station>();
+    station->setStreamPlaylist(u"[playlist]\nnumberofentries=1\nFile1="_s
+                               + stream()
+                               + u"\nTitle1=a\nLength1=-1\n"_s);
+    const qint64 sent = m_server.streamBytesSent();
+    station->play();
+    const qint64 pid = station->playerProcess()->processId();
+    QVERIFY(waitUntilReading(sent));
+    station.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(processGone(pid), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.openStreams(), 0, kWaitMs);
+    QVERIFY(m_dialogs.shown().isEmpty());
+}
+
+void TestStationPlayer::applicationEndLeavesNoPlayer_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("station destroyed before the application") << u"destroy-before-app"_s;
+    QTest::newRow("station outlives the application") << u"outlive-app"_s;
+    QTest::newRow("stopped, then quit at once") << u"stop-then-quit"_s;
+}
+
+void TestStationPlayer::applicationEndLeavesNoPlayer()
+{
+    QFETCH(QString, mode);
+    QProcess probe;
+    probe.setProgram(TestEnvironment::binaryDir() + u"/tests/station/station_quit_probe"_s);
+    probe.setArguments({stream(), mode});
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QSignalSpy finished(&probe, &QProcess::finished);
+    const qint64 sent = m_server.streamBytesSent();
+    probe.start();
+    QVERIFY(probe.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(probe.canReadLine() || probe.state() != QProcess::Running, kWaitMs);
+    const qint64 pid = probe.readLine().trimmed().toLongLong();
+    QVERIFY(pid > 0);
+    QVERIFY(waitUntilReading(sent));
+
+    probe.closeWriteChannel(); // the application quits
+    QVERIFY(finished.wait(kWaitMs));
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.exitCode(), 0);
+    // Ended and reaped by the probe itself before it exited.
+    QVERIFY(processGone(pid));
+}
+
+QTEST_GUILESS_MAIN(TestStationPlayer)
+#include "tst_stationplayer.moc"
