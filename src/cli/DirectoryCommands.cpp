@@ -12,6 +12,7 @@
 #include "Termination.h"
 
 #include <QEventLoop>
+#include <QtGlobal>
 #include <QTimer>
 
 #include <cstdio>
@@ -42,6 +43,18 @@ public:
     bool openUrl(const QUrl &) override { return false; }
 };
 
+// The parsers log each failed fetch; the command's own one-line message
+// says it on stderr instead.
+QtMessageHandler g_previousHandler = nullptr;
+
+void quietFetchFailures(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(QLatin1StringView("downloadFileDidFail: ")))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
 // Installs the console dialogs and a quit request that ends the command's
 // event loop with "unreachable", for as long as it lives.
 class ConsoleSession
@@ -49,6 +62,7 @@ class ConsoleSession
 public:
     ConsoleSession()
     {
+        g_previousHandler = qInstallMessageHandler(quietFetchFailures);
         Dialogs::install(&m_dialogs);
         Termination::setHandler([this] {
             m_status = CliCommands::kUnreachable;
@@ -59,6 +73,7 @@ public:
     {
         Termination::setHandler({});
         Dialogs::install(nullptr);
+        qInstallMessageHandler(g_previousHandler);
     }
     ConsoleSession(const ConsoleSession &) = delete;
     ConsoleSession &operator=(const ConsoleSession &) = delete;
@@ -157,8 +172,8 @@ int withFrontPage(const QStringList &args, const char *usage,
     parser.setDelegate(&delegate);
     parser.generateInterface();
     if (session.run() != CliCommands::kOk) {
-        printError(QStringLiteral("cannot reach the directory at %1: %2")
-                       .arg(Settings::directoryBaseURL(), parser.failureReason()));
+        printError(QStringLiteral("The directory could not be reached: %1 (%2)")
+                       .arg(parser.failureReason(), Settings::directoryBaseURL()));
         return CliCommands::kUnreachable;
     }
     print(parser);
@@ -175,7 +190,7 @@ int withListing(const QString &genre, const std::function<void(ShoutParser &)> &
     parser.setDelegate(&client);
     start(parser);
     if (session.run() != CliCommands::kOk) {
-        printError(client.reason());
+        printError(QStringLiteral("%1 (%2)").arg(client.reason(), Settings::directoryBaseURL()));
         return CliCommands::kUnreachable;
     }
     for (const DirectoryEntry &e : parser.directorySortedByListeners().value_or(QList<DirectoryEntry>())) {

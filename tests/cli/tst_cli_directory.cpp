@@ -1,0 +1,218 @@
+#include "Catalogue.h"
+#include "LoopbackHttpServer.h"
+#include "SampleDirectoryServer.h"
+#include "TestEnvironment.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(TUNORA_DIRECTORY_FIXTURES "/") + QLatin1StringView(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestCliDirectory : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void frontPageCommands_data();
+    void frontPageCommands();
+    void listAndSearchPrintEveryStation_data();
+    void listAndSearchPrintEveryStation();
+    void shuffledTwelvePageListingFromTheSampleDirectory();
+    void unreachableDirectory_data();
+    void unreachableDirectory();
+    void usage_data();
+    void usage();
+
+private:
+    // Runs tunora-cli against the given directory while the event loop turns,
+    // so that servers living in this process can answer.
+    Run run(const QStringList &args, const QString &directory, int timeoutMs = 20000);
+
+    LoopbackHttpServer m_fixtures;
+    SampleDirectoryServer m_sample;
+};
+
+void TestCliDirectory::initTestCase()
+{
+    QVERIFY(m_fixtures.listen());
+    QVERIFY(m_sample.listen());
+    m_fixtures.setReply(u"/"_s, 200, fixture("front.html"));
+    m_fixtures.setReply(u"/directory/index.phtml?sgenre=R%26B/Soul&numresult=100"_s, 200, fixture("listing-1.html"));
+    m_fixtures.setReply(u"/directory/index.phtml?sgenre=R%26B/Soul&startat=100&numresult=100"_s, 200,
+                        fixture("listing-2.html"));
+    m_fixtures.setReply(u"/directory/index.phtml?s=late%20night&numresult=100"_s, 200, fixture("listing-2.html"));
+}
+
+Run TestCliDirectory::run(const QStringList &args, const QString &directory, int timeoutMs)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"TUNORA_DIRECTORY_URL"_s, directory);
+    env.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    process.setProcessEnvironment(env);
+    QSignalSpy finished(&process, &QProcess::finished);
+    process.start(TestEnvironment::binaryDir() + u"/src/cli/tunora-cli"_s, args);
+    Run result;
+    if (!finished.wait(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+void TestCliDirectory::frontPageCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("genres") << u"genres"_s
+                            << u"ambient\n\tChillout\nBlues\nJazz\n\tAcid Jazz\n\tSmooth Jazz\nReggae/Island\n\tDub\n"_s;
+    QTest::newRow("quick-genres") << u"quick-genres"_s
+                                  << u"TopTen\nTop 40\nHip-Hop/Rap\nR&B/Soul\nDance/House\n"_s;
+    QTest::newRow("audience") << u"audience"_s << u"listeners\t123,456\nservers\t7,890\n"_s;
+}
+
+void TestCliDirectory::frontPageCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, expected);
+    const Run r = run({command}, m_fixtures.baseUrl());
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, expected);
+}
+
+void TestCliDirectory::listAndSearchPrintEveryStation_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("expected"); // BASE stands for the directory
+
+    const QString first = u"1\t128\t812/1000\tSoul Kitchen &amp; Friends\tAretha - Respect\t"
+                          "BASE/sbin/shoutcast-playlist.pls?rn=71&file=filename.pls"_s;
+    const QString second = u"2\t0\t640/700\tMotown Caf\u00e9\t\tBASE/sbin/shoutcast-playlist.pls?rn=9&file=filename.pls"_s;
+    const QString third = u"\t320\t12/50\tLate Night Grooves\tMarvin Gaye - What&#39;s Going On\t"
+                          "BASE/sbin/shoutcast-playlist.pls?rn=300&file=filename.pls"_s;
+    // The display name goes through the genre table ("R&B/Soul" -> "R%26B/Soul").
+    QTest::newRow("list, two pages") << QStringList{u"list"_s, u"R&B/Soul"_s}
+                                     << QStringList{first, second, u"3"_s + third};
+    QTest::newRow("search") << QStringList{u"search"_s, u"late night"_s} << QStringList{u"1"_s + third};
+    QTest::newRow("genre with no stations") << QStringList{u"list"_s, u"Nothing Here"_s} << QStringList{};
+}
+
+void TestCliDirectory::listAndSearchPrintEveryStation()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, expected);
+    const Run r = run(args, m_fixtures.baseUrl());
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QString text;
+    for (const QString &line : expected)
+        text += QString(line).replace(u"BASE"_s, m_fixtures.baseUrl()) + u'\n';
+    QCOMPARE(r.out, text);
+}
+
+void TestCliDirectory::shuffledTwelvePageListingFromTheSampleDirectory()
+{
+    const Catalogue &catalogue = m_sample.catalogue();
+    QString genre;
+    for (const Catalogue::Genre &root : catalogue.rootGenres()) {
+        if ((catalogue.listing(root.name).size() + 99) / 100 == 12)
+            genre = root.name.trimmed();
+    }
+    QVERIFY(!genre.isEmpty());
+    const QList<Catalogue::Station> expected = catalogue.listing(genre);
+    for (int page = 2; page <= 12; ++page)
+        m_sample.setPageLatency(100 * (page - 1), ((page * 5) % 12) * 25);
+
+    const Run r = run({u"list"_s, genre}, m_sample.baseUrl());
+    m_sample.resetKnobs();
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), expected.size());
+    static const QRegularExpression rn(u"[?&]rn=([0-9]+)&"_s);
+    QSet<int> seen;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringList fields = lines.at(i).split(u'\t');
+        QCOMPARE(fields.size(), 6);
+        QCOMPARE(fields.at(0).toInt(), int(i) + 1);
+        QCOMPARE(fields.at(1).toInt(), expected.at(i).bitrate);
+        QCOMPARE(fields.at(2), expected.at(i).usage());
+        const int id = rn.match(fields.at(5)).captured(1).toInt();
+        QCOMPARE(id, expected.at(i).id);
+        seen.insert(id);
+    }
+    QCOMPARE(seen.size(), expected.size());
+}
+
+void TestCliDirectory::unreachableDirectory_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("genres") << QStringList{u"genres"_s};
+    QTest::newRow("audience") << QStringList{u"audience"_s};
+    QTest::newRow("list, after the retry") << QStringList{u"list"_s, u"Jazz"_s};
+}
+
+void TestCliDirectory::unreachableDirectory()
+{
+    QFETCH(QStringList, args);
+    const Run r = run(args, u"http://127.0.0.1:%1"_s.arg(LoopbackHttpServer::closedPort()));
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QString());
+    const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(r.err.endsWith(u'\n'));
+    QVERIFY2(lines.first().startsWith(u"tunora-cli: "_s), qPrintable(lines.first()));
+}
+
+void TestCliDirectory::usage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::newRow("no command") << QStringList{} << 2;
+    QTest::newRow("help") << QStringList{u"--help"_s} << 0;
+    QTest::newRow("list without genre") << QStringList{u"list"_s} << 2;
+    QTest::newRow("list with two genres") << QStringList{u"list"_s, u"Jazz"_s, u"Rock"_s} << 2;
+    QTest::newRow("search without text") << QStringList{u"search"_s} << 2;
+    QTest::newRow("genres with an argument") << QStringList{u"genres"_s, u"x"_s} << 2;
+    QTest::newRow("unknown command") << QStringList{u"stations"_s} << 2;
+}
+
+void TestCliDirectory::usage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    const int before = m_fixtures.requestCount();
+    const Run r = run(args, m_fixtures.baseUrl());
+    QCOMPARE(r.status, status);
+    QVERIFY((status == 0 ? r.out : r.err).contains(u"Usage: tunora-cli"_s));
+    QCOMPARE(m_fixtures.requestCount(), before); // nothing is fetched
+}
+
+QTEST_GUILESS_MAIN(TestCliDirectory)
+#include "tst_cli_directory.moc"
