@@ -2,8 +2,10 @@
 // with tiny stand-in players written by the test for exact exit statuses.
 // The real mplayer is driven in tst_stationplayer.
 
+#include "Catalogue.h"
 #include "LoopbackHttpServer.h"
 #include "PlayerProcess.h"
+#include "SampleDirectoryServer.h"
 #include "ScriptedDialogs.h"
 #include "Station.h"
 #include "StationDelegate.h"
@@ -104,6 +106,8 @@ private Q_SLOTS:
     void optionLikeAddressesAreNeverStarted();
     void download_data();
     void download();
+    void sampleServiceShapes_data();
+    void sampleServiceShapes();
     void knownAddressesSkipTheDownload();
     void failedDownloadCanBeRetried();
     void stationLetGoOfWhileLoadingStaysValid();
@@ -402,6 +406,57 @@ void TestStation::download()
         QVERIFY(address.startsWith(u"icy:"_s));
         QVERIFY(!Station::wouldBeReadAsOption(address));
     }
+    QCOMPARE(m_dialogs.countTitled(u"Too many connections"_s), sheet ? 1 : 0);
+    QCOMPARE(m_dialogs.shown().size(), sheet ? 1 : 0);
+}
+
+void TestStation::sampleServiceShapes_data()
+{
+    using Shape = SampleDirectoryServer::PlaylistShape;
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<int>("streamCount"); // -1: whatever the bytes give
+    QTest::addColumn<QString>("suffix");  // of the first address after the stream address
+    QTest::addColumn<bool>("sheet");
+
+    QTest::newRow("normal") << int(Shape::Normal) << 2 << QString() << false;
+    QTest::newRow("CRLF") << int(Shape::Crlf) << 2 << u"\r"_s << false;
+    QTest::newRow("no line feed") << int(Shape::NoLineFeed) << 0 << QString() << true;
+    QTest::newRow("two lines") << int(Shape::TwoLines) << 0 << QString() << false;
+    QTest::newRow("three lines") << int(Shape::ThreeLines) << 0 << QString() << false;
+    QTest::newRow("four lines") << int(Shape::FourLines) << 0 << QString() << false;
+    QTest::newRow("HTML error page") << int(Shape::HtmlError) << 0 << QString() << false;
+    QTest::newRow("10,000 entries") << int(Shape::ManyEntries) << 10000 << u"?relay=1"_s << false;
+    QTest::newRow("10 MB one line") << int(Shape::HugeOneLine) << 0 << QString() << true;
+    QTest::newRow("binary") << int(Shape::Binary) << -1 << QString() << false;
+}
+
+void TestStation::sampleServiceShapes()
+{
+    QFETCH(int, shape);
+    QFETCH(int, streamCount);
+    QFETCH(QString, suffix);
+    QFETCH(bool, sheet);
+
+    SampleDirectoryServer server;
+    QVERIFY(server.listen());
+    server.setPlaylistShape(SampleDirectoryServer::PlaylistShape(shape));
+    const int id = server.catalogue().stations().constFirst().id;
+    DirectoryEntry entry;
+    entry.urlPlaylist = server.playlistUrl(id);
+    const auto station = Station::create(entry);
+    RecordingDelegate delegate;
+    station->setDelegate(&delegate);
+    station->initPlaylist();
+    QTRY_VERIFY_WITH_TIMEOUT(!delegate.events.isEmpty(), 20000);
+    QCOMPARE(delegate.events, QStringList{u"loaded"_s});
+    if (streamCount >= 0)
+        QCOMPARE(station->streams().size(), streamCount);
+    if (streamCount > 0) {
+        QCOMPARE(station->streams().constFirst(),
+                 u"icy:"_s + server.streamUrls(id).constFirst().section(u':', 1) + suffix);
+    }
+    for (const QString &address : station->streams())
+        QVERIFY(!Station::wouldBeReadAsOption(address));
     QCOMPARE(m_dialogs.countTitled(u"Too many connections"_s), sheet ? 1 : 0);
     QCOMPARE(m_dialogs.shown().size(), sheet ? 1 : 0);
 }
