@@ -40,7 +40,7 @@ IcyStream::~IcyStream()
 
 QByteArray IcyStream::metadataBlock(const QString &title)
 {
-    QByteArray text = "StreamTitle='" + title.toUtf8() + "';";
+    QByteArray text = "StreamTitle='" + title.toLatin1() + "';";
     const qsizetype units = std::min<qsizetype>(255, (text.size() + 15) / 16);
     text.truncate(units * 16);
     text.append(QByteArray(units * 16 - text.size(), '\0'));

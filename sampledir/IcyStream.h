@@ -31,7 +31,9 @@ public:
     ~IcyStream() override;
 
     // The metadata block for a title: one length byte (in 16-byte units),
-    // then "StreamTitle='...';" padded with NUL bytes.
+    // then "StreamTitle='...';" padded with NUL bytes. The text is
+    // ISO-8859-1, as stream clients expect by default (streamripper reads
+    // it so unless told otherwise); other characters become '?'.
     static QByteArray metadataBlock(const QString &title);
 
     // The title in the metadata block that follows audio byte position

@@ -22,6 +22,9 @@ RequestRouter::Answer error(int status)
     return {status, htmlType.toByteArray(), SitePages::errorPage(status, RequestRouter::reasonPhrase(status)), {}, 0, false};
 }
 
+// Header texts go out as UTF-8: streamripper echoes icy-name unchanged on
+// its error output, which its readers take as UTF-8. (Titles inside the
+// stream are another matter: see IcyStream::metadataBlock.)
 QByteArray headerText(const QString &text)
 {
     // Header values cannot hold line breaks.

@@ -41,7 +41,7 @@ Framed unframe(const QByteArray &body, int metaint)
         const qsizetype end = block.indexOf("';");
         if (!block.startsWith("StreamTitle='") || end < 0 || block.mid(end + 2).count('\0') != block.size() - end - 2)
             f.wellFormed = false;
-        f.titles.append(QString::fromUtf8(block.mid(13, end - 13)));
+        f.titles.append(QString::fromLatin1(block.mid(13, end - 13)));
         i += 1 + length;
     }
     return f;
@@ -66,7 +66,7 @@ private Q_SLOTS:
     void titleChangesWithAudioTime();
 
 private:
-    const Catalogue::Station &plainStation() const;
+    const Catalogue::Station &awkwardStation() const;
     std::unique_ptr<SampleDirectoryServer> m_server;
 };
 
@@ -85,11 +85,11 @@ void TestIcyStream::init()
     QVERIFY(m_server->listen());
 }
 
-const Catalogue::Station &TestIcyStream::plainStation() const
+const Catalogue::Station &TestIcyStream::awkwardStation() const
 {
-    // One with a current song and a name with non-ASCII letters or '&'.
+    // One with a current song, and a name and song with letters beyond ASCII.
     for (const auto &s : m_server->catalogue().stations()) {
-        if (!s.song.isEmpty() && (s.name.contains(u'&') || s.name.toUtf8().size() != s.name.size()))
+        if (!s.song.isEmpty() && s.name.toUtf8().size() != s.name.size() && s.song.toUtf8().size() != s.song.size())
             return s;
     }
     return m_server->catalogue().stations().first();
@@ -109,7 +109,7 @@ void TestIcyStream::metadataBlocksFollowEveryInterval()
     QFETCH(int, blocks);
     if (interval)
         m_server->setTitleInterval(interval);
-    const Catalogue::Station &s = plainStation();
+    const Catalogue::Station &s = awkwardStation();
     const QStringList titles = m_server->catalogue().streamTitles(s.id);
 
     HttpProbe stream(m_server->port(), "/stream/" + QByteArray::number(s.id), {"Icy-MetaData: 1"});
@@ -127,21 +127,22 @@ void TestIcyStream::metadataBlocksFollowEveryInterval()
     const QByteArray &tone = ToneAudio::instance().bytes();
     QCOMPARE(f.audio.left(tone.size()), tone.left(f.audio.size()));
     const int perTitle = interval ? interval : 3;
+    const auto asSent = [](const QString &t) { return QString::fromLatin1(t.toLatin1()); };
     for (int k = 0; k < blocks; ++k)
-        QCOMPARE(f.titles.at(k), titles.at((k / perTitle) % titles.size()));
-    QCOMPARE(f.titles.first(), s.song);
+        QCOMPARE(f.titles.at(k), asSent(titles.at((k / perTitle) % titles.size())));
+    QCOMPARE(f.titles.first(), asSent(s.song));
     QVERIFY(f.titles.at(blocks - 1) != f.titles.first());
 }
 
 void TestIcyStream::plainAudioWithoutMetadata()
 {
-    const int id = plainStation().id;
+    const int id = awkwardStation().id;
     const QByteArray relay = QUrl(m_server->streamUrls(id).at(1)).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
     HttpProbe stream(m_server->port(), relay);
     const QByteArray &tone = ToneAudio::instance().bytes();
     QTRY_VERIFY(stream.body().size() >= 20000);
     QVERIFY(stream.header("icy-metaint").isEmpty());
-    QCOMPARE(stream.header("icy-name"), plainStation().name.toUtf8());
+    QCOMPARE(stream.header("icy-name"), awkwardStation().name.toUtf8());
     QCOMPARE(stream.body().left(20000), tone.left(20000));
 }
 
@@ -150,7 +151,7 @@ void TestIcyStream::audioIsPacedAtItsBitRate()
     const int rate = ToneAudio::instance().bytesPerSecond();
     QElapsedTimer clock;
     clock.start();
-    HttpProbe stream(m_server->port(), "/stream/" + QByteArray::number(plainStation().id));
+    HttpProbe stream(m_server->port(), "/stream/" + QByteArray::number(awkwardStation().id));
     const qint64 burst = qint64(rate) * IcyStream::burstSeconds;
     QTRY_VERIFY(stream.body().size() > burst + rate / 2);
     // An upper bound only: a slow machine sends less, never more.
@@ -163,7 +164,7 @@ void TestIcyStream::audioIsPacedAtItsBitRate()
 void TestIcyStream::streamEndsAfterItsDuration()
 {
     m_server->setStreamDuration(1);
-    HttpProbe stream(m_server->port(), "/stream/" + QByteArray::number(plainStation().id), {"Icy-MetaData: 1"});
+    HttpProbe stream(m_server->port(), "/stream/" + QByteArray::number(awkwardStation().id), {"Icy-MetaData: 1"});
     QTRY_VERIFY(stream.isFinished());
     QVERIFY(stream.body().size() >= qint64(ToneAudio::instance().bytesPerSecond()) * IcyStream::burstSeconds);
     QTRY_COMPARE(m_server->openStreams(), 0);
@@ -175,7 +176,8 @@ void TestIcyStream::metadataBlockLayout_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("empty") << QString() << QByteArray("\x01StreamTitle='';\0\0\0", 17);
     QTest::newRow("exactly 32 bytes") << u"Artist - Title 12"_s << QByteArray("\x02StreamTitle='Artist - Title 12';");
-    QTest::newRow("UTF-8") << u"Zoë"_s << QByteArray("\x02StreamTitle='Zo\xc3\xab';") + QByteArray(13, '\0');
+    QTest::newRow("ISO-8859-1") << u"Zoë"_s << QByteArray("\x02StreamTitle='Zo\xeb';") + QByteArray(14, '\0');
+    QTest::newRow("beyond ISO-8859-1") << u"Łęcka"_s << QByteArray("\x02StreamTitle='??cka';") + QByteArray(12, '\0');
 }
 
 void TestIcyStream::metadataBlockLayout()

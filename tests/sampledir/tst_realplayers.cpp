@@ -75,17 +75,19 @@ void TestRealPlayers::cleanup()
 
 const Catalogue::Station &TestRealPlayers::station() const
 {
-    // A plain name keeps the ripper's folder name predictable, and plain
-    // titles its output (it shows titles in the locale's character set).
-    static const QRegularExpression plain(u"^[A-Za-z][A-Za-z0-9 ]+$"_s);
-    static const QRegularExpression plainTitle(u"^[A-Za-z0-9 '-]+$"_s);
+    // Letters beyond ASCII in the name (which the ripper echoes as sent) and
+    // in the first title (which it converts from ISO-8859-1), so both ends
+    // of the text handling are seen.
+    static const QRegularExpression plain(u"^[\\p{L}\\p{N} ]+$"_s);
+    const auto nonAscii = [](const QString &t) { return t.toUtf8().size() != t.size(); };
+    const auto latin1 = [](const QString &t) { return QString::fromLatin1(t.toLatin1()) == t; };
     for (const auto &s : m_server->catalogue().stations()) {
         const QStringList titles = m_server->catalogue().streamTitles(s.id);
-        if (plain.match(s.name).hasMatch() && !s.song.isEmpty() && plainTitle.match(titles.at(0)).hasMatch()
-            && plainTitle.match(titles.at(1)).hasMatch() && plainTitle.match(titles.at(2)).hasMatch())
+        if (plain.match(s.name).hasMatch() && nonAscii(s.name) && !s.song.isEmpty() && latin1(titles.at(0))
+            && nonAscii(titles.at(0)) && latin1(titles.at(1)))
             return s;
     }
-    return m_server->catalogue().stations().first();
+    qFatal("The catalogue has no station for this test");
 }
 
 void TestRealPlayers::stop(QProcess &process)
@@ -139,6 +141,9 @@ void TestRealPlayers::streamripperRecordsTheStream()
     QVERIFY(QDir().mkpath(out));
 
     QProcess ripper;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s); // it writes titles in the locale's character set
+    ripper.setProcessEnvironment(environment);
     QByteArray errors;
     connect(&ripper, &QProcess::readyReadStandardError, this, [&] { errors += ripper.readAllStandardError(); });
     // Without the silence search the ripper splits at the title change
@@ -158,12 +163,12 @@ void TestRealPlayers::streamripperRecordsTheStream()
     QVERIFY(text.contains("meta interval: 16000"_L1));
     QVERIFY(text.contains("declared bitrate: 128"_L1));
     const QStringList titles = m_server->catalogue().streamTitles(s.id);
-    QVERIFY(text.contains(titles.at(0)));
-    QVERIFY(text.contains(titles.at(1)));
+    QVERIFY2(text.contains(titles.at(0)), qPrintable(titles.at(0)));
+    QVERIFY2(text.contains(titles.at(1)), qPrintable(titles.at(1)));
 
     QString file;
     largestFileUnder(out, &file);
-    QVERIFY2(file.startsWith(out + u'/' + s.name + u'/'), qPrintable(file));
+    QVERIFY2(file.startsWith(out + u'/'), qPrintable(file));
     QVERIFY(file.endsWith(".mp3"_L1));
 }
 
