@@ -155,10 +155,13 @@ Catalogue Catalogue::fromText(const QByteArray &text, QString *error)
             first.append(parsed.strings.first());
         } else if (k == "second"_L1 && shape(1, 0)) {
             second.append(parsed.strings.first());
-        } else if (k == "artist"_L1 && shape(1, 0)) {
-            c.m_artists.append(parsed.strings.first());
-        } else if (k == "title"_L1 && shape(1, 0)) {
-            c.m_titles.append(parsed.strings.first());
+        } else if ((k == "artist"_L1 || k == "title"_L1) && shape(1, 0)) {
+            // Streams announce songs in ISO-8859-1; the pages show them as
+            // they are, so both must tell the same song.
+            const QString word = parsed.strings.first();
+            if (QString::fromLatin1(word.toLatin1()) != word)
+                return fail(i + 1, u"song words must be ISO-8859-1 letters"_s);
+            (k == "artist"_L1 ? c.m_artists : c.m_titles).append(word);
         } else {
             return fail(i + 1, u"unknown entry"_s);
         }

@@ -204,6 +204,7 @@ void TestCatalogue::holdsAwkwardStations()
     QVERIFY(any([](const auto &s) { return s.name.contains(u'<') && s.name.contains(u'>'); }));
     QVERIFY(any([](const auto &s) { return s.song.contains(u'&') || s.song.contains(u'<'); }));
     QVERIFY(any([](const auto &s) { return s.name.contains(u'ñ', Qt::CaseInsensitive); }));
+    QVERIFY(any([](const auto &s) { return QString::fromLatin1(s.name.toLatin1()) != s.name; }));
     QVERIFY(any([](const auto &s) { return s.song.isEmpty(); }));
     QVERIFY(any([](const auto &s) { return s.bitrate == 0; }));
     QVERIFY(any([](const auto &s) { return s.bitrate == 320; }));
@@ -215,6 +216,7 @@ void TestCatalogue::holdsAwkwardStations()
         QVERIFY(!s.name.contains(u']'));
         QVERIFY(!s.name.contains("Now Playing: "_L1) && !s.song.contains("Now Playing: "_L1));
         QVERIFY(s.song.isEmpty() || !s.song.trimmed().isEmpty());
+        QCOMPARE(QString::fromLatin1(s.song.toLatin1()), s.song); // streams carry ISO-8859-1
         QCOMPARE(c.station(s.id), &s);
     }
     QCOMPARE(c.station(1), nullptr);
@@ -244,6 +246,7 @@ void TestCatalogue::rejectsBrokenText_data()
     QTest::newRow("bracket in a name") << QByteArray("root \"Ro]ck\" 1\n");
     QTest::newRow("alias of nothing") << QByteArray("alias \"X\" \"Y\"\n");
     QTest::newRow("no words for names") << QByteArray("root \"Rock\" 5\n");
+    QTest::newRow("song beyond ISO-8859-1") << u"title \"Łódź\"\n"_s.toUtf8();
 }
 
 void TestCatalogue::rejectsBrokenText()

@@ -127,10 +127,9 @@ void TestIcyStream::metadataBlocksFollowEveryInterval()
     const QByteArray &tone = ToneAudio::instance().bytes();
     QCOMPARE(f.audio.left(tone.size()), tone.left(f.audio.size()));
     const int perTitle = interval ? interval : 3;
-    const auto asSent = [](const QString &t) { return QString::fromLatin1(t.toLatin1()); };
     for (int k = 0; k < blocks; ++k)
-        QCOMPARE(f.titles.at(k), asSent(titles.at((k / perTitle) % titles.size())));
-    QCOMPARE(f.titles.first(), asSent(s.song));
+        QCOMPARE(f.titles.at(k), titles.at((k / perTitle) % titles.size()));
+    QCOMPARE(f.titles.first(), s.song);
     QVERIFY(f.titles.at(blocks - 1) != f.titles.first());
 }
 
