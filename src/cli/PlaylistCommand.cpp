@@ -2,10 +2,14 @@
 
 #include "Dialogs.h"
 #include "DirectoryEntry.h"
+#include "Network.h"
 #include "Station.h"
 #include "StationDelegate.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
+#include <QNetworkAccessManager>
 #include <QUrl>
 
 #include <cstdio>
@@ -88,6 +92,10 @@ int CliCommands::playlist(const QStringList &args)
     station->setDelegate(&waiter);
     station->initPlaylist();
     waiter.loop.exec();
+    // The finished download deletes itself later: let it, and let the
+    // network thread wind down, before the process ends.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Network::manager().clearConnectionCache();
     station->setDelegate(nullptr);
     Dialogs::install(nullptr);
 
