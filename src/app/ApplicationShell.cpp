@@ -4,6 +4,7 @@
 #include "Localisation.h"
 #include "MainWindow.h"
 #include "QtDialogs.h"
+#include "StreamRecorder.h"
 #include "Termination.h"
 #include "TerminationSignal.h"
 #include "TunoraController.h"
@@ -41,6 +42,11 @@ void ApplicationShell::start()
     m_controller->awakeFromNib();
     m_player->awakeFromNib();
     m_donation = new DonationController(this);
+    m_recorder = new StreamRecorder(this); // the shared recorder window
+    connect(ui.actionShowRecorder, &QAction::triggered, m_recorder,
+            &StreamRecorder::showRecorderWindow);
+    connect(ui.actionNewRecording, &QAction::triggered, m_recorder,
+            &StreamRecorder::showNewRecordingPanel);
 
     Termination::setHandler([this] { m_controller->terminate(); });
     connect(m_window->ui().actionQuit, &QAction::triggered, this, [] { Termination::request(); });

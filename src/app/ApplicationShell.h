@@ -7,6 +7,7 @@
 class DonationController;
 class MainWindow;
 class QSystemTrayIcon;
+class StreamRecorder;
 class QtDialogs;
 class TunoraController;
 class playerController;
@@ -35,5 +36,6 @@ private:
     TunoraController *m_controller = nullptr;
     playerController *m_player = nullptr;
     DonationController *m_donation = nullptr;
+    StreamRecorder *m_recorder = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
 };
