@@ -3,12 +3,18 @@
 #include "SampleDirectoryServer.h"
 #include "Streamripper.h"
 
+#include "TestEnvironment.h"
+
 #include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +35,26 @@ QString icy(const QString &httpAddress)
     return u"icy"_s + httpAddress.mid(httpAddress.indexOf(u':'));
 }
 
+// Every file that holds audio decodes; a song skipped at the start leaves a
+// file with only its tag, which is the ripper's own doing.
+void checkRecordedFiles(const QString &folder)
+{
+    int withAudio = 0;
+    QDirIterator files(folder, {u"*.mp3"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QFileInfo file(files.next());
+        if (file.size() <= 4096)
+            continue;
+        ++withAudio;
+        QProcess probe;
+        probe.start(u"ffprobe"_s, {u"-v"_s, u"error"_s, file.filePath()});
+        QVERIFY(probe.waitForFinished(30000));
+        QCOMPARE(probe.exitCode(), 0);
+        QCOMPARE(probe.readAllStandardError(), QByteArray());
+    }
+    QVERIFY(withAudio > 0);
+}
+
 } // namespace
 
 // The real streamripper, through the launcher, against the sample service's
@@ -41,6 +67,8 @@ private Q_SLOTS:
     void recordsAStream();
     void failures_data();
     void failures();
+    void ripperOutlivesTheProgramOnlyToFinish_data();
+    void ripperOutlivesTheProgramOnlyToFinish();
 
 private:
     SampleDirectoryServer m_server;
@@ -50,6 +78,9 @@ private:
 
 void TestRecordingLive::initTestCase()
 {
+    // Rippers whose program has gone are handed to us, so that their end
+    // and exit status can be seen.
+    QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     QVERIFY(m_server.listen());
     // Short titles, so that the ripper starts a song of its own soon.
     m_server.setTitleInterval(1);
@@ -90,22 +121,9 @@ void TestRecordingLive::recordsAStream()
     QCOMPARE(recording->size(), u"Stopped"_s);
     QVERIFY(!recording->hasFailed());
 
-    // Every file that holds audio decodes; a song skipped at the start
-    // leaves a file with only its tag, which is the ripper's own doing.
-    int withAudio = 0;
-    QDirIterator files(folder.path(), {u"*.mp3"_s}, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QFileInfo file(files.next());
-        if (file.size() <= 4096)
-            continue;
-        ++withAudio;
-        QProcess probe;
-        probe.start(u"ffprobe"_s, {u"-v"_s, u"error"_s, file.filePath()});
-        QVERIFY(probe.waitForFinished(30000));
-        QCOMPARE(probe.exitCode(), 0);
-        QCOMPARE(probe.readAllStandardError(), QByteArray());
-    }
-    QVERIFY(withAudio > 0);
+    checkRecordedFiles(folder.path());
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(QFileInfo(folder.filePath(name + u"/incomplete"_s)).isDir());
 }
 
@@ -138,6 +156,40 @@ void TestRecordingLive::failures()
     const RecordingStatusText text = recording->currentState();
     QCOMPARE(text.firstLine, message);
     QCOMPARE(text.secondLine, u"  (Failed. )"_s);
+}
+
+// The program leaves without waiting for its rippers, on a quit or because
+// it was killed: the ripper still ends by itself, in order, with its files
+// whole.
+void TestRecordingLive::ripperOutlivesTheProgramOnlyToFinish_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("quit") << SIGTERM;
+    QTest::newRow("killed") << SIGKILL;
+}
+
+void TestRecordingLive::ripperOutlivesTheProgramOnlyToFinish()
+{
+    QFETCH(int, signal);
+    QTemporaryDir folder;
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(TestEnvironment::binaryDir() + u"/tests/recording/recording-quit-helper"_s,
+                  {icy(m_server.streamUrls(m_station).constFirst()), folder.path()});
+    QVERIFY(program.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), 30000);
+    const pid_t ripper = pid_t(program.readLine().trimmed().toLongLong());
+    QVERIFY(ripper > 0);
+
+    ::kill(pid_t(program.processId()), signal);
+    QVERIFY(program.waitForFinished(10000));
+    int status = -1;
+    bool reaped = false;
+    const auto ended = [&] { return reaped || (reaped = ::waitpid(ripper, &status, WNOHANG) == ripper); };
+    QTRY_VERIFY_WITH_TIMEOUT(ended(), 20000);
+    QVERIFY2(WIFEXITED(status), qPrintable(u"ended by signal %1"_s.arg(WTERMSIG(status))));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    checkRecordedFiles(folder.path());
 }
 
 QTEST_GUILESS_MAIN(TestRecordingLive)
