@@ -1,0 +1,140 @@
+#include "Catalogue.h"
+#include "SampleDirectoryServer.h"
+#include "TestEnvironment.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+
+// `tunora-cli record`, run as a program, with the real ripper against the
+// sample service's stream.
+class TestRecordCommand : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void stopsAfterSeconds();
+    void stopsOnSignal_data();
+    void stopsOnSignal();
+    void failedRecording();
+    void refusals_data();
+    void refusals();
+
+private:
+    void start(QProcess &cli, const QStringList &args);
+    static QStringList lines(QProcess &cli);
+
+    SampleDirectoryServer m_server;
+    QTemporaryDir m_folder;
+    QString m_address;
+    QString m_name;
+};
+
+void TestRecordCommand::initTestCase()
+{
+    QVERIFY(m_server.listen());
+    const Catalogue::Station &station = m_server.catalogue().stations().constFirst();
+    m_address = m_server.streamUrls(station.id).constFirst();
+    m_name = station.name;
+}
+
+void TestRecordCommand::start(QProcess &cli, const QStringList &args)
+{
+    cli.start(TestEnvironment::binaryDir() + u"/src/cli/tunora-cli"_s,
+              QStringList{u"record"_s} + args);
+    QVERIFY(cli.waitForStarted());
+}
+
+QStringList TestRecordCommand::lines(QProcess &cli)
+{
+    return QString::fromUtf8(cli.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void TestRecordCommand::stopsAfterSeconds()
+{
+    QProcess cli;
+    start(cli, {m_address, m_folder.path(), u"--seconds"_s, u"2"_s});
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), 0);
+    const QStringList out = lines(cli);
+    // The first status is printed at once, then one a second and on changes.
+    QVERIFY2(out.size() >= 3, qPrintable(out.join(u'\n')));
+    QCOMPARE(out.constFirst(), u" \t  (  )"_s);
+    QVERIFY(out.constLast().endsWith(u" "_s + m_name + u" (Stopped )"_s));
+    for (const QString &line : out)
+        QCOMPARE(line.count(u'\t'), 1);
+}
+
+void TestRecordCommand::stopsOnSignal_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGTERM") << SIGTERM;
+}
+
+void TestRecordCommand::stopsOnSignal()
+{
+    QFETCH(int, signal);
+    QProcess cli;
+    start(cli, {m_address, m_folder.path()});
+    // Once the ripper has named the stream it is ready for its end.
+    QString seen;
+    QTRY_VERIFY_WITH_TIMEOUT((seen += QString::fromUtf8(cli.readAllStandardOutput()))
+                                 .contains(m_name),
+                             20000);
+    ::kill(pid_t(cli.processId()), signal);
+    QVERIFY(cli.waitForFinished(20000));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), 0);
+    QVERIFY(lines(cli).constLast().endsWith(u"(Stopped )"_s));
+}
+
+void TestRecordCommand::failedRecording()
+{
+    QProcess cli;
+    start(cli, {m_server.baseUrl() + u"/stream/999999"_s, m_folder.path()});
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 1);
+    QCOMPARE(lines(cli).constLast(), u"HTTP:404 Not Found\t  (Failed. )"_s);
+}
+
+void TestRecordCommand::refusals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("nothing") << QStringList() << 2
+                             << u"usage: tunora-cli record ADDRESS FOLDER [--seconds N]\n"_s;
+    QTest::newRow("no folder") << QStringList{u"http://127.0.0.1:1/"_s} << 2
+                               << u"usage: tunora-cli record ADDRESS FOLDER [--seconds N]\n"_s;
+    QTest::newRow("seconds not a number")
+        << QStringList{u"http://127.0.0.1:1/"_s, u"/tmp"_s, u"--seconds"_s, u"soon"_s} << 2
+        << u"usage: tunora-cli record ADDRESS FOLDER [--seconds N]\n"_s;
+    QTest::newRow("address read as an option")
+        << QStringList{u"-d"_s, u"/tmp"_s} << 1
+        << u"tunora-cli: The stream address begins with \"-\", which the ripper would read as an "
+           "option.\n"_s;
+}
+
+void TestRecordCommand::refusals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+
+    QProcess cli;
+    start(cli, args);
+    QVERIFY(cli.waitForFinished(10000));
+    QCOMPARE(cli.exitCode(), status);
+    QCOMPARE(QString::fromUtf8(cli.readAllStandardError()), message);
+    QCOMPARE(cli.readAllStandardOutput(), QByteArray());
+}
+
+QTEST_GUILESS_MAIN(TestRecordCommand)
+#include "tst_record_command.moc"
