@@ -1,6 +1,8 @@
 #include "ApplicationShell.h"
 
 #include "DonationController.h"
+#include "EmbeddedDirectory.h"
+#include "SampleDirectoryServer.h"
 #include "Localisation.h"
 #include "MainWindow.h"
 #include "QtDialogs.h"
@@ -32,7 +34,10 @@ void ApplicationShell::start()
     // Closing the window hides it; only the quit path ends the application.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    m_embeddedDirectory = EmbeddedDirectory::startIfUnconfigured();
     m_window = std::make_unique<MainWindow>();
+    if (m_embeddedDirectory)
+        m_window->setWindowTitle(QStringLiteral("Tunora \u2014 ") + L("Sample directory"));
     m_dialogs->setMainWindow(m_window.get());
     m_controller = new TunoraController;
     m_controller->setParent(this);

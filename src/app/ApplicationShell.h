@@ -9,6 +9,7 @@ class MainWindow;
 class QSystemTrayIcon;
 class StreamRecorder;
 class QtDialogs;
+class SampleDirectoryServer;
 class TunoraController;
 class playerController;
 
@@ -32,6 +33,7 @@ private:
     void setUpTrayIcon();
 
     std::unique_ptr<QtDialogs> m_dialogs;
+    std::unique_ptr<SampleDirectoryServer> m_embeddedDirectory;
     std::unique_ptr<MainWindow> m_window;
     TunoraController *m_controller = nullptr;
     playerController *m_player = nullptr;

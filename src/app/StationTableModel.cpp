@@ -1,6 +1,7 @@
 #include "StationTableModel.h"
 
 #include "Format.h"
+#include "HtmlText.h"
 #include "Localisation.h"
 
 #include <QApplication>
@@ -66,9 +67,10 @@ QVariant StationTableModel::data(const QModelIndex &index, int role) const
     const QString identifier = columnIdentifier(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return cellText(m_entries.at(index.row()), identifier);
+        return HtmlText::decodeEntities(cellText(m_entries.at(index.row()), identifier));
     case Qt::ToolTipRole:
-        return index.column() == 0 ? cellText(m_entries.at(index.row()), identifier) : QVariant();
+        return index.column() == 0
+            ? HtmlText::decodeEntities(cellText(m_entries.at(index.row()), identifier)) : QVariant();
     case Qt::FontRole:
         return m_font;
     case Qt::TextAlignmentRole:

@@ -1,6 +1,7 @@
 // Station table operations of TunoraController.
 #include "TunoraController.h"
 
+#include "HtmlText.h"
 #include "Localisation.h"
 #include "MainWindow.h"
 #include "ProgressWheel.h"
@@ -117,7 +118,7 @@ void TunoraController::doubleActionTableView()
         progressWheel->startAnimation();
     setProgressFieldTitle(L("Downloading..."));
     if (nowPlayingField)
-        nowPlayingField->setText(m_currentStation->description());
+        nowPlayingField->setText(HtmlText::decodeEntities(m_currentStation->description()));
 }
 
 void TunoraController::stationDidLoad(Station *station)

@@ -1,4 +1,6 @@
 #include "CliCommands.h"
+#include "EmbeddedDirectory.h"
+#include "SampleDirectoryServer.h"
 #include "Localisation.h"
 
 #include <QCoreApplication>
@@ -51,8 +53,13 @@ int main(int argc, char *argv[])
         return CliCommands::kOk;
     }
     for (const Command &c : kCommands) {
-        if (name == QLatin1StringView(c.name))
-            return c.run(args);
+        if (name != QLatin1StringView(c.name))
+            continue;
+        // Directory commands browse the bundled sample directory when none is configured.
+        std::unique_ptr<SampleDirectoryServer> embedded;
+        if (c.run != CliCommands::playlist && c.run != CliCommands::record)
+            embedded = EmbeddedDirectory::startIfUnconfigured();
+        return c.run(args);
     }
     std::fprintf(stderr, "tunora-cli: unknown command '%s'\n", qPrintable(name));
     printUsage(stderr);

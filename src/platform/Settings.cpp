@@ -33,12 +33,17 @@ void Settings::setDirectoryBaseURL(const QString &url)
 QString Settings::updateFeedURL()
 {
     const QString fromEnv = qEnvironmentVariable("TUNORA_UPDATE_FEED_URL");
-    return fromEnv.isEmpty() ? QString::fromUtf8(BuildSettings::kUpdateFeedURL) : fromEnv;
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    const QString built = QString::fromUtf8(BuildSettings::kUpdateFeedURL);
+    // Unset: the directory service publishes the feed too.
+    return built.isEmpty() ? directoryBaseURL() + QStringLiteral("/tunora/updates.xml") : built;
 }
 
 QString Settings::homePageURL()
 {
-    return QString::fromUtf8(BuildSettings::kHomePageURL);
+    const QString built = QString::fromUtf8(BuildSettings::kHomePageURL);
+    return built.isEmpty() ? directoryBaseURL() + QStringLiteral("/tunora/") : built;
 }
 
 QString Settings::donationBaseURL()

@@ -8,7 +8,8 @@ namespace Settings {
 // TUNORA_DIRECTORY_URL wins, then an address set at run time, then the build's.
 QString directoryBaseURL();
 void setDirectoryBaseURL(const QString &url);
-// TUNORA_UPDATE_FEED_URL wins over the build's.
+// TUNORA_UPDATE_FEED_URL wins over the build's; without either, the feed
+// and the home page are those of the directory service.
 QString updateFeedURL();
 QString homePageURL();
 QString donationBaseURL();

@@ -1,4 +1,5 @@
 #include "GenreTreeModel.h"
+#include "HtmlText.h"
 #include "StationFilter.h"
 #include "StationTableModel.h"
 
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void filters();
     void cellsByColumnIdentifier();
     void genreTree();
+    void entitiesAreDecodedForDisplay_data();
+    void entitiesAreDecodedForDisplay();
 };
 
 void TestStationTable::filters_data()
@@ -108,6 +111,26 @@ void TestStationTable::genreTree()
     QVERIFY(!model.hasChildren(bebop));
     QCOMPARE(model.genreText(jazz), u"Jazz"_s);
     QCOMPARE(model.genreText(bebop), u"Bebop"_s);
+}
+
+void TestStationTable::entitiesAreDecodedForDisplay_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("named") << u"Tom &amp; Jerry &lt;live&gt; &quot;x&quot;"_s << u"Tom & Jerry <live> \"x\""_s;
+    QTest::newRow("numeric") << u"&#233;t&#xE9; &#128512;"_s << u"\u00e9t\u00e9 \U0001F600"_s;
+    QTest::newRow("unknown and bare") << u"AT&T &bogus; &#xD800; a & b &"_s << u"AT&T &bogus; &#xD800; a & b &"_s;
+    QTest::newRow("double escaped once") << u"&amp;amp;"_s << u"&amp;"_s;
+}
+
+void TestStationTable::entitiesAreDecodedForDisplay()
+{
+    QFETCH(QString, raw);
+    QFETCH(QString, shown);
+    QCOMPARE(HtmlText::decodeEntities(raw), shown);
+    StationTableModel model;
+    model.setEntries({entry(1, raw, u"song"_s, 1)});
+    QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(), shown + u"\nsong"_s);
 }
 
 QTEST_MAIN(TestStationTable)

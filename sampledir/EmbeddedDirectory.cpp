@@ -1,0 +1,15 @@
+#include "EmbeddedDirectory.h"
+
+#include "SampleDirectoryServer.h"
+#include "Settings.h"
+
+std::unique_ptr<SampleDirectoryServer> EmbeddedDirectory::startIfUnconfigured()
+{
+    if (!Settings::directoryBaseURL().isEmpty())
+        return nullptr;
+    auto server = std::make_unique<SampleDirectoryServer>();
+    if (!server->listen(0))
+        return nullptr;
+    Settings::setDirectoryBaseURL(server->baseUrl());
+    return server;
+}
