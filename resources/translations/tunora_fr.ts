@@ -6,67 +6,67 @@
     <message>
         <location filename="../../src/donation/DonationWindow.ui" line="0"/>
         <source>10 €</source>
-        <translation type="unfinished"></translation>
+        <translation>10 €</translation>
     </message>
     <message>
         <location filename="../../src/donation/DonationWindow.ui" line="0"/>
         <source>15 €</source>
-        <translation type="unfinished"></translation>
+        <translation>15 €</translation>
     </message>
     <message>
         <location filename="../../src/donation/DonationWindow.ui" line="0"/>
         <source>20 €</source>
-        <translation type="unfinished"></translation>
+        <translation>20 €</translation>
     </message>
     <message>
         <location filename="../../src/donation/DonationWindow.ui" line="0"/>
         <source>42 €</source>
-        <translation type="unfinished"></translation>
+        <translation>42 €</translation>
     </message>
     <message>
         <location filename="../../src/donation/DonationWindow.ui" line="0"/>
         <source>5 €</source>
-        <translation type="unfinished"></translation>
+        <translation>5 €</translation>
     </message>
     <message>
         <location filename="../../src/donation/DonationWindow.ui" line="0"/>
         <source>Amount:</source>
-        <translation type="unfinished"></translation>
+        <translation>Montant :</translation>
     </message>
     <message>
         <location filename="../../src/donation/DonationWindow.ui" line="0"/>
         <source>Don't show this window again</source>
-        <translation type="unfinished"></translation>
+        <translation>Ne plus afficher cette fenêtre</translation>
     </message>
     <message>
         <location filename="../../src/donation/DonationWindow.ui" line="0"/>
         <source>Donate</source>
-        <translation type="unfinished"></translation>
+        <translation>Faire un don</translation>
     </message>
     <message>
         <location filename="../../src/donation/DonationWindow.ui" line="0"/>
         <source>Not now</source>
-        <translation type="unfinished"></translation>
+        <translation>Pas maintenant</translation>
     </message>
     <message>
         <location filename="../../src/donation/DonationWindow.ui" line="0"/>
         <source>Other amount</source>
-        <translation type="unfinished"></translation>
+        <translation>Autre montant</translation>
     </message>
     <message>
         <location filename="../../src/donation/DonationWindow.ui" line="0"/>
         <source>Support Tunora</source>
-        <translation type="unfinished"></translation>
+        <translation>Soutenir Tunora</translation>
     </message>
     <message>
         <location filename="../../src/donation/DonationWindow.ui" line="0"/>
         <source>Tunora Home Page</source>
-        <translation type="unfinished"></translation>
+        <translation>Page d'accueil de Tunora</translation>
     </message>
     <message>
         <location filename="../../src/donation/DonationWindow.ui" line="0"/>
         <source>Tunora is free. If you enjoy listening with it, please consider a small donation to help its development.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tunora est gratuit. S'il vous plaît, pensez à un petit don pour aider à son développement.</translation>
     </message>
 </context>
 <context>
@@ -74,127 +74,102 @@
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>&amp;File</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Fichier</translation>
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>&amp;New Recording...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Nouvel enregistrement...</translation>
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>&amp;Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Quitter</translation>
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>&amp;Recordings</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Enregistrements</translation>
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>&amp;Window</source>
-        <translation type="unfinished"></translation>
+        <translation>F&amp;enêtre</translation>
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>All qualities</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../src/app/MainWindow.ui" line="0"/>
-        <source>Ctrl+N</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../src/app/MainWindow.ui" line="0"/>
-        <source>Ctrl+Q</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../src/app/MainWindow.ui" line="0"/>
-        <source>Ctrl+R</source>
-        <translation type="unfinished"></translation>
+        <translation>Toutes qualités</translation>
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>Directory</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuaire</translation>
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>Filter stations</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtrer les stations</translation>
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>High (128 kbit/s and above)</source>
-        <translation type="unfinished"></translation>
+        <translation>Haute (128 kbit/s et plus)</translation>
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>Loading the directory...</source>
-        <translation type="unfinished"></translation>
+        <translation>Chargement de l'annuaire...</translation>
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>Low (63 kbit/s and below)</source>
-        <translation type="unfinished"></translation>
+        <translation>Basse (63 kbit/s et moins)</translation>
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>Medium (64 to 127 kbit/s)</source>
-        <translation type="unfinished"></translation>
+        <translation>Moyenne (64 à 127 kbit/s)</translation>
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>My stations</source>
-        <translation type="unfinished"></translation>
+        <translation>Mes stations</translation>
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>Play</source>
-        <translation type="unfinished"></translation>
+        <translation>Écouter</translation>
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>Quick genres</source>
-        <translation type="unfinished"></translation>
+        <translation>Genres rapides</translation>
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>Rip</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer</translation>
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>Search the directory</source>
-        <translation type="unfinished"></translation>
+        <translation>Rechercher dans l'annuaire</translation>
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>Stop</source>
-        <translation type="unfinished"></translation>
+        <translation>Arrêter</translation>
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>Stream quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Qualité du flux</translation>
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>Tunora</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../src/app/MainWindow.ui" line="0"/>
-        <source>stream.personal</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <location filename="../../src/app/MainWindow.ui" line="0"/>
-        <source>stream.shoutcast</source>
-        <translation type="unfinished"></translation>
+        <translation>Tunora</translation>
     </message>
 </context>
 <context>
@@ -202,27 +177,27 @@
     <message>
         <location filename="../../src/recording/NewRecordingPanel.ui" line="0"/>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
     <message>
         <location filename="../../src/recording/NewRecordingPanel.ui" line="0"/>
         <source>New Recording</source>
-        <translation type="unfinished"></translation>
+        <translation>Nouvel enregistrement</translation>
     </message>
     <message>
         <location filename="../../src/recording/NewRecordingPanel.ui" line="0"/>
         <source>Record</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer</translation>
     </message>
     <message>
         <location filename="../../src/recording/NewRecordingPanel.ui" line="0"/>
         <source>Stream address:</source>
-        <translation type="unfinished"></translation>
+        <translation>Adresse du flux :</translation>
     </message>
     <message>
         <location filename="../../src/recording/NewRecordingPanel.ui" line="0"/>
         <source>http://host:port/</source>
-        <translation type="unfinished"></translation>
+        <translation>http://hôte:port/</translation>
     </message>
 </context>
 <context>
@@ -230,22 +205,22 @@
     <message>
         <location filename="../../src/recording/RecorderWindow.ui" line="0"/>
         <source>Clear</source>
-        <translation type="unfinished"></translation>
+        <translation>Effacer</translation>
     </message>
     <message>
         <location filename="../../src/recording/RecorderWindow.ui" line="0"/>
         <source>New Recording...</source>
-        <translation type="unfinished"></translation>
+        <translation>Nouvel enregistrement...</translation>
     </message>
     <message>
         <location filename="../../src/recording/RecorderWindow.ui" line="0"/>
         <source>Recordings</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrements</translation>
     </message>
     <message>
         <location filename="../../src/recording/RecorderWindow.ui" line="0"/>
         <source>Remove the recordings that have ended</source>
-        <translation type="unfinished"></translation>
+        <translation>Retirer les enregistrements terminés</translation>
     </message>
 </context>
 <context>
@@ -253,210 +228,218 @@
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="76"/>
         <source>A new version of Tunora is available</source>
-        <translation type="unfinished"></translation>
+        <translation>Une nouvelle version de Tunora est disponible</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="136"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="137"/>
         <source>Analysing stream...</source>
-        <translation type="unfinished"></translation>
+        <translation>Analyse du flux...</translation>
     </message>
     <message>
         <location filename="../../src/app/TunoraController.cpp" line="150"/>
         <source>Are you sure you want to quit ?</source>
-        <translation type="unfinished"></translation>
+        <translation>Voulez-vous vraiment quitter ?</translation>
     </message>
     <message>
-        <location filename="../../src/app/StationTableModel.cpp" line="93"/>
+        <location filename="../../src/app/StationTableModel.cpp" line="95"/>
         <source>Bit rate</source>
-        <translation type="unfinished"></translation>
+        <translation>Débit</translation>
     </message>
     <message>
         <location filename="../../src/app/TunoraController.cpp" line="151"/>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler</translation>
     </message>
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="69"/>
         <source>Connection error</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur de connexion</translation>
     </message>
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="76"/>
         <source>Do you want to download it now ?</source>
-        <translation type="unfinished"></translation>
+        <translation>Voulez-vous la télécharger maintenant ?</translation>
     </message>
     <message>
-        <location filename="../../src/directory/ShoutParser.cpp" line="152"/>
+        <location filename="../../src/directory/ShoutParser.cpp" line="151"/>
         <source>Downloading (%d/%d) ...</source>
-        <translation type="unfinished"></translation>
+        <translation>Téléchargement (%d/%d) ...</translation>
     </message>
     <message>
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="95"/>
         <source>Downloading...</source>
-        <translation type="unfinished"></translation>
+        <translation>Téléchargement...</translation>
     </message>
     <message>
         <location filename="../../src/recording/Streamripper.cpp" line="139"/>
         <source>Failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Échec.</translation>
     </message>
     <message>
         <location filename="../../src/directory/InterfaceParser.cpp" line="43"/>
         <source>It looks like you are not connected to the Internet.
 Please dial up your ISP and try again.
 Tunora will exit safely now.</source>
-        <translation type="unfinished"></translation>
+        <translation>Il semble que vous ne soyez pas connecté à Internet.
+Connectez-vous à votre fournisseur d'accès et réessayez.
+Tunora va maintenant se fermer proprement.</translation>
     </message>
     <message>
-        <location filename="../../src/app/StationTableModel.cpp" line="92"/>
+        <location filename="../../src/app/StationTableModel.cpp" line="94"/>
         <source>Listeners</source>
-        <translation type="unfinished"></translation>
+        <translation>Auditeurs</translation>
     </message>
     <message>
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="32"/>
         <source>Listeners: %@	 -	Servers: %@</source>
-        <translation type="unfinished"></translation>
+        <translation>Auditeurs : %@	 -	Serveurs : %@</translation>
     </message>
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="77"/>
         <source>No</source>
-        <translation type="unfinished"></translation>
+        <translation>Non</translation>
     </message>
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="72"/>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <location filename="../../src/station/Station.cpp" line="141"/>
         <source>Player error.</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur du lecteur.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="70"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="81"/>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>Quitter</translation>
     </message>
     <message>
         <location filename="../../src/recording/RecordingTableModel.cpp" line="85"/>
         <source>Recording</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrement</translation>
     </message>
     <message>
         <location filename="../../src/app/TunoraController.cpp" line="150"/>
         <source>Recording in progress...</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrement en cours...</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/ApplicationShell.cpp" line="40"/>
+        <source>Sample directory</source>
+        <translation>Annuaire d'exemple</translation>
     </message>
     <message>
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="103"/>
         <source>Searching...</source>
-        <translation type="unfinished"></translation>
+        <translation>Recherche...</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="65"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="76"/>
         <source>Show Tunora</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher Tunora</translation>
     </message>
     <message>
-        <location filename="../../src/app/StationTableModel.cpp" line="91"/>
+        <location filename="../../src/app/StationTableModel.cpp" line="93"/>
         <source>Station</source>
-        <translation type="unfinished"></translation>
+        <translation>Station</translation>
     </message>
     <message>
         <location filename="../../src/recording/RecordingTableModel.cpp" line="73"/>
         <source>Stop this recording</source>
-        <translation type="unfinished"></translation>
+        <translation>Arrêter cet enregistrement</translation>
     </message>
     <message>
         <location filename="../../src/recording/Streamripper.cpp" line="139"/>
         <source>Stopped</source>
-        <translation type="unfinished"></translation>
+        <translation>Arrêté</translation>
     </message>
     <message>
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="88"/>
         <source>The directory could not be reached.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'annuaire est injoignable.</translation>
     </message>
     <message>
-        <location filename="../../src/directory/ShoutParser.cpp" line="205"/>
+        <location filename="../../src/directory/ShoutParser.cpp" line="204"/>
         <source>The directory could not be reached: %@</source>
-        <translation type="unfinished"></translation>
+        <translation>L'annuaire est injoignable : %@</translation>
     </message>
     <message>
         <location filename="../../src/recording/StreamRecorder.cpp" line="148"/>
         <source>The recording could not be started.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'enregistrement n'a pas pu démarrer.</translation>
     </message>
     <message>
         <location filename="../../src/recording/Streamripper.cpp" line="55"/>
         <source>The ripper program "streamripper" was not found.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le programme d'enregistrement « streamripper » est introuvable.</translation>
     </message>
     <message>
         <location filename="../../src/recording/Streamripper.cpp" line="56"/>
         <source>The ripper program could not be started: %@</source>
-        <translation type="unfinished"></translation>
+        <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
     </message>
     <message>
         <location filename="../../src/station/Station.cpp" line="142"/>
         <source>The selected radio could not be located.</source>
-        <translation type="unfinished"></translation>
+        <translation>La radio choisie est introuvable.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="143"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="144"/>
         <source>The station's playlist could not be downloaded.</source>
-        <translation type="unfinished"></translation>
+        <translation>La liste de lecture de la station n'a pas pu être téléchargée.</translation>
     </message>
     <message>
         <location filename="../../src/recording/Streamripper.cpp" line="42"/>
         <source>The stream address begins with "-", which the ripper would read as an option.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'adresse du flux commence par « - », que le programme d'enregistrement prendrait pour une option.</translation>
     </message>
     <message>
         <location filename="../../src/recording/Streamripper.cpp" line="40"/>
         <source>The stream address is empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>L'adresse du flux est vide.</translation>
     </message>
     <message>
         <location filename="../../src/station/Station.cpp" line="78"/>
         <source>Too many connections</source>
-        <translation type="unfinished"></translation>
+        <translation>Trop de connexions</translation>
     </message>
     <message>
         <location filename="../../src/station/Station.cpp" line="79"/>
         <source>Try again later :-(</source>
-        <translation type="unfinished"></translation>
+        <translation>Réessayez plus tard :-(</translation>
     </message>
     <message>
         <location filename="../../src/directory/InterfaceParser.cpp" line="42"/>
         <source>Tunora Fatal Error !</source>
-        <translation type="unfinished"></translation>
+        <translation>Erreur fatale de Tunora !</translation>
     </message>
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="70"/>
         <source>Unable to connect to the upgrade server.
 Please check your internet link status and try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Impossible de joindre le serveur de mises à jour.
+Vérifiez votre connexion à Internet et réessayez.</translation>
     </message>
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="77"/>
         <source>Yes</source>
-        <translation type="unfinished"></translation>
+        <translation>Oui</translation>
     </message>
     <message>
         <location filename="../../src/recording/StreamRecorder.cpp" line="72"/>
         <source>download</source>
-        <translation type="unfinished"></translation>
+        <translation>téléchargement</translation>
     </message>
     <message>
         <location filename="../../src/recording/StreamRecorder.cpp" line="179"/>
         <source>downloads</source>
-        <translation type="unfinished"></translation>
+        <translation>téléchargements</translation>
     </message>
     <message>
         <location filename="../../src/fsutil/FileManagerExtensions.cpp" line="208"/>
         <source>permissions set to</source>
-        <translation type="unfinished"></translation>
+        <translation>permissions réglées à</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,4 @@
+// The compiled translations are embedded in this library's resources.
+namespace TunoraTranslations {
+int linked = 0;
+}
