@@ -19,3 +19,6 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 BUILD_TYPE=Debug scripts/build.sh build-asan -DTUNORA_WERROR=ON -DTUNORA_SANITIZE=ON -DTUNORA_BUILD_BENCH=OFF
 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE nosanitize
+
+echo "== Stage 3: a short run of each fuzzer"
+scripts/fuzz-smoke.sh "${FUZZ_SECONDS:-30}"
