@@ -119,8 +119,7 @@ void ShoutParser::downloadFileDidFinish(DownloadFile *download)
     const int page = takePending(download);
     if (page == 0)
         return;
-    QString text = download->contentsString();
-    appendToHTMLDirectory(page, text.isNull() ? QString(QLatin1StringView("")) : text);
+    appendToHTMLDirectory(page, download->contentsString()); // unreadable: an empty page
 }
 
 void ShoutParser::appendToHTMLDirectory(int page, const QString &text)
