@@ -1,14 +1,19 @@
 #include "Catalogue.h"
 #include "LoopbackHttpServer.h"
+#include "RecordingTableModel.h"
 #include "SampleDirectoryServer.h"
+#include "ScriptedDialogs.h"
+#include "StreamRecorder.h"
 #include "Streamripper.h"
-
 #include "TestEnvironment.h"
 
 #include <QDirIterator>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,6 +76,8 @@ private Q_SLOTS:
     void ripperOutlivesTheProgramOnlyToFinish();
 
 private:
+    TestEnvironment m_env;
+    ScriptedDialogs m_dialogs;
     SampleDirectoryServer m_server;
     int m_station = 0;
     QStringList m_titles;
@@ -81,6 +88,7 @@ void TestRecordingLive::initTestCase()
     // Rippers whose program has gone are handed to us, so that their end
     // and exit status can be seen.
     QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    m_dialogs.installAsCurrent();
     QVERIFY(m_server.listen());
     // Short titles, so that the ripper starts a song of its own soon.
     m_server.setTitleInterval(1);
@@ -96,29 +104,37 @@ void TestRecordingLive::initTestCase()
     QVERIFY(m_station > 0);
 }
 
+// Through the recorder window, as a user records a typed address.
 void TestRecordingLive::recordsAStream()
 {
     QTemporaryDir folder;
     const QString name = m_server.catalogue().station(m_station)->name;
-    QString error;
-    auto recording = Streamripper::create(icy(m_server.streamUrls(m_station).constFirst()),
-                                          folder.path(), &error);
-    QVERIFY2(recording, qPrintable(error));
+    StreamRecorder recorder;
+    recorder.showNewRecordingPanel();
+    recorder.urlField()->setText(icy(m_server.streamUrls(m_station).constFirst()));
+    m_dialogs.setNextFolder(folder.path());
+    QTest::mouseClick(recorder.recordButton(), Qt::LeftButton);
+    QTRY_COMPARE(recorder.streams().size(), size_t(1));
+    Streamripper *recording = recorder.streams().front();
+    QVERIFY(recorder.recordWindow()->isVisible());
+    QAbstractItemModel *table = recorder.recordTable()->model();
+    const QModelIndex state = table->index(0, RecordingTableModel::columnWithIdentifier(u"STATE"_s));
+    const QModelIndex stop = table->index(0, RecordingTableModel::columnWithIdentifier(u"STOP"_s));
 
-    // Name and song as the stream announces them, then a size that grows.
+    // Name and song as the stream announces them, then a size that grows,
+    // all shown in the row by the once-a-second refresh.
     QTRY_COMPARE_WITH_TIMEOUT(recording->streamName(), u" "_s + name, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(m_titles.contains(recording->currentSong().trimmed()), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(kilobytes(recording->size()) >= 1, 10000);
     const double first = kilobytes(recording->size());
     QTRY_VERIFY_WITH_TIMEOUT(kilobytes(recording->size()) > first + 8, 20000);
-    const RecordingStatusText text = recording->currentState();
-    QCOMPARE(text.firstLine, recording->currentSong());
-    QCOMPARE(text.secondLine, u" "_s + name + u" ("_s + recording->size() + u" )"_s);
+    QTRY_COMPARE(state.data().toString(), recording->currentSong() + u"\n "_s + name + u" ("_s
+                                              + recording->size() + u" )"_s);
 
-    recording->stopRip();
+    QTableView *view = recorder.recordTable();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(stop).center());
     QCOMPARE(recording->state(), Streamripper::kEnded);
-    QTRY_VERIFY_WITH_TIMEOUT(recording->hasEnded(), 10000);
-    QCOMPARE(recording->size(), u"Stopped"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(state.data().toString().endsWith(u" "_s + name + u" (Stopped )"_s), 10000);
     QVERIFY(!recording->hasFailed());
 
     checkRecordedFiles(folder.path());
@@ -192,5 +208,5 @@ void TestRecordingLive::ripperOutlivesTheProgramOnlyToFinish()
     checkRecordedFiles(folder.path());
 }
 
-QTEST_GUILESS_MAIN(TestRecordingLive)
+QTEST_MAIN(TestRecordingLive)
 #include "tst_recording_live.moc"

@@ -1,3 +1,4 @@
+#include "RecordingStateDelegate.h"
 #include "RecordingStatusText.h"
 #include "RecordingTableModel.h"
 #include "ScriptedDialogs.h"
@@ -369,6 +370,11 @@ void TestStreamRecorder::tableColumns()
     QCOMPARE(cell(0, u"STATE"_s).data().toString(), text.toPlainText());
     QVERIFY(!cell(0, u"STOP"_s).data().isValid());
     QVERIFY(m_recorder->recordTable()->rowHeight(0) >= 2 * QFontMetrics(m_recorder->recordTable()->font()).height());
+    // The state column draws the second line at 10 points.
+    const auto *delegate = qobject_cast<RecordingStateDelegate *>(
+        m_recorder->recordTable()->itemDelegateForColumn(cell(0, u"STATE"_s).column()));
+    QVERIFY(delegate);
+    QCOMPARE(RecordingStateDelegate::secondLineFont(QFont()).pointSizeF(), 10.0);
 }
 
 QTEST_MAIN(TestStreamRecorder)
