@@ -1,7 +1,7 @@
 #include "Streamripper.h"
 
-#include "Localisation.h"
 #include "Format.h"
+#include "Localisation.h"
 #include "Resources.h"
 #include "TNTaskWrapper.h"
 
