@@ -28,6 +28,9 @@ public:
 
     MainWindow *mainWindow() const { return m_window.get(); }
     TunoraController *controller() const { return m_controller; }
+    playerController *player() const { return m_player; }
+    DonationController *donation() const { return m_donation; }
+    StreamRecorder *recorder() const { return m_recorder; }
 
 private:
     void setUpTrayIcon();
