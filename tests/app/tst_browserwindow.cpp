@@ -1,5 +1,6 @@
 #include "Catalogue.h"
 #include "GenreTreeModel.h"
+#include "HtmlText.h"
 #include "MainWindow.h"
 #include "NSStringEx.h"
 #include "ProgressWheel.h"
@@ -8,6 +9,8 @@
 #include "Settings.h"
 #include "Station.h"
 #include "StationTableModel.h"
+#include "StreamRecorder.h"
+#include "Streamripper.h"
 #include "TestEnvironment.h"
 #include "TunoraController.h"
 #include "playerController.h"
@@ -15,6 +18,7 @@
 
 #include <QDir>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -36,6 +40,7 @@ private Q_SLOTS:
     void searchLeavesTheGenreAndEmptySearchDoesNothing();
     void doubleClickPlaysAndStopEndsIt();
     void unreachableDirectoryEndsIdleWithAMessage();
+    void ripRecordsTheSelectedStationAndLeavesPlaybackAlone();
 
 private:
     void launch();
@@ -278,7 +283,8 @@ void TestBrowserWindow::doubleClickPlaysAndStopEndsIt()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QTest::keyClick(ui.shoutcastStreamTable, Qt::Key_Return);
     QCOMPARE(ui.progressField->text(), u"Downloading..."_s);
-    QCOMPARE(ui.nowPlayingField->text(), m_controller->shoutcastDirectory()->first().streamDescription);
+    QCOMPARE(ui.nowPlayingField->text(),
+             HtmlText::decodeEntities(m_controller->shoutcastDirectory()->first().streamDescription));
     const std::shared_ptr<Station> station = m_controller->currentStation();
     QVERIFY(station);
     QTRY_VERIFY_WITH_TIMEOUT(station->isPlaying(), 20000);
@@ -304,6 +310,39 @@ void TestBrowserWindow::unreachableDirectoryEndsIdleWithAMessage()
     QVERIFY(!ui.progressWheel->isAnimating());
     QVERIFY(quick->isEnabled());
     QVERIFY(ui.progressField->text().startsWith(u"The directory could not be reached"_s));
+}
+
+void TestBrowserWindow::ripRecordsTheSelectedStationAndLeavesPlaybackAlone()
+{
+    launch();
+    chooseQuickGenre(u"Top 40"_s);
+    Ui::MainWindow &ui = m_window->ui();
+    StreamRecorder recorder;
+    QTemporaryDir folder;
+    m_dialogs.setNextFolder(folder.path());
+
+    ui.ripButton->click(); // no selected row: nothing happens
+    QVERIFY(m_dialogs.folderSheetStarts().isEmpty());
+
+    selectRow(1);
+    ui.ripButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.streams().size(), size_t(1), 20000);
+    QCOMPARE(m_dialogs.folderSheetStarts().size(), 1);
+    QVERIFY(!m_controller->currentStation()); // playback untouched
+    Streamripper *recording = recorder.streams().front();
+    QCOMPARE(recording->state(), 1);
+    QVERIFY(recorder.hasRunningProcess());
+
+    // Quitting now asks first; "Cancel" keeps the recording going.
+    m_dialogs.pushAnswer(Dialogs::AlternateButton);
+    QVERIFY(!m_controller->applicationShouldTerminate());
+    QCOMPARE(m_dialogs.countTitled(u"Recording in progress..."_s), 1);
+    QCOMPARE(recording->state(), 1);
+
+    m_controller->applicationWillTerminate();
+    QCOMPARE(recording->state(), 3);
+    QVERIFY(!recorder.hasRunningProcess());
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.openStreams() == 0, 20000);
 }
 
 QTEST_MAIN(TestBrowserWindow)
