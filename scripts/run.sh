@@ -1,8 +1,137 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Tunora.
+# Installs what is missing, builds, starts the bundled sample directory on a
+# free loopback port and runs Tunora against it.
+#
+# With a display: opens Tunora's window; the script ends when Tunora ends.
+# Without one (a server, CI): runs a scripted tour of the window under Xvfb
+# (front page, a genre, a search, a station played with null audio, a
+# 10-second recording) and saves screenshots of the three windows.
+#
+# Usage: scripts/run.sh [--tour] [--screenshots DIR]
+#   --tour             run the tour even when a display is available
+#   --screenshots DIR  where the tour saves its screenshots (default: ./screenshots)
+# BUILD_DIR (default: build) and BUILD_TYPE are passed on to the build.
 set -euo pipefail
+
 here="$(cd "$(dirname "$0")/.." && pwd)"
+shots="$PWD/screenshots"
+tour=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --tour) tour=1 ;;
+        --screenshots)
+            [ $# -ge 2 ] || { echo "run.sh: --screenshots needs a folder" >&2; exit 2; }
+            shots="$2"; shift ;;
+        -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        *) echo "run.sh: unknown argument '$1' (try --help)" >&2; exit 2 ;;
+    esac
+    shift
+done
+case "$shots" in /*) ;; *) shots="$PWD/$shots" ;; esac
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    tour=1
+fi
+
 cd "$here"
+build="${BUILD_DIR:-build}"
+
+# Everything this script starts, ended in reverse order on the way out.
+pids=()
+names=()
+work="$(mktemp -d "${TMPDIR:-/tmp}/tunora-run.XXXXXX")"
+cleanup() {
+    local i pid
+    for (( i = ${#pids[@]} - 1; i >= 0; i-- )); do
+        pid="${pids[i]}"
+        if kill -0 "$pid" 2>/dev/null; then
+            kill -TERM "$pid" 2>/dev/null || true
+            # Give it a few seconds to stop its own children, then insist.
+            for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+            if kill -0 "$pid" 2>/dev/null; then
+                echo "run.sh: ${names[i]} (pid $pid) did not stop; killing it" >&2
+                kill -KILL "$pid" 2>/dev/null || true
+            fi
+            wait "$pid" 2>/dev/null || true
+            echo "Stopped ${names[i]} (pid $pid)."
+        fi
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+started() { pids+=("$1"); names+=("$2"); }
+
+# Waits up to $2 tenths of a second for file $1 to hold a complete first line.
+wait_for_line() {
+    local file="$1" tenths="$2" pid="$3"
+    for _ in $(seq "$tenths"); do
+        if [ -s "$file" ] && [ "$(tail -c 1 "$file" | od -An -c | tr -d ' ')" = '\n' ]; then
+            return 0
+        fi
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+echo "== Installing what is missing"
 scripts/setup.sh
-scripts/build.sh build
-exec build/src/app/tunora "$@"
+echo "== Building in $build"
+scripts/build.sh "$build"
+
+echo "== Starting the sample directory"
+"$build/sampledir/tunora-sampledir" --port 0 > "$work/sampledir.out" 2> "$work/sampledir.err" &
+started $! "tunora-sampledir"
+if ! wait_for_line "$work/sampledir.out" 100 "${pids[-1]}"; then
+    echo "run.sh: the sample directory did not start:" >&2
+    cat "$work/sampledir.err" >&2
+    exit 1
+fi
+directory="$(head -n 1 "$work/sampledir.out")"
+case "$directory" in
+    http://127.0.0.1:*) ;;
+    *) echo "run.sh: the sample directory gave an unexpected address: $directory" >&2; exit 1 ;;
+esac
+echo "The sample directory serves $directory (pid ${pids[-1]})."
+
+if [ "$tour" -eq 0 ]; then
+    echo "== Starting Tunora on it; the script ends when you quit Tunora"
+    TUNORA_DIRECTORY_URL="$directory" "$build/src/app/tunora" &
+    started $! "tunora"
+    status=0
+    wait "${pids[-1]}" || status=$?
+    echo "Tunora ended with status $status."
+    exit "$status"
+fi
+
+echo "== Starting a virtual display (Xvfb)"
+# -displayfd: the server picks a free display number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+started $! "Xvfb"
+if ! wait_for_line "$work/display" 100 "${pids[-1]}"; then
+    echo "run.sh: Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+fi
+display=":$(head -n 1 "$work/display")"
+echo "Xvfb runs display $display (pid ${pids[-1]})."
+
+echo "== Touring Tunora (screenshots go to $shots)"
+mkdir -p "$shots"
+DISPLAY="$display" QT_QPA_PLATFORM=xcb TUNORA_MPLAYER_AO=null \
+    TUNORA_DIRECTORY_URL="$directory" \
+    "$build/demo/tunora-tour" --screenshots "$shots" &
+started $! "tunora-tour"
+status=0
+wait "${pids[-1]}" || status=$?
+if [ "$status" -eq 0 ]; then
+    echo "== The tour passed. Screenshots:"
+    for f in main-window recorder-window donation-window; do
+        echo "   $shots/$f.png"
+    done
+else
+    echo "== The tour failed (status $status); see the message above." >&2
+fi
+exit "$status"
