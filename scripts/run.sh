@@ -22,7 +22,7 @@ while [ $# -gt 0 ]; do
         --screenshots)
             [ $# -ge 2 ] || { echo "run.sh: --screenshots needs a folder" >&2; exit 2; }
             shots="$2"; shift ;;
-        -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "run.sh: unknown argument '$1' (try --help)" >&2; exit 2 ;;
     esac
     shift
