@@ -103,13 +103,16 @@ HttpProbe *TestSampleDirectoryKnobs::start(const QByteArray &target)
 
 void TestSampleDirectoryKnobs::latencyDelaysEveryAnswer()
 {
+    // A delayed answer comes after an answer that was not delayed, asked later.
     m_server->setLatency(300);
-    QElapsedTimer clock;
-    clock.start();
-    HttpProbe *page = start("/tunora/");
-    QTRY_VERIFY(page->isFinished());
-    QCOMPARE(page->status(), 200);
-    QVERIFY(clock.elapsed() >= 300); // a lower bound only: never flaky
+    HttpProbe *slow = start("/tunora/");
+    QTRY_COMPARE(m_server->requests().size(), 1);
+    m_server->setLatency(0);
+    HttpProbe *fast = start("/tunora/");
+    QTRY_VERIFY(fast->isFinished());
+    QVERIFY(!slow->isFinished());
+    QTRY_VERIFY(slow->isFinished());
+    QCOMPARE(slow->status(), 200);
 }
 
 void TestSampleDirectoryKnobs::pageLatencyReordersPages()
