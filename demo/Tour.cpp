@@ -88,21 +88,21 @@ int Tour::run()
     struct Step
     {
         QString name;
-        void (Tour::*run)();
+        std::function<void()> run;
     };
     const Step steps[kStepCount] = {
-        {u"front page"_s, &Tour::readFrontPage},
-        {u"donation window"_s, &Tour::showDonationWindow},
-        {u"genre"_s, &Tour::listGenre},
-        {u"search"_s, &Tour::search},
-        {u"play"_s, &Tour::playStation},
-        {u"record"_s, &Tour::recordStation},
-        {u"stop"_s, &Tour::stopEverything},
+        {u"front page"_s, [this] { readFrontPage(); }},
+        {u"donation window"_s, [this] { showDonationWindow(); }},
+        {u"genre"_s, [this] { listGenre(); }},
+        {u"search"_s, [this] { search(); }},
+        {u"play"_s, [this] { playStation(); }},
+        {u"record"_s, [this] { recordStation(); }},
+        {u"stop"_s, [this] { stopEverything(); }},
     };
     int status = 0;
     for (int i = 0; i < kStepCount; ++i) {
         try {
-            (this->*steps[i].run)();
+            steps[i].run();
         } catch (const StepFailed &failure) {
             TourOutput::failure(u"step %1 of %2 (%3) failed: %4"_s.arg(i + 1).arg(kStepCount)
                                     .arg(steps[i].name, failure.reason));

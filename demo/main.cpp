@@ -17,12 +17,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The tour's own settings and music folder, so it neither reads nor changes
-// the user's (a hidden donation window, a saved window layout).
+// The tour's own settings, music folder and temporary files, so it neither
+// reads nor changes the user's (a hidden donation window, a saved window
+// layout) and leaves nothing behind.
 bool isolateUserFolders(const QString &root)
 {
     const QString config = root + u"/config"_s;
-    if (!QDir().mkpath(config) || !QDir().mkpath(root + u"/Music"_s))
+    const QString temporary = root + u"/tmp"_s;
+    if (!QDir().mkpath(config) || !QDir().mkpath(root + u"/Music"_s) || !QDir().mkpath(temporary))
         return false;
     QFile userDirs(config + u"/user-dirs.dirs"_s);
     if (!userDirs.open(QIODevice::WriteOnly))
@@ -30,6 +32,7 @@ bool isolateUserFolders(const QString &root)
     userDirs.write("XDG_MUSIC_DIR=\"" + QFile::encodeName(root) + "/Music\"\n");
     userDirs.close();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    qputenv("TMPDIR", QFile::encodeName(temporary));
     return true;
 }
 
@@ -73,7 +76,7 @@ int main(int argc, char *argv[])
 
     TourOutput::line(u"Tunora tour on the \"%1\" display; screenshots go to %2."_s
                          .arg(QApplication::platformName(), screenshots));
-    TourOutput::line(u"Settings, music folder and recordings live in %1 and are removed at the end."_s
+    TourOutput::line(u"Settings, music folder, temporary files and recordings live in %1 and are removed at the end."_s
                          .arg(work.path()));
 
     TourDialogs dialogs(recordings); // outlives the application it answers for
