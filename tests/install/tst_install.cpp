@@ -28,6 +28,8 @@ QProcessEnvironment plainEnvironment(const QString &home)
     QProcessEnvironment env;
     env.insert(u"PATH"_s, qEnvironmentVariable("PATH", u"/usr/bin:/bin"_s));
     env.insert(u"HOME"_s, home);
+    // Downloaded pages land here, not among other programs' files.
+    env.insert(u"TMPDIR"_s, home);
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     // The sanitizer build reads its options from here.
     for (const char *name : {"LANG", "ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
