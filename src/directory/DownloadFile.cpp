@@ -16,6 +16,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace {
+constexpr qsizetype kMaxNameBytes = 255; // NAME_MAX on Linux file systems
+}
+
 DownloadFile::DownloadFile(const QUrl &url)
     : m_url(url.toString(QUrl::FullyEncoded))
 {
@@ -68,8 +72,8 @@ QString DownloadFile::safeFileName(const QString &suggested)
     name = name.trimmed();
     while (name.startsWith(QLatin1Char('.')))
         name.remove(0, 1);
-    if (name.toUtf8().size() > 200)
-        name.truncate(100);
+    while (name.toUtf8().size() > 200) // room for the collision suffixes
+        name.chop(1);
     if (name.isEmpty())
         name = QStringLiteral("download");
     return name;
@@ -137,21 +141,27 @@ bool DownloadFile::decideDestination(const QString &suggested)
 {
     // Exclusive creation, never through a link: another file at a candidate
     // path moves us to the next one, "-1", then "-1-2", and so on.
-    QString candidate = QDir(temporaryFolder()).filePath(safeFileName(suggested));
+    const QString name = safeFileName(suggested);
+    const QDir folder(temporaryFolder());
+    QString candidate = name;
     for (int n = 1; n < 10000; ++n) {
-        const QByteArray path = QFile::encodeName(candidate);
+        const QByteArray path = QFile::encodeName(folder.filePath(candidate));
         const int fd = ::open(path.constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             m_fd = fd;
-            m_filepath = candidate;
+            m_filepath = folder.filePath(candidate);
             return true;
         }
         if (errno != EEXIST) {
             m_writeError = QString::fromLocal8Bit(std::strerror(errno));
             return false;
         }
-        candidate += QStringLiteral("-%1").arg(n);
+        // Suffixes pile up ("-1-2-3..."); with many transfers of one name at
+        // once that outgrows the longest file name, so go on with one suffix.
+        const QString next = candidate + QStringLiteral("-%1").arg(n);
+        candidate = QFile::encodeName(next).size() <= kMaxNameBytes
+            ? next : name + QStringLiteral("-%1").arg(n);
     }
     m_writeError = tr("No free temporary file name");
     return false;

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void suggestedNamesAreMadeSafe();
     void textDecoding();
     void manyDownloadsLeaveNothingBehind();
+    void longCollisionChainsStillFindAName();
 
 private:
     QStringList leftovers(const QString &prefix) const;
@@ -205,6 +206,7 @@ void TestDownloadFile::suggestedNamesAreMadeSafe_data()
     QTest::newRow("dots only") << u".."_s << u"download"_s;
     QTest::newRow("control") << u"a\nb\u0001"_s << u"a_b_"_s;
     QTest::newRow("empty") << QString() << u"download"_s;
+    QTest::newRow("long non-ascii") << QString(120, QChar(0x6587)) << QString(66, QChar(0x6587));
 }
 
 void TestDownloadFile::suggestedNamesAreMadeSafe()
@@ -234,6 +236,26 @@ void TestDownloadFile::manyDownloadsLeaveNothingBehind()
     }
     QCOMPARE(delegate.finished, kCount);
     QTRY_VERIFY_WITH_TIMEOUT(leftovers(u"many"_s).isEmpty(), 10000);
+}
+
+void TestDownloadFile::longCollisionChainsStillFindAName()
+{
+    // Files left by earlier transfers of one name: the "-1-2-3..." chain of
+    // candidates outgrows the longest file name, and the next transfer must
+    // still find a place.
+    QString name = u"index.phtml"_s;
+    for (int n = 1; name.size() < 250; ++n) {
+        QFile planted(m_tmp.filePath(name));
+        QVERIFY(planted.open(QIODevice::WriteOnly));
+        name += u"-%1"_s.arg(n);
+    }
+    m_server.setReply(u"/index.phtml"_s, 200, "page");
+    RecordingDelegate delegate;
+    for (int i = 0; i < 3; ++i)
+        (new DownloadFile(m_server.url(u"/index.phtml"_s)))->setDelegate(&delegate);
+    QVERIFY(waitForReports(delegate, 3));
+    QCOMPARE(delegate.failed, 0);
+    QCOMPARE(delegate.text, u"page"_s);
 }
 
 QTEST_GUILESS_MAIN(TestDownloadFile)
