@@ -79,7 +79,7 @@ int main(int argc, char *argv[])
     TourOutput::line(u"Settings, music folder, temporary files and recordings live in %1 and are removed at the end."_s
                          .arg(work.path()));
 
-    TourDialogs dialogs(recordings); // outlives the application it answers for
+    TourDialogs dialogs(recordings); // outlives the shell it answers for
     int status = 1;
     {
         ApplicationShell shell;
