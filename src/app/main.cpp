@@ -16,5 +16,8 @@ int main(int argc, char *argv[])
 
     ApplicationShell shell;
     shell.start();
-    return app.exec();
+    const int status = app.exec();
+    // Finished downloads delete themselves, and their temporary files, from the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
 }

@@ -59,7 +59,10 @@ int main(int argc, char *argv[])
         std::unique_ptr<SampleDirectoryServer> embedded;
         if (c.run != CliCommands::playlist && c.run != CliCommands::record)
             embedded = EmbeddedDirectory::startIfUnconfigured();
-        return c.run(args);
+        const int status = c.run(args);
+        // Finished downloads delete themselves, and their temporary files, from the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return status;
     }
     std::fprintf(stderr, "tunora-cli: unknown command '%s'\n", qPrintable(name));
     printUsage(stderr);

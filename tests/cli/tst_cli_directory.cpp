@@ -4,7 +4,11 @@
 #include "TestEnvironment.h"
 
 #include <QFile>
+#include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
+
+#include <utility>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
@@ -33,6 +37,7 @@ class TestCliDirectory : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup();
     void initTestCase();
     void frontPageCommands_data();
     void frontPageCommands();
@@ -51,7 +56,15 @@ private:
 
     LoopbackHttpServer m_fixtures;
     SampleDirectoryServer m_sample;
+    QStringList m_leftovers; // temporary files a run left behind
 };
+
+void TestCliDirectory::cleanup()
+{
+    // Every download's temporary file is gone when the command ends.
+    const QStringList left = std::exchange(m_leftovers, {});
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(u", "_s)));
+}
 
 void TestCliDirectory::initTestCase()
 {
@@ -67,7 +80,9 @@ void TestCliDirectory::initTestCase()
 Run TestCliDirectory::run(const QStringList &args, const QString &directory, int timeoutMs)
 {
     QProcess process;
+    QTemporaryDir tmp;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"TMPDIR"_s, tmp.path());
     env.insert(u"TUNORA_DIRECTORY_URL"_s, directory);
     env.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
     process.setProcessEnvironment(env);
@@ -80,6 +95,7 @@ Run TestCliDirectory::run(const QStringList &args, const QString &directory, int
         return result;
     }
     result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    m_leftovers += QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
