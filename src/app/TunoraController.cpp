@@ -98,7 +98,7 @@ void TunoraController::connectWindow(MainWindow *mainWindow)
         table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         QFont cellFont = table->font();
         cellFont.setPointSize(11);
-        table->verticalHeader()->setDefaultSectionSize(2 * QFontMetrics(cellFont).height() + 8);
+        table->verticalHeader()->setDefaultSectionSize(2 * QFontMetrics(cellFont, table).lineSpacing() + 10);
         table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
         table->horizontalHeader()->setStretchLastSection(false);
         table->setColumnWidth(0, 460);

@@ -2,6 +2,28 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QTextDocument>
+
+namespace {
+
+// The cell's two lines as a small document: the second line gray.
+void layOut(QTextDocument &doc, const QStyleOptionViewItem &opt, const QString &text, bool selected)
+{
+    // The view hands display text over with its line feeds as line separators.
+    qsizetype lineBreak = text.indexOf(QLatin1Char('\n'));
+    if (lineBreak < 0)
+        lineBreak = text.indexOf(QChar::LineSeparator);
+    const QString first = lineBreak < 0 ? text : text.left(lineBreak);
+    const QString second = lineBreak < 0 ? QString() : text.mid(lineBreak + 1);
+    const QColor main = opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor gray = selected ? main : QColor(Qt::gray);
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(opt.font);
+    doc.setHtml(QStringLiteral("<div style=\"white-space:pre; color:%1\">%2<br><span style=\"color:%3\">%4</span></div>")
+                    .arg(main.name(), first.toHtmlEscaped(), gray.name(), second.toHtmlEscaped()));
+}
+
+} // namespace
 
 void TwoLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                             const QModelIndex &index) const
@@ -14,25 +36,14 @@ void TwoLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     QStyle *style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
-    const qsizetype lineBreak = text.indexOf(QLatin1Char('\n'));
-    const QString first = lineBreak < 0 ? text : text.left(lineBreak);
-    const QString second = lineBreak < 0 ? QString() : text.mid(lineBreak + 1);
-    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget)
-                           .adjusted(2, 0, -2, 0);
-    const QFontMetrics metrics(opt.font);
-    const int lineHeight = metrics.height();
-    const int top = area.top() + (area.height() - 2 * lineHeight) / 2;
-    const bool selected = opt.state & QStyle::State_Selected;
-
+    QTextDocument doc;
+    layOut(doc, opt, text, opt.state & QStyle::State_Selected);
+    const QRect area = opt.rect.adjusted(4, 0, -4, 0);
+    const qreal height = doc.size().height();
     painter->save();
-    painter->setFont(opt.font);
-    painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    painter->drawText(QRect(area.left(), top, area.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                      metrics.elidedText(first, Qt::ElideRight, area.width()));
-    painter->setPen(selected ? opt.palette.color(QPalette::HighlightedText) : QColor(Qt::gray));
-    painter->drawText(QRect(area.left(), top + lineHeight, area.width(), lineHeight),
-                      Qt::AlignLeft | Qt::AlignVCenter,
-                      metrics.elidedText(second, Qt::ElideRight, area.width()));
+    painter->setClipRect(area);
+    painter->translate(area.left(), area.top() + (area.height() - height) / 2);
+    doc.drawContents(painter);
     painter->restore();
 }
 
@@ -40,6 +51,7 @@ QSize TwoLineDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    const QFontMetrics metrics(opt.font);
-    return {QStyledItemDelegate::sizeHint(option, index).width(), 2 * metrics.height() + 6};
+    QTextDocument doc;
+    layOut(doc, opt, opt.text, false);
+    return {QStyledItemDelegate::sizeHint(option, index).width(), int(doc.size().height()) + 6};
 }
