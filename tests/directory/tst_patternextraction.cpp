@@ -75,7 +75,7 @@ void TestPatternExtraction::compileFailureIsReportedEveryCall()
 
 void TestPatternExtraction::invalidUtf8NeverMatchesGarbage()
 {
-    const QByteArray subject("\xff\xfePage \xc3 of \xe2\x82xx Page 2 of 34", 33);
+    const QByteArray subject("\xff\xfePage \xc3 of \xe2\x82xx Page 2 of 34");
     OutputCapture err(stderr);
     const QString found = parseWithPattern(QByteArrayView(subject), QByteArray("Page [0-9] of .{2}"));
     QCOMPARE(err.take(), QByteArray());
