@@ -288,16 +288,18 @@ void TestDirectorySampleDir::failures()
     ShoutParser parser(&client);
     parser.setDelegate(&client);
     parser.gatherDirectoryForGenre(genre);
-    QTRY_VERIFY_WITH_TIMEOUT(parser.isRetryPending(), 10000);
+    // Generous: after each reset the network layer reconnects by itself, which
+    // takes much longer under the sanitizers.
+    QTRY_VERIFY_WITH_TIMEOUT(parser.isRetryPending(), 90000);
     QVERIFY(client.failures.isEmpty());
     if (recovers)
         m_server.resetKnobs();
     if (!recovers) {
-        QTRY_COMPARE_WITH_TIMEOUT(client.failures.size(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(client.failures.size(), 1, 90000);
         QVERIFY(client.finished.isEmpty());
         QVERIFY(client.failures.first().startsWith(u"The directory could not be reached: "_s));
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(client.finished.size(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(client.finished.size(), 1, 90000);
         QVERIFY(client.failures.isEmpty());
         compareListing(client.finished.first(), m_server.catalogue().listing(genre));
     }
