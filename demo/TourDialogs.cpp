@@ -57,12 +57,13 @@ void TourDialogs::beginCriticalAlertSheet(const QString &title, const QString &m
     ScriptedDialogs::beginCriticalAlertSheet(title, message, defaultButton);
 }
 
-void TourDialogs::beginFolderSheet(const QString &startFolder, FolderSheetDone done)
+void TourDialogs::beginFolderSheet(const QString &title, const QString &startFolder,
+                                   FolderSheetDone done)
 {
     TourOutput::detail(u"The program asked for a recordings folder (starting at %1); "
                        "chose %2."_s.arg(startFolder, m_recordingsFolder));
     setNextFolder(m_recordingsFolder);
-    ScriptedDialogs::beginFolderSheet(startFolder, std::move(done));
+    ScriptedDialogs::beginFolderSheet(title, startFolder, std::move(done));
 }
 
 bool TourDialogs::openUrl(const QUrl &url)

@@ -6,6 +6,7 @@
 #include "InterfaceParser.h"
 #include "Localisation.h"
 #include "MainWindow.h"
+#include "Settings.h"
 #include "ShoutParser.h"
 #include "Station.h"
 #include "StationTableModel.h"
@@ -22,19 +23,8 @@
 #include <QTableView>
 #include <QTreeView>
 #include <QShortcut>
-#include <QStandardPaths>
 
 TunoraController *theController = nullptr;
-
-namespace {
-
-QString recordingsFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::MusicLocation)
-        + QStringLiteral("/Tunora");
-}
-
-} // namespace
 
 TunoraController::TunoraController()
     : m_genreModel(new GenreTreeModel(this)),
@@ -113,7 +103,7 @@ void TunoraController::connectWindow(MainWindow *mainWindow)
 
 void TunoraController::awakeFromNib()
 {
-    const QString folder = recordingsFolder();
+    const QString folder = Settings::recordingsFolder();
     if (!QFileInfo::exists(folder))
         FileManagerExtensions::createDirectoryAtPathAttributesRecursive(folder, {}, true);
     if (progressField)

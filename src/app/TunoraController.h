@@ -72,6 +72,8 @@ public:
     void setupShoutCastInfo();
     void setupAllGenres();
     void interfaceParserDidFinish(InterfaceParser *parser) override;
+    // The directory cannot be reached: the fatal alert, then the quit request.
+    void interfaceParserDidFail(InterfaceParser *parser, const QString &reason) override;
     void shoutParserDidFinish(ShoutParser *parser) override;
     void shoutParserDidFail(ShoutParser *parser, const QString &reason) override;
     void jumpToGenre(const QString &text);
@@ -103,6 +105,8 @@ public:
 Q_SIGNALS:
     // The front page has been read and the window filled.
     void interfaceReady();
+    // The front page could not be read (the fatal alert has been answered).
+    void interfaceFailed();
     // A station list has been shown (or a fetch has failed).
     void directoryShown();
 

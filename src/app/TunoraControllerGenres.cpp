@@ -1,6 +1,7 @@
 // Genre browser operations of TunoraController.
 #include "TunoraController.h"
 
+#include "Dialogs.h"
 #include "Format.h"
 #include "GenreTreeModel.h"
 #include "InterfaceParser.h"
@@ -9,6 +10,7 @@
 #include "NSStringEx.h"
 #include "ProgressWheel.h"
 #include "ShoutParser.h"
+#include "Termination.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -52,6 +54,21 @@ void TunoraController::interfaceParserDidFinish(InterfaceParser *)
         window->activateWindow();
     }
     Q_EMIT interfaceReady();
+}
+
+void TunoraController::interfaceParserDidFail(InterfaceParser *, const QString &)
+{
+    m_interfaceBuilder.reset();
+    // From a fresh event: the alert's own event loop must not run inside the
+    // network code that reported the failure.
+    QMetaObject::invokeMethod(this, [this] {
+        const int answer = Dialogs::current().runCriticalAlertPanel(
+            L("Tunora Fatal Error !"),
+            L("It looks like you are not connected to the Internet.\nPlease dial up your ISP and try again.\nTunora will exit safely now."));
+        Q_EMIT interfaceFailed();
+        if (answer == Dialogs::DefaultButton)
+            Termination::request();
+    }, Qt::QueuedConnection);
 }
 
 void TunoraController::setBusy(const QString &progressText)

@@ -1,6 +1,6 @@
 #include "CliCommands.h"
 
-#include "Dialogs.h"
+#include "ConsoleDialogs.h"
 #include "DirectoryEntry.h"
 #include "InterfaceParser.h"
 #include "InterfaceParserDelegate.h"
@@ -9,7 +9,6 @@
 #include "ShoutParser.h"
 #include "ShoutParserDelegate.h"
 #include "ShoutParserHost.h"
-#include "Termination.h"
 
 #include <QEventLoop>
 #include <QtGlobal>
@@ -19,29 +18,6 @@
 #include <functional>
 
 namespace {
-
-// Dialogs of a program without windows: nothing is shown and the default
-// button is the answer; the command itself says on stderr what went wrong.
-class ConsoleDialogs : public Dialogs
-{
-public:
-    int runAlertPanel(const QString &, const QString &, const QString &, const QString &,
-                      const QString &) override
-    {
-        return DefaultButton;
-    }
-    int runCriticalAlertPanel(const QString &, const QString &, const QString &, const QString &,
-                              const QString &) override
-    {
-        return DefaultButton;
-    }
-    void beginCriticalAlertSheet(const QString &, const QString &, const QString &) override {}
-    void beginFolderSheet(const QString &, FolderSheetDone done) override
-    {
-        QTimer::singleShot(0, [done = std::move(done)] { done(CancelCode, QString()); });
-    }
-    bool openUrl(const QUrl &) override { return false; }
-};
 
 // The parsers log each failed fetch; the command's own one-line message
 // says it on stderr instead.
@@ -55,26 +31,13 @@ void quietFetchFailures(QtMsgType type, const QMessageLogContext &context, const
         g_previousHandler(type, context, message);
 }
 
-// Installs the console dialogs and a quit request that ends the command's
-// event loop with "unreachable", for as long as it lives.
+// Runs one directory request: the console dialogs installed, the parsers'
+// own failure log lines quiet, for as long as it lives.
 class ConsoleSession
 {
 public:
-    ConsoleSession()
-    {
-        g_previousHandler = qInstallMessageHandler(quietFetchFailures);
-        Dialogs::install(&m_dialogs);
-        Termination::setHandler([this] {
-            m_status = CliCommands::kUnreachable;
-            m_loop.quit();
-        });
-    }
-    ~ConsoleSession()
-    {
-        Termination::setHandler({});
-        Dialogs::install(nullptr);
-        qInstallMessageHandler(g_previousHandler);
-    }
+    ConsoleSession() { g_previousHandler = qInstallMessageHandler(quietFetchFailures); }
+    ~ConsoleSession() { qInstallMessageHandler(g_previousHandler); }
     ConsoleSession(const ConsoleSession &) = delete;
     ConsoleSession &operator=(const ConsoleSession &) = delete;
 
@@ -104,6 +67,10 @@ class FrontPageDelegate : public InterfaceParserDelegate
 public:
     explicit FrontPageDelegate(ConsoleSession &session) : m_session(session) {}
     void interfaceParserDidFinish(InterfaceParser *) override { m_session.done(CliCommands::kOk); }
+    void interfaceParserDidFail(InterfaceParser *, const QString &) override
+    {
+        m_session.done(CliCommands::kUnreachable);
+    }
 
 private:
     ConsoleSession &m_session;

@@ -1,6 +1,6 @@
 #include "CliCommands.h"
 
-#include "Dialogs.h"
+#include "ConsoleDialogs.h"
 #include "DirectoryEntry.h"
 #include "Network.h"
 #include "Station.h"
@@ -15,43 +15,6 @@
 #include <cstdio>
 
 namespace {
-
-// Alerts of a run without windows: one line on standard error each, answered
-// with the default button at once.
-class ConsoleDialogs : public Dialogs
-{
-public:
-    int runAlertPanel(const QString &title, const QString &message, const QString &,
-                      const QString &, const QString &) override
-    {
-        return show(title, message);
-    }
-    int runCriticalAlertPanel(const QString &title, const QString &message, const QString &,
-                              const QString &, const QString &) override
-    {
-        return show(title, message);
-    }
-    void beginCriticalAlertSheet(const QString &title, const QString &message,
-                                 const QString &) override
-    {
-        show(title, message);
-    }
-    void beginFolderSheet(const QString &, FolderSheetDone done) override
-    {
-        done(CancelCode, QString());
-    }
-    bool openUrl(const QUrl &) override { return false; }
-
-    int shown = 0;
-
-private:
-    int show(const QString &title, const QString &message)
-    {
-        ++shown;
-        std::fprintf(stderr, "tunora-cli: %s: %s\n", qPrintable(title), qPrintable(message));
-        return DefaultButton;
-    }
-};
 
 // Waits for the one loading notice of the station.
 class LoadWaiter : public StationDelegate
@@ -84,7 +47,6 @@ int CliCommands::playlist(const QStringList &args)
     }
 
     ConsoleDialogs dialogs;
-    Dialogs::install(&dialogs);
     LoadWaiter waiter;
     DirectoryEntry entry;
     entry.urlPlaylist = args.first();
@@ -97,7 +59,6 @@ int CliCommands::playlist(const QStringList &args)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Network::manager().clearConnectionCache();
     station->setDelegate(nullptr);
-    Dialogs::install(nullptr);
 
     if (!waiter.loaded) {
         std::fprintf(stderr, "tunora-cli: %s: %s\n", qPrintable(args.first()),
@@ -111,5 +72,5 @@ int CliCommands::playlist(const QStringList &args)
     std::fflush(stdout);
     // A one-line answer is the server's "too many connections": the message
     // is already on standard error.
-    return dialogs.shown > 0 ? kUnreachable : kOk;
+    return dialogs.shown() > 0 ? kUnreachable : kOk;
 }

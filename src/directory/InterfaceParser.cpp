@@ -1,12 +1,9 @@
 #include "InterfaceParser.h"
 
-#include "Dialogs.h"
 #include "DownloadFile.h"
 #include "FrontPageParse.h"
 #include "InterfaceParserDelegate.h"
-#include "Localisation.h"
 #include "Settings.h"
-#include "Termination.h"
 
 #include <QUrl>
 
@@ -38,11 +35,9 @@ void InterfaceParser::downloadFileDidFailWithError(DownloadFile *download, const
     (void)download;
     m_download = nullptr;
     m_failureReason = error;
-    const int answer = Dialogs::current().runCriticalAlertPanel(
-        L("Tunora Fatal Error !"),
-        L("It looks like you are not connected to the Internet.\nPlease dial up your ISP and try again.\nTunora will exit safely now."));
-    if (answer == Dialogs::DefaultButton)
-        Termination::request();
+    // Last action: what a failure means (the fatal alert) is the delegate's call.
+    if (m_delegate)
+        m_delegate->interfaceParserDidFail(this, error);
 }
 
 void InterfaceParser::buildInterface()

@@ -11,7 +11,7 @@
 class InterfaceParserDelegate;
 
 // Reads the directory's front page once: quick genres, the genre tree and the
-// audience figures. A front page that cannot be fetched ends the application.
+// audience figures.
 class InterfaceParser : public DownloadFileDelegate
 {
 public:

@@ -37,8 +37,10 @@ public:
                                          const QString &defaultButton = {}) = 0;
 
     // Folder chooser attached to the main window (folders only, new folders
-    // allowed). Calls back later, on the main thread, exactly once.
-    virtual void beginFolderSheet(const QString &startFolder, FolderSheetDone done) = 0;
+    // allowed); the title says what the folder is for. Calls back later, on
+    // the main thread, exactly once.
+    virtual void beginFolderSheet(const QString &title, const QString &startFolder,
+                                  FolderSheetDone done) = 0;
 
     // Opens an address in the user's web browser.
     virtual bool openUrl(const QUrl &url) = 0;

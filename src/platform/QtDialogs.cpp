@@ -5,16 +5,37 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace {
 
+// Alerts carry directory and stream texts: shown as they are, never as markup.
+// The title heads the text, so a long one is not cut to fit the title bar.
+void setPlainTexts(QMessageBox &box, const QString &title, const QString &message)
+{
+    box.setWindowTitle(QStringLiteral("Tunora"));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(title);
+    box.setInformativeText(message);
+    const QList<QLabel *> labels = box.findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        label->setTextFormat(Qt::PlainText);
+        if (label->text() == title) {
+            QFont bold = label->font();
+            bold.setBold(true);
+            label->setFont(bold);
+        }
+    }
+}
+
 int runPanel(QMessageBox::Icon icon, const QString &title, const QString &message,
              const QString &defaultButton, const QString &alternateButton,
              const QString &otherButton)
 {
-    QMessageBox box(icon, title, message, QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(icon, QString(), QString(), QMessageBox::NoButton, QApplication::activeWindow());
+    setPlainTexts(box, title, message);
     box.setWindowModality(Qt::ApplicationModal);
     // Above every window, the always-on-top donation window included.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -62,17 +83,19 @@ int QtDialogs::runCriticalAlertPanel(const QString &title, const QString &messag
 void QtDialogs::beginCriticalAlertSheet(const QString &title, const QString &message,
                                         const QString &defaultButton)
 {
-    auto *box = new QMessageBox(QMessageBox::Critical, title, message, QMessageBox::NoButton,
+    auto *box = new QMessageBox(QMessageBox::Critical, QString(), QString(), QMessageBox::NoButton,
                                 sheetParent());
+    setPlainTexts(*box, title, message);
     box->addButton(defaultButton.isEmpty() ? L("OK") : defaultButton, QMessageBox::AcceptRole);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(box->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     box->open();
 }
 
-void QtDialogs::beginFolderSheet(const QString &startFolder, FolderSheetDone done)
+void QtDialogs::beginFolderSheet(const QString &title, const QString &startFolder,
+                                 FolderSheetDone done)
 {
-    auto *dialog = new QFileDialog(sheetParent(), QString(), startFolder);
+    auto *dialog = new QFileDialog(sheetParent(), title, startFolder);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);

@@ -78,11 +78,12 @@ void ScriptedDialogs::beginCriticalAlertSheet(const QString &title, const QStrin
     record(Kind::CriticalAlertSheet, title, message, defaultButton, {}, {});
 }
 
-void ScriptedDialogs::beginFolderSheet(const QString &startFolder, FolderSheetDone done)
+void ScriptedDialogs::beginFolderSheet(const QString &title, const QString &startFolder,
+                                       FolderSheetDone done)
 {
     m_folderStarts.append(startFolder);
     const QString folder = m_folders.isEmpty() ? QString() : m_folders.dequeue();
-    record(Kind::FolderSheet, QString(), startFolder, {}, {}, {});
+    record(Kind::FolderSheet, title, startFolder, {}, {}, {});
     // A sheet ends later, never inside the call that began it.
     QTimer::singleShot(0, this, [done = std::move(done), folder] {
         if (folder.isEmpty())

@@ -50,7 +50,8 @@ public:
                               const QString &otherButton) override;
     void beginCriticalAlertSheet(const QString &title, const QString &message,
                                  const QString &defaultButton) override;
-    void beginFolderSheet(const QString &startFolder, FolderSheetDone done) override;
+    void beginFolderSheet(const QString &title, const QString &startFolder,
+                          FolderSheetDone done) override;
     bool openUrl(const QUrl &url) override;
 
 Q_SIGNALS:

@@ -2,6 +2,8 @@
 
 #include "BuildSettings.h"
 
+#include <QStandardPaths>
+
 namespace {
 
 QString g_directoryOverride;
@@ -59,4 +61,10 @@ QString Settings::donationAccount()
 QString Settings::applicationVersion()
 {
     return QString::fromUtf8(BuildSettings::kVersion);
+}
+
+QString Settings::recordingsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::MusicLocation)
+        + QStringLiteral("/Tunora");
 }

@@ -16,4 +16,7 @@ QString donationBaseURL();
 QString donationAccount();
 // The application's own version, from the build.
 QString applicationVersion();
+// Where recordings go unless the user picks another folder: "Tunora" in the
+// user's music folder.
+QString recordingsFolder();
 }

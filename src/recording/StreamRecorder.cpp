@@ -5,6 +5,7 @@
 #include "Localisation.h"
 #include "RecordingStateDelegate.h"
 #include "RecordingTableModel.h"
+#include "Settings.h"
 #include "Station.h"
 #include "Streamripper.h"
 #include "ui_NewRecordingPanel.h"
@@ -88,11 +89,6 @@ StreamRecorder *StreamRecorder::getInstance()
     return theStreamRecorder;
 }
 
-QString StreamRecorder::recordingsFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::MusicLocation) + u"/Tunora"_s;
-}
-
 void StreamRecorder::showRecorderWindow()
 {
     m_recordWindow->show();
@@ -125,7 +121,8 @@ void StreamRecorder::recordWithURL()
 void StreamRecorder::beginFolderSheet(const std::optional<QString> &url)
 {
     QPointer<StreamRecorder> self(this);
-    Dialogs::current().beginFolderSheet(recordingsFolder(),
+    Dialogs::current().beginFolderSheet(L("Choose a Folder for Recordings"),
+                                        Settings::recordingsFolder(),
                                         [self, url](int returnCode, const QString &folder) {
                                             if (self)
                                                 self->openPanelDidEndReturnCodeContextInfo(

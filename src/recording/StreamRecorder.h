@@ -36,8 +36,6 @@ public:
 
     // The shared instance: the latest one created, made on first use.
     static StreamRecorder *getInstance();
-    // Where the folder sheet starts.
-    static QString recordingsFolder();
 
     // For the main window's menu.
     void showRecorderWindow();

@@ -1,7 +1,9 @@
 #include "LoopbackHttpServer.h"
 #include "MainWindow.h"
 #include "ScriptedDialogs.h"
+#include "Settings.h"
 #include "ShoutParser.h"
+#include "Termination.h"
 #include "TestEnvironment.h"
 #include "TunoraController.h"
 #include "ui_MainWindow.h"
@@ -28,6 +30,8 @@ private Q_SLOTS:
     void awakeFromNibLeavesAnExistingEntryAlone();
     void quitWithoutRecordingAsksNothing();
     void closeButtonHidesOrMinimises();
+    void unreachableDirectoryShowsTheFatalAlertThenQuits_data();
+    void unreachableDirectoryShowsTheFatalAlertThenQuits();
     void sigtermEndsTheProgramWithStatusZero();
 
 private:
@@ -109,6 +113,41 @@ void TestController::closeButtonHidesOrMinimises()
     QVERIFY(!window.close());
     QVERIFY(window.isVisible());
     QTRY_VERIFY(window.isMinimized());
+}
+
+void TestController::unreachableDirectoryShowsTheFatalAlertThenQuits_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("quitRequests");
+    QTest::newRow("default button quits") << int(Dialogs::DefaultButton) << 1;
+    QTest::newRow("any other answer does not") << int(Dialogs::AlternateButton) << 0;
+}
+
+void TestController::unreachableDirectoryShowsTheFatalAlertThenQuits()
+{
+    QFETCH(int, answer);
+    QFETCH(int, quitRequests);
+    int quits = 0;
+    Termination::setHandler([&quits] { ++quits; });
+    m_dialogs.clear();
+    m_dialogs.pushAnswer(answer);
+    Settings::setDirectoryBaseURL(u"http://127.0.0.1:%1"_s.arg(LoopbackHttpServer::closedPort()));
+
+    TunoraController controller;
+    QSignalSpy failed(&controller, &TunoraController::interfaceFailed);
+    controller.applicationDidFinishLaunching();
+    QVERIFY(failed.wait(20000));
+    const ScriptedDialogs::Shown alert = m_dialogs.shown().first();
+    QCOMPARE(alert.kind, ScriptedDialogs::Kind::CriticalAlertPanel);
+    QCOMPARE(alert.title, u"Tunora Fatal Error !"_s);
+    QCOMPARE(alert.message, u"It looks like you are not connected to the Internet.\n"
+                            "Please dial up your ISP and try again.\nTunora will exit safely now."_s);
+    QVERIFY(alert.defaultButton.isEmpty());
+    QVERIFY(alert.alternateButton.isEmpty());
+    QCOMPARE(quits, quitRequests);
+    QVERIFY(!controller.interfaceBuilder());
+    Termination::setHandler({});
+    Settings::setDirectoryBaseURL(QString());
 }
 
 void TestController::sigtermEndsTheProgramWithStatusZero()

@@ -4,7 +4,6 @@
 #include "LoopbackHttpServer.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
-#include "Termination.h"
 
 #include <QFile>
 #include <QTest>
@@ -33,11 +32,16 @@ class CallbackDelegate : public InterfaceParserDelegate
 public:
     std::function<void(InterfaceParser *)> onFinish;
     int finished = 0;
+    QStringList failures;
     void interfaceParserDidFinish(InterfaceParser *parser) override
     {
         ++finished;
         if (onFinish)
             onFinish(parser);
+    }
+    void interfaceParserDidFail(InterfaceParser *, const QString &reason) override
+    {
+        failures.append(reason);
     }
 };
 
@@ -58,8 +62,7 @@ private Q_SLOTS:
     void missingListenersLineKeepsFigures();
     void fetchedPageReachesTheDelegate();
     void delegateMayDestroyTheParserInTheCallback();
-    void failedFetchShowsTheFatalAlertAndQuits_data();
-    void failedFetchShowsTheFatalAlertAndQuits();
+    void failedFetchIsReportedWithItsReason();
     void parserGoneBeforeThePageArrives();
 
 private:
@@ -248,42 +251,19 @@ void TestFrontPage::delegateMayDestroyTheParserInTheCallback()
     QCOMPARE(copied.size(), 5);
 }
 
-void TestFrontPage::failedFetchShowsTheFatalAlertAndQuits_data()
+void TestFrontPage::failedFetchIsReportedWithItsReason()
 {
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<int>("quitRequests");
-    QTest::newRow("default button quits") << int(Dialogs::DefaultButton) << 1;
-    QTest::newRow("any other answer does not") << int(Dialogs::AlternateButton) << 0;
-}
-
-void TestFrontPage::failedFetchShowsTheFatalAlertAndQuits()
-{
-    QFETCH(int, answer);
-    QFETCH(int, quitRequests);
-    int quits = 0;
-    Termination::setHandler([&quits] { ++quits; });
-    m_dialogs.clear();
-    m_dialogs.pushAnswer(answer);
     Settings::setDirectoryBaseURL(u"http://127.0.0.1:%1"_s.arg(LoopbackHttpServer::closedPort()));
-
+    m_dialogs.clear();
     InterfaceParser parser;
     CallbackDelegate delegate;
     parser.setDelegate(&delegate);
     parser.generateInterface();
-    QTRY_COMPARE(m_dialogs.shown().size(), 1);
-    const ScriptedDialogs::Shown alert = m_dialogs.shown().first();
-    QCOMPARE(alert.kind, ScriptedDialogs::Kind::CriticalAlertPanel);
-    QCOMPARE(alert.title, u"Tunora Fatal Error !"_s);
-    QCOMPARE(alert.message, u"It looks like you are not connected to the Internet.\n"
-                            "Please dial up your ISP and try again.\nTunora will exit safely now."_s);
-    QVERIFY(alert.defaultButton.isEmpty());
-    QVERIFY(alert.alternateButton.isEmpty());
-    QVERIFY(alert.otherButton.isEmpty());
-    QCOMPARE(quits, quitRequests);
+    QTRY_COMPARE(delegate.failures.size(), 1);
+    QVERIFY(!delegate.failures.first().isEmpty());
+    QCOMPARE(parser.failureReason(), delegate.failures.first());
     QCOMPARE(delegate.finished, 0);
-    QVERIFY(!parser.failureReason().isEmpty());
-
-    Termination::setHandler({});
+    QVERIFY(m_dialogs.shown().isEmpty()); // what a failure means is the delegate's call
     Settings::setDirectoryBaseURL(m_server.baseUrl());
 }
 

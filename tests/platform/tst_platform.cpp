@@ -82,7 +82,7 @@ void TestPlatform::scriptedDialogsAnswerAsTold()
     dialogs.setNextFolder(u"/music"_s);
     int code = -5;
     QString folder;
-    Dialogs::current().beginFolderSheet(u"/start"_s, [&](int c, const QString &f) {
+    Dialogs::current().beginFolderSheet(u"For recordings"_s, u"/start"_s, [&](int c, const QString &f) {
         code = c;
         folder = f;
     });

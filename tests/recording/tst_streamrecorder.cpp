@@ -2,6 +2,7 @@
 #include "RecordingStatusText.h"
 #include "RecordingTableModel.h"
 #include "ScriptedDialogs.h"
+#include "Settings.h"
 #include "Station.h"
 #include "StreamRecorder.h"
 #include "Streamripper.h"
@@ -186,7 +187,7 @@ void TestStreamRecorder::recordStation()
     m_recorder->recordStation(&station);
     endFolderSheet();
 
-    QCOMPARE(m_dialogs.folderSheetStarts(), QStringList{StreamRecorder::recordingsFolder()});
+    QCOMPARE(m_dialogs.folderSheetStarts(), QStringList{Settings::recordingsFolder()});
     if (recorded.isNull()) {
         QVERIFY(m_recorder->streams().empty());
         QVERIFY(!m_recorder->recordWindow()->isVisible());
@@ -207,7 +208,7 @@ void TestStreamRecorder::recordWithURL()
     QTest::mouseClick(m_recorder->recordButton(), Qt::LeftButton);
     endFolderSheet();
 
-    QCOMPARE(m_dialogs.folderSheetStarts(), QStringList{StreamRecorder::recordingsFolder()});
+    QCOMPARE(m_dialogs.folderSheetStarts(), QStringList{Settings::recordingsFolder()});
     QCOMPARE(m_recorder->streams().size(), size_t(1));
     QTRY_COMPARE(m_recorder->streams().front()->streamName(), u" "_s + kWaits);
     QVERIFY(m_recorder->urlField()->text().isEmpty());
