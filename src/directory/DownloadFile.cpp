@@ -1,37 +1,33 @@
 #include "DownloadFile.h"
 
 #include "DownloadFileDelegate.h"
-#include "Network.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QStringDecoder>
-#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 constexpr qsizetype kMaxNameBytes = 255; // NAME_MAX on Linux file systems
 }
 
-DownloadFile::DownloadFile(const QUrl &url)
-    : m_url(url.toString(QUrl::FullyEncoded))
+DownloadFile::DownloadFile(const QUrl &url, qint64 maxBytes)
+    : QObject(QCoreApplication::instance()), m_url(url.toString(QUrl::FullyEncoded))
 {
-    if (!url.isValid() || url.isRelative()) {
-        // Report later, never from inside the constructor.
-        QTimer::singleShot(0, this, [this] { finish(false, tr("Invalid address")); });
-        return;
-    }
-    m_download = Network::manager().get(Network::request(url));
-    connect(m_download, &QNetworkReply::metaDataChanged, this, &DownloadFile::onMetaDataChanged);
-    connect(m_download, &QNetworkReply::readyRead, this, &DownloadFile::onReadyRead);
-    connect(m_download, &QNetworkReply::finished, this, &DownloadFile::onFinished);
+    m_download = new CappedFetch(url, maxBytes, this);
+    m_download->setKeepBody(false); // the body goes to the file as it arrives
+    connect(m_download, &CappedFetch::headersReceived, this, &DownloadFile::onHeadersReceived);
+    connect(m_download, &CappedFetch::received, this, &DownloadFile::onReceived);
+    connect(m_download, &CappedFetch::finished, this, &DownloadFile::onFinished);
+    m_download->start();
 }
 
 DownloadFile::~DownloadFile()
@@ -41,11 +37,6 @@ DownloadFile::~DownloadFile()
     if (!m_filepath.isEmpty()) {
         QDir::setCurrent(QFileInfo(m_filepath).absolutePath());
         QFile::remove(m_filepath);
-    }
-    if (m_download) {
-        m_download->disconnect(this);
-        m_download->abort();
-        m_download->deleteLater();
     }
 }
 
@@ -123,8 +114,7 @@ QString DownloadFile::contentsString() const
 
 QString DownloadFile::suggestedFilename() const
 {
-    const QString disposition = m_download
-        ? m_download->header(QNetworkRequest::ContentDispositionHeader).toString() : QString();
+    const QString disposition = QString::fromUtf8(m_download->header("Content-Disposition"));
     const qsizetype at = disposition.indexOf(QLatin1StringView("filename="));
     if (at >= 0) {
         QString name = disposition.mid(at + 9).section(QLatin1Char(';'), 0, 0).trimmed();
@@ -167,66 +157,64 @@ bool DownloadFile::decideDestination(const QString &suggested)
     return false;
 }
 
-void DownloadFile::onMetaDataChanged()
+void DownloadFile::onHeadersReceived()
 {
     // The file is made once the server has answered, not for a failed connection.
-    if (!m_download->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-        return;
     if (m_filepath.isEmpty() && m_writeError.isEmpty() && !decideDestination(suggestedFilename()))
-        m_download->abort();
+        m_download->finishNow(); // reported as failed from the fetch's own report
 }
 
-bool DownloadFile::writeAvailable()
+void DownloadFile::onReceived(const QByteArray &chunk)
 {
-    if (m_fd < 0 && (m_writeError.isEmpty() && !decideDestination(suggestedFilename())))
+    if (!write(chunk))
+        m_download->finishNow();
+}
+
+bool DownloadFile::write(const QByteArray &chunk)
+{
+    if (m_fd < 0) {
+        if (m_writeError.isEmpty())
+            m_writeError = tr("No temporary file");
         return false;
-    if (m_fd < 0)
-        return false;
-    while (m_download->bytesAvailable() > 0) {
-        const QByteArray chunk = m_download->read(64 * 1024);
-        const char *data = chunk.constData();
-        qsizetype left = chunk.size();
-        while (left > 0) {
-            const ssize_t n = ::write(m_fd, data, static_cast<size_t>(left));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                m_writeError = QString::fromLocal8Bit(std::strerror(errno));
-                return false;
-            }
-            data += n;
-            left -= n;
+    }
+    const char *data = chunk.constData();
+    qsizetype left = chunk.size();
+    while (left > 0) {
+        const ssize_t n = ::write(m_fd, data, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_writeError = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
         }
+        data += n;
+        left -= n;
     }
     return true;
 }
 
-void DownloadFile::onReadyRead()
-{
-    if (!writeAvailable())
-        m_download->abort();
-}
-
 void DownloadFile::onFinished()
 {
-    QNetworkReply *reply = m_download;
-    const QNetworkReply::NetworkError error = reply->error();
-    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    const bool wrote = !answered || (m_writeError.isEmpty() && writeAvailable());
-    // An error status is still an answer: its body is the result. Failures are
-    // those of the connection or the transfer itself.
-    const bool transferFailed = error != QNetworkReply::NoError
-        && (error < QNetworkReply::ContentAccessDenied || !answered);
+    if (!m_writeError.isEmpty())
+        finish(false, m_writeError);
+    else if (m_download->failure() != CappedFetch::Failure::None)
+        finish(false, m_download->errorString());
+    else if (m_filepath.isEmpty() && !decideDestination(suggestedFilename()))
+        finish(false, m_writeError); // an answer without a body still makes its file
+    else
+        finish(true, QString());
+}
+
+void DownloadFile::removeFile()
+{
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
     }
-    if (!wrote)
-        finish(false, m_writeError);
-    else if (transferFailed)
-        finish(false, reply->errorString());
-    else
-        finish(true, QString());
+    if (!m_filepath.isEmpty()) {
+        QFile::remove(m_filepath);
+        m_filepath.clear();
+    }
 }
 
 void DownloadFile::finish(bool ok, const QString &error)
@@ -234,11 +222,10 @@ void DownloadFile::finish(bool ok, const QString &error)
     if (m_reported)
         return;
     m_reported = true;
-    if (m_download) {
-        m_download->disconnect(this);
-        m_download->deleteLater();
-        m_download = nullptr;
-    }
+    if (ok)
+        ::close(std::exchange(m_fd, -1));
+    else
+        removeFile(); // a failed download leaves nothing behind
     deleteLater();
     // Hold what keeps the delegate alive until the callback has returned.
     const std::shared_ptr<void> keepAlive = std::move(m_keepAlive);

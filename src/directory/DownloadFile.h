@@ -1,26 +1,28 @@
 #pragma once
 
+#include "CappedFetch.h"
+
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <memory>
 
 class DownloadFileDelegate;
-class QNetworkReply;
-class QNetworkRequest;
 
 // Fetches one address into a temporary file and reports once to its
-// delegate. It owns itself: create it with new, set the delegate in the same
-// event, read the contents inside the callback. It deletes itself (and its
-// temporary file) after the callback has returned.
+// delegate, from an event of its own. It owns itself: create it with new, set
+// the delegate in the same event, read the contents inside the callback. It
+// deletes itself (and its temporary file) after the callback has returned;
+// one still under way when the program ends is deleted with the application
+// object, so no partial file is left behind. A body past maxBytes fails the
+// download and leaves no file.
 class DownloadFile : public QObject
 {
     Q_OBJECT
 public:
-    explicit DownloadFile(const QUrl &url);
+    explicit DownloadFile(const QUrl &url, qint64 maxBytes = CappedFetch::kPageBytes);
     ~DownloadFile() override;
 
     QString url() const { return m_url; }
@@ -43,16 +45,17 @@ public:
     static QString decodeText(const QByteArray &bytes);
 
 private:
-    void onMetaDataChanged();
-    void onReadyRead();
+    void onHeadersReceived();
+    void onReceived(const QByteArray &chunk);
     void onFinished();
     bool decideDestination(const QString &suggestedFilename);
-    bool writeAvailable();
+    bool write(const QByteArray &chunk);
+    void removeFile();
     void finish(bool ok, const QString &error);
     QString suggestedFilename() const;
 
     QString m_url;
-    QPointer<QNetworkReply> m_download;
+    CappedFetch *m_download = nullptr;
     QString m_filepath;
     DownloadFileDelegate *m_delegate = nullptr;
     std::shared_ptr<void> m_keepAlive;

@@ -3,7 +3,6 @@
 #include "DownloadFile.h"
 #include "Format.h"
 #include "Localisation.h"
-#include "NSStringEx.h"
 #include "PageCount.h"
 #include "Settings.h"
 #include "ShoutParserDelegate.h"
@@ -18,6 +17,33 @@
 namespace {
 
 const QLatin1StringView kTopTen("TopTen");
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Escapes what would end or cut a query value ("&", "#", blanks), leaving
+// escapes that are already there ("Top%2040") and slashes as they are.
+QString escapedGenre(const QString &genre)
+{
+    QString escaped;
+    qsizetype plainStart = 0;
+    const auto flushPlain = [&](qsizetype end) {
+        escaped += QString::fromLatin1(
+            QUrl::toPercentEncoding(genre.mid(plainStart, end - plainStart), "/"));
+    };
+    for (qsizetype i = 0; i + 2 < genre.size(); ++i) {
+        if (genre.at(i) == u'%' && isHexDigit(genre.at(i + 1)) && isHexDigit(genre.at(i + 2))) {
+            flushPlain(i);
+            escaped += genre.mid(i, 3);
+            plainStart = i + 3;
+            i += 2;
+        }
+    }
+    flushPlain(genre.size());
+    return escaped;
+}
 
 } // namespace
 
@@ -36,12 +62,17 @@ ShoutParser::~ShoutParser()
 
 void ShoutParser::gatherDirectoryForGenre(const QString &genre)
 {
-    startListing({Listing::Kind::Genre, genre, Settings::directoryBaseURL()});
+    // Genres come escaped where the genre table knows them ("R%26B/Soul");
+    // any other that holds "&", "#" or a blank ("Contemporary R&B") is
+    // escaped here, so it cannot end or cut the query.
+    startListing({Listing::Kind::Genre, escapedGenre(genre), Settings::directoryBaseURL()});
 }
 
 void ShoutParser::searchFor(const QString &text)
 {
-    startListing({Listing::Kind::Search, NSStringEx::escapeSpaceInURL(text),
+    // Every character that means something in an address is escaped ("R&B",
+    // "a#b", "50%"); blanks become "%20" as before.
+    startListing({Listing::Kind::Search, QString::fromLatin1(QUrl::toPercentEncoding(text)),
                   Settings::directoryBaseURL()});
 }
 

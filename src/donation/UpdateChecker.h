@@ -1,13 +1,12 @@
 #pragma once
 
+#include "CappedFetch.h"
 #include "Network.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QUrl>
-
-class QNetworkReply;
 
 // Asks the update feed once whether a version other than ours has been
 // published, and tells the user. The fetch is an asynchronous request on the
@@ -26,7 +25,7 @@ public:
     Q_ENUM(Outcome)
 
     // A feed is a few hundred bytes; a longer body is not a feed.
-    static constexpr qint64 kMaxFeedBytes = 1024 * 1024;
+    static constexpr qint64 kMaxFeedBytes = CappedFetch::kFeedBytes;
 
     UpdateChecker(const QUrl &feedURL, const QString &ownVersion, QObject *parent = nullptr);
     ~UpdateChecker() override;
@@ -42,15 +41,10 @@ Q_SIGNALS:
     void finished(UpdateChecker::Outcome outcome);
 
 private:
-    void readBody();
-    void replyFinished();
-    void tell(bool fetched, const QByteArray &body);
-    void dropReply();
+    void tell();
 
     QUrl m_feedURL;
     QString m_ownVersion;
     int m_transferTimeoutMs = Network::kTransferTimeoutMs;
-    QNetworkReply *m_reply = nullptr;
-    QByteArray m_body;
-    bool m_tooLong = false;
+    CappedFetch *m_fetch = nullptr;
 };

@@ -56,7 +56,7 @@ void Station::initPlaylist()
 {
     if (!m_streams.isEmpty())
         return;
-    auto *download = new DownloadFile(QUrl(m_urlPlaylist));
+    auto *download = new DownloadFile(QUrl(m_urlPlaylist), CappedFetch::kPlaylistBytes);
     // The download holds the station until it has reported, so a station
     // its owner lets go of meanwhile still hears the answer.
     download->setDelegate(this, weak_from_this().lock());

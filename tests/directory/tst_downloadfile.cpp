@@ -1,6 +1,8 @@
 #include "DownloadFile.h"
 #include "DownloadFileDelegate.h"
 #include "LoopbackHttpServer.h"
+#include "Catalogue.h"
+#include "SampleDirectoryServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,6 +64,8 @@ private Q_SLOTS:
     void errorStatusBodyArrivesAsFinished();
     void closedPortFailsExactlyOnce();
     void interruptedTransferFails();
+    void answersPastTheCapFailAndLeaveNoFile_data();
+    void answersPastTheCapFailAndLeaveNoFile();
     void collidingNamesGetSuffixes();
     void plantedLinkIsNeverFollowed();
     void delegateWithoutCallbacksStillCleansUp();
@@ -147,6 +151,37 @@ void TestDownloadFile::interruptedTransferFails()
     QCOMPARE(delegate.failed, 1);
     QTRY_COMPARE(destroyed.count(), 1);
     QVERIFY(leftovers(u"cut"_s).isEmpty());
+}
+
+void TestDownloadFile::answersPastTheCapFailAndLeaveNoFile_data()
+{
+    QTest::addColumn<QString>("path"); // on the sample service
+    QTest::addColumn<int>("bodyMode");
+    using Mode = SampleDirectoryServer::BodyMode;
+    QTest::newRow("endless body") << u"/index.html"_s << int(Mode::Endless);
+    QTest::newRow("live stream as playlist") << u"/stream/{station}"_s << int(Mode::Normal);
+    // A long listing announces more than a playlist may hold: refused from its headers.
+    QTest::newRow("oversized Content-Length") << u"/directory/index.phtml?sgenre=Rock&numresult=1000"_s
+                                              << int(Mode::Normal);
+}
+
+void TestDownloadFile::answersPastTheCapFailAndLeaveNoFile()
+{
+    QFETCH(QString, path);
+    QFETCH(int, bodyMode);
+    SampleDirectoryServer server;
+    QVERIFY(server.listen());
+    server.setBodyMode(SampleDirectoryServer::BodyMode(bodyMode));
+    const int station = server.catalogue().stations().constFirst().id;
+    RecordingDelegate delegate;
+    const QUrl url(server.baseUrl() + path.replace(u"{station}"_s, QString::number(station)));
+    (new DownloadFile(url, CappedFetch::kPlaylistBytes))
+        ->setDelegate(&delegate);
+    QVERIFY(waitForReports(delegate, 1));
+    QCOMPARE(delegate.failed, 1);
+    QVERIFY(!delegate.error.isEmpty());
+    QTRY_VERIFY(QDir(m_tmp.path()).isEmpty());
+    QTRY_COMPARE(server.openConnections(), 0); // the transfer has been ended, not left running
 }
 
 void TestDownloadFile::collidingNamesGetSuffixes()

@@ -6,6 +6,7 @@
 #include "ShoutParserHost.h"
 
 #include <QRegularExpression>
+#include <QUrlQuery>
 #include <QTest>
 
 #include <functional>
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void singlePageListing_data();
     void singlePageListing();
     void searchKeepsItsOwnAddressForFurtherPages();
+    void queryTextReachesTheServerWhole_data();
+    void queryTextReachesTheServerWhole();
     void failureIsRetriedOnceAfterThreeSeconds_data();
     void failureIsRetriedOnceAfterThreeSeconds();
     void secondFailureTellsTheDelegate();
@@ -212,6 +215,43 @@ void TestShoutParser::searchKeepsItsOwnAddressForFurtherPages()
              (QStringList{u"/directory/index.phtml?s=smooth%20jazz&numresult=100"_s,
                           furtherPath(u"s"_s, escaped, 100), furtherPath(u"s"_s, escaped, 200)}));
     QCOMPARE(client.finished.first(), ResultPageText::entries(stations, m_server.baseUrl()));
+}
+
+void TestShoutParser::queryTextReachesTheServerWhole_data()
+{
+    QTest::addColumn<bool>("search");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("decoded"); // what the server reads
+    for (const QString &text : {u"R&B"_s, u"a#b"_s, u"50%"_s, u"c++"_s, u"caf\u00e9"_s,
+                                u"x&sgenre=Rock"_s, u"two words"_s})
+        QTest::newRow(qPrintable(u"search " + text)) << true << text << text;
+    // Genres come escaped by the genre table, or as the page names them.
+    QTest::newRow("genre from the table") << false << u"R%26B/Soul"_s << u"R&B/Soul"_s;
+    QTest::newRow("genre with a blank") << false << u"Top%2040"_s << u"Top 40"_s;
+    QTest::newRow("genre the table does not know") << false << u"Contemporary R&B"_s
+                                                   << u"Contemporary R&B"_s;
+}
+
+void TestShoutParser::queryTextReachesTheServerWhole()
+{
+    QFETCH(bool, search);
+    QFETCH(QString, text);
+    QFETCH(QString, decoded);
+    Client client;
+    client.currentGenre = search ? QString() : text;
+    ShoutParser parser(&client);
+    parser.setDelegate(&client);
+    const qsizetype before = m_server.requests().size();
+    if (search)
+        parser.searchFor(text);
+    else
+        parser.gatherDirectoryForGenre(text);
+    QTRY_COMPARE(client.finished.size() + client.failures.size(), 1);
+    const QString target = m_server.requests().at(before);
+    const QUrlQuery query(QUrl(target).query());
+    QCOMPARE(query.queryItemValue(search ? u"s"_s : u"sgenre"_s, QUrl::FullyDecoded), decoded);
+    QCOMPARE(query.queryItemValue(u"numresult"_s), u"100"_s);
+    QVERIFY(!query.hasQueryItem(u"sgenre"_s) || !search);
 }
 
 void TestShoutParser::failureIsRetriedOnceAfterThreeSeconds_data()

@@ -357,10 +357,13 @@ void TestStation::download_data()
                                        << false << u"loaded"_s << 0 << true;
     QTest::newRow("404 error page") << 404 << kErrorPage.toUtf8() << false << false
                                     << u"loaded"_s << 1 << false;
-    QTest::newRow("binary garbage") << 200 << garbage << false << false << u"loaded"_s << -1
-                                    << false;
+    QTest::newRow("binary garbage") << 200 << garbage.left(32 * 1024) << false << false
+                                    << u"loaded"_s << -1 << false;
+    // A playlist is small: a bigger answer (a live stream, a huge page) is refused.
+    QTest::newRow("256 kB of garbage") << 200 << garbage << false << false << u"failed"_s << 0
+                                       << false;
     QTest::newRow("10 MB single line") << 200 << QByteArray(10 * 1024 * 1024, 'x') << false
-                                       << false << u"loaded"_s << 0 << true;
+                                       << false << u"failed"_s << 0 << false;
     QTest::newRow("dropped mid-body") << 200 << pls(2, true).toUtf8() << true << false
                                       << u"failed"_s << 0 << false;
     QTest::newRow("closed port") << 200 << QByteArray() << false << true << u"failed"_s << 0
@@ -417,17 +420,20 @@ void TestStation::sampleServiceShapes_data()
     QTest::addColumn<int>("streamCount"); // -1: whatever the bytes give
     QTest::addColumn<QString>("suffix");  // of the first address after the stream address
     QTest::addColumn<bool>("sheet");
+    QTest::addColumn<QString>("event");
 
-    QTest::newRow("normal") << int(Shape::Normal) << 2 << QString() << false;
-    QTest::newRow("CRLF") << int(Shape::Crlf) << 2 << u"\r"_s << false;
-    QTest::newRow("no line feed") << int(Shape::NoLineFeed) << 0 << QString() << true;
-    QTest::newRow("two lines") << int(Shape::TwoLines) << 0 << QString() << false;
-    QTest::newRow("three lines") << int(Shape::ThreeLines) << 0 << QString() << false;
-    QTest::newRow("four lines") << int(Shape::FourLines) << 0 << QString() << false;
-    QTest::newRow("HTML error page") << int(Shape::HtmlError) << 0 << QString() << false;
-    QTest::newRow("10,000 entries") << int(Shape::ManyEntries) << 10000 << u"?relay=1"_s << false;
-    QTest::newRow("10 MB one line") << int(Shape::HugeOneLine) << 0 << QString() << true;
-    QTest::newRow("binary") << int(Shape::Binary) << -1 << QString() << false;
+    const QString loaded = u"loaded"_s;
+    const QString failed = u"failed"_s;
+    QTest::newRow("normal") << int(Shape::Normal) << 2 << QString() << false << loaded;
+    QTest::newRow("CRLF") << int(Shape::Crlf) << 2 << u"\r"_s << false << loaded;
+    QTest::newRow("no line feed") << int(Shape::NoLineFeed) << 0 << QString() << true << loaded;
+    QTest::newRow("two lines") << int(Shape::TwoLines) << 0 << QString() << false << loaded;
+    QTest::newRow("three lines") << int(Shape::ThreeLines) << 0 << QString() << false << loaded;
+    QTest::newRow("four lines") << int(Shape::FourLines) << 0 << QString() << false << loaded;
+    QTest::newRow("HTML error page") << int(Shape::HtmlError) << 0 << QString() << false << loaded;
+    QTest::newRow("10,000 entries") << int(Shape::ManyEntries) << 0 << QString() << false << failed;
+    QTest::newRow("10 MB one line") << int(Shape::HugeOneLine) << 0 << QString() << false << failed;
+    QTest::newRow("binary") << int(Shape::Binary) << -1 << QString() << false << loaded;
 }
 
 void TestStation::sampleServiceShapes()
@@ -436,6 +442,7 @@ void TestStation::sampleServiceShapes()
     QFETCH(int, streamCount);
     QFETCH(QString, suffix);
     QFETCH(bool, sheet);
+    QFETCH(QString, event);
 
     SampleDirectoryServer server;
     QVERIFY(server.listen());
@@ -448,7 +455,7 @@ void TestStation::sampleServiceShapes()
     station->setDelegate(&delegate);
     station->initPlaylist();
     QTRY_VERIFY_WITH_TIMEOUT(!delegate.events.isEmpty(), 20000);
-    QCOMPARE(delegate.events, QStringList{u"loaded"_s});
+    QCOMPARE(delegate.events, QStringList{event});
     if (streamCount >= 0)
         QCOMPARE(station->streams().size(), streamCount);
     if (streamCount > 0) {
