@@ -48,6 +48,11 @@ void ApplicationShell::start()
     m_player->awakeFromNib();
     m_donation = new DonationController(this);
     m_recorder = new StreamRecorder(this); // the shared recorder window
+    connect(ui.actionPlay, &QAction::triggered, m_player, &playerController::doPlay);
+    connect(ui.actionStop, &QAction::triggered, m_player, &playerController::doStop);
+    ui.actionPlay->setEnabled(false);
+    connect(m_controller, &TunoraController::stationSelectionChanged, ui.actionPlay,
+            &QAction::setEnabled);
     connect(ui.actionShowRecorder, &QAction::triggered, m_recorder,
             &StreamRecorder::showRecorderWindow);
     connect(ui.actionNewRecording, &QAction::triggered, m_recorder,

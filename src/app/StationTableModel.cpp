@@ -1,5 +1,6 @@
 #include "StationTableModel.h"
 
+#include "DisplayText.h"
 #include "Format.h"
 #include "HtmlText.h"
 #include "Localisation.h"
@@ -67,10 +68,14 @@ QVariant StationTableModel::data(const QModelIndex &index, int role) const
     const QString identifier = columnIdentifier(index.column());
     switch (role) {
     case Qt::DisplayRole:
+        // An unknown bit rate (0) shows as nothing.
+        if (identifier == QLatin1StringView("bitrate") && m_entries.at(index.row()).bitrate == 0)
+            return QString();
         return HtmlText::decodeEntities(cellText(m_entries.at(index.row()), identifier));
     case Qt::ToolTipRole:
         return index.column() == 0
-            ? HtmlText::decodeEntities(cellText(m_entries.at(index.row()), identifier)) : QVariant();
+            ? DisplayText::plainToolTip(HtmlText::decodeEntities(cellText(m_entries.at(index.row()), identifier)))
+            : QVariant();
     case Qt::FontRole:
         return m_font;
     case Qt::TextAlignmentRole:

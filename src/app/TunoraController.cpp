@@ -10,6 +10,7 @@
 #include "ShoutParser.h"
 #include "Station.h"
 #include "StationTableModel.h"
+#include "StationTableView.h"
 #include "StreamRecorder.h"
 #include "TwoLineDelegate.h"
 #include "ui_MainWindow.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTreeView>
-#include <QShortcut>
 
 TunoraController *theController = nullptr;
 
@@ -73,15 +73,31 @@ void TunoraController::connectWindow(MainWindow *mainWindow)
     streamLibraryOV->setModel(m_genreModel);
     connect(streamLibraryOV->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TunoraController::outlineViewSelectionDidChange);
-    connect(quickGenre, &QComboBox::activated, this,
-            [this](int index) { jumpToGenre(quickGenre->itemText(index)); });
+    connect(quickGenre, &QComboBox::activated, this, [this](int index) {
+        const QString text = quickGenre->itemText(index);
+        m_quickGenreHadFocus = true; // chosen in the box (or its list): it keeps the focus
+        showListed(text, QString());
+        jumpToGenre(text);
+    });
     connect(searchField, &QLineEdit::returnPressed, this,
             [this] { searchStream(searchField->text()); });
     connect(streamFilterField, &QLineEdit::textChanged, this, &TunoraController::filterStreams);
     connect(qualityFilterPopUp, &QComboBox::currentIndexChanged, this,
             &TunoraController::filterStreams);
+    connect(tabView, &QTabWidget::currentChanged, this, &TunoraController::updateStationSelection);
+    setUpStationTables();
+    mainWindow->restoreLayout();
+    // Fitted to the window whatever an older layout saved: the station column
+    // takes the spare width, the figures their own.
+    QHeaderView *header = shoutcastStreamTable->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+}
 
-    for (QTableView *table : {shoutcastStreamTable.data(), myStreamTable.data()}) {
+void TunoraController::setUpStationTables()
+{
+    for (StationTableView *table : {shoutcastStreamTable.data(), myStreamTable.data()}) {
         table->setModel(table == shoutcastStreamTable ? m_stationModel : m_personalModel);
         table->setItemDelegateForColumn(0, new TwoLineDelegate(table));
         table->verticalHeader()->hide();
@@ -89,16 +105,24 @@ void TunoraController::connectWindow(MainWindow *mainWindow)
         QFont cellFont = table->font();
         cellFont.setPointSize(11);
         table->verticalHeader()->setDefaultSectionSize(2 * QFontMetrics(cellFont, table).lineSpacing() + 10);
-        table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
         table->horizontalHeader()->setStretchLastSection(false);
-        table->setColumnWidth(0, 460);
-        table->setColumnWidth(1, 110);
-        table->setColumnWidth(2, 80);
         table->setShowGrid(false);
+        connect(table, &StationTableView::playRequested, this, &TunoraController::doubleActionTableView);
+        connect(table, &StationTableView::stopRequested, this, &TunoraController::stopCurrentStation);
+        connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                &TunoraController::updateStationSelection);
     }
+    shoutcastStreamTable->setPlaceholderText(L("Loading\u2026"));
+    // Click a header to sort by it; a third click goes back to the directory's order.
+    QHeaderView *header = shoutcastStreamTable->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicatorClearable(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(header, &QHeaderView::sortIndicatorChanged, this,
+            &TunoraController::prepareShoutcastDirectory);
     connect(shoutcastStreamTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TunoraController::tableViewSelectionDidChange);
-    mainWindow->restoreLayout();
 }
 
 void TunoraController::awakeFromNib()
@@ -109,14 +133,9 @@ void TunoraController::awakeFromNib()
     if (progressField)
         progressField->clear();
     if (shoutcastStreamTable) {
+        // Return on a selected row plays it too (StationTableView::playRequested).
         connect(shoutcastStreamTable, &QTableView::doubleClicked, this,
                 &TunoraController::doubleActionTableView);
-        // Return on a selected row plays it, as a double-click does.
-        for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-            auto *shortcut = new QShortcut(QKeySequence(key), shoutcastStreamTable);
-            shortcut->setContext(Qt::WidgetShortcut);
-            connect(shortcut, &QShortcut::activated, this, &TunoraController::doubleActionTableView);
-        }
     }
 }
 

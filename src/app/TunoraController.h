@@ -29,6 +29,7 @@ class QTreeView;
 class ShoutParser;
 class Station;
 class StationTableModel;
+class StationTableView;
 
 // The hub of the browser window: owns both page parsers, the station lists
 // and the stations; the application's delegate for launch and termination and
@@ -109,15 +110,21 @@ Q_SIGNALS:
     void interfaceFailed();
     // A station list has been shown (or a fetch has failed).
     void directoryShown();
+    // A row of the table on the selected tab is selected, or none is.
+    void stationSelectionChanged(bool selected);
 
 private:
     void setBusy(const QString &progressText);
     void setIdle(const QString &progressText = QString());
+    // What the quick-genre box and the tree show: the genre or search listed.
+    void showListed(const QString &quickGenreText, const QString &placeholder);
+    void setUpStationTables();
+    void updateStationSelection();
     QString selectedTabIdentifier() const;
     int selectedRow(QTableView *table) const;
 
     // Connections to the window and its controls, made by connectWindow (not owned).
-    QPointer<QTableView> myStreamTable;
+    QPointer<StationTableView> myStreamTable;
     QPointer<QLabel> progressField;
     QPointer<ProgressWheel> progressWheel;
     QPointer<QComboBox> qualityFilterPopUp;
@@ -126,7 +133,7 @@ private:
     QPointer<QLabel> serverInfoField;
     QPointer<QLineEdit> streamFilterField;
     QPointer<QTreeView> streamLibraryOV;
-    QPointer<QTableView> shoutcastStreamTable;
+    QPointer<StationTableView> shoutcastStreamTable;
     QPointer<QTabWidget> tabView;
     QPointer<MainWindow> window;
     QPointer<QLabel> nowPlayingField;
@@ -146,6 +153,8 @@ private:
     StationTableModel *m_personalModel = nullptr;
 
     bool m_canHideWindow = false;
+    // The quick-genre box had the focus when a fetch disabled it.
+    bool m_quickGenreHadFocus = false;
 };
 
 // The shared controller: set by the constructor, never cleared while it lives.

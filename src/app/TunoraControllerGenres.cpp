@@ -10,11 +10,14 @@
 #include "NSStringEx.h"
 #include "ProgressWheel.h"
 #include "ShoutParser.h"
+#include "StationTableView.h"
 #include "Termination.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSignalBlocker>
 #include <QTreeView>
 
@@ -28,12 +31,27 @@ void TunoraController::setupQuickGenrePopUp()
     quickGenre->addItems(quickGenres);
 }
 
+namespace {
+
+// The page's figure ("1,629,529") in the user's own way of writing numbers;
+// anything that is not a plain figure is shown as the page has it.
+QString localisedFigure(const QString &figure)
+{
+    QString digits = figure.trimmed();
+    digits.remove(QLatin1Char(','));
+    bool ok = false;
+    const qlonglong value = digits.toLongLong(&ok);
+    return ok ? QLocale().toString(value) : figure;
+}
+
+} // namespace
+
 void TunoraController::setupShoutCastInfo()
 {
     if (serverInfoField)
         serverInfoField->setText(Format::format(L("Listeners: %@\t -\tServers: %@"),
-                                                m_interfaceBuilder->listeners(),
-                                                m_interfaceBuilder->servers()));
+                                                localisedFigure(m_interfaceBuilder->listeners()),
+                                                localisedFigure(m_interfaceBuilder->servers())));
 }
 
 void TunoraController::setupAllGenres()
@@ -48,6 +66,8 @@ void TunoraController::interfaceParserDidFinish(InterfaceParser *)
     setupShoutCastInfo();
     setupAllGenres();
     m_interfaceBuilder.reset(); // the front-page parser has done its work
+    if (shoutcastStreamTable)
+        shoutcastStreamTable->setPlaceholderText(L("Choose a genre, or search the directory."));
     if (window) {
         window->showNormal();
         window->raise();
@@ -76,8 +96,11 @@ void TunoraController::setBusy(const QString &progressText)
     if (progressWheel)
         progressWheel->startAnimation();
     setProgressFieldTitle(progressText);
-    if (quickGenre)
+    if (quickGenre) {
+        // Disabling it moves the focus on; it comes back when the list is in.
+        m_quickGenreHadFocus = m_quickGenreHadFocus || quickGenre->hasFocus();
         quickGenre->setEnabled(false);
+    }
 }
 
 void TunoraController::setIdle(const QString &progressText)
@@ -85,8 +108,31 @@ void TunoraController::setIdle(const QString &progressText)
     if (progressWheel)
         progressWheel->stopAnimation();
     setProgressFieldTitle(progressText);
-    if (quickGenre)
+    if (quickGenre) {
         quickGenre->setEnabled(true);
+        const QWidget *focus = QApplication::focusWidget();
+        if (m_quickGenreHadFocus && (!focus || focus == searchField))
+            quickGenre->setFocus();
+        m_quickGenreHadFocus = false;
+    }
+}
+
+void TunoraController::showListed(const QString &quickGenreText, const QString &placeholder)
+{
+    if (quickGenre) {
+        const QSignalBlocker blocker(quickGenre);
+        quickGenre->setPlaceholderText(placeholder);
+        quickGenre->setCurrentIndex(quickGenre->findText(quickGenreText));
+    }
+    // The tree keeps its selection only while its genre is the one listed.
+    if (streamLibraryOV && streamLibraryOV->selectionModel()) {
+        const QModelIndexList selected = streamLibraryOV->selectionModel()->selectedRows();
+        if (!selected.isEmpty() && m_genreModel->genreText(selected.constFirst()) != quickGenreText) {
+            const QSignalBlocker blocker(streamLibraryOV->selectionModel());
+            streamLibraryOV->selectionModel()->clearSelection();
+            streamLibraryOV->viewport()->update();
+        }
+    }
 }
 
 void TunoraController::shoutParserDidFinish(ShoutParser *)
@@ -97,6 +143,8 @@ void TunoraController::shoutParserDidFinish(ShoutParser *)
         streamFilterField->clear();
     }
     prepareShoutcastDirectory();
+    if (shoutcastStreamTable)
+        shoutcastStreamTable->setPlaceholderText(L("No stations found"));
     Q_EMIT directoryShown();
 }
 
@@ -118,6 +166,7 @@ void TunoraController::searchStream(const QString &text)
     if (text.isEmpty())
         return;
     setBusy(L("Searching..."));
+    showListed(QString(), Format::format(L("Search: %@"), text));
     m_shoutParser->searchFor(text);
 }
 
@@ -126,5 +175,7 @@ void TunoraController::outlineViewSelectionDidChange()
     const QModelIndexList selected = streamLibraryOV->selectionModel()->selectedRows();
     if (selected.isEmpty())
         return;
-    jumpToGenre(m_genreModel->genreText(selected.constFirst()));
+    const QString text = m_genreModel->genreText(selected.constFirst());
+    showListed(text, text.trimmed());
+    jumpToGenre(text);
 }

@@ -8,7 +8,9 @@
 #include "ShoutParser.h"
 #include "Station.h"
 #include "StationFilter.h"
+#include "StationOrder.h"
 #include "StationTableModel.h"
+#include "StationTableView.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -48,6 +50,12 @@ void TunoraController::prepareShoutcastDirectory()
 
     QList<DirectoryEntry> shown = StationFilter::apply(
         m_shoutParser->directorySortedByListeners().value_or(QList<DirectoryEntry>()), filter, tag);
+    if (shoutcastStreamTable) {
+        const QHeaderView *header = shoutcastStreamTable->horizontalHeader();
+        shown = StationOrder::sorted(std::move(shown),
+                                     StationTableModel::columnIdentifier(header->sortIndicatorSection()),
+                                     header->sortIndicatorOrder());
+    }
 
     // Keep the selected station selected, and the view where it was, when it is still listed.
     const int oldRow = selectedRow(shoutcastStreamTable);
@@ -83,6 +91,14 @@ void TunoraController::filterStreams()
         prepareShoutcastDirectory();
     else if (tab == QLatin1StringView(kPersonalTab))
         m_personalModel->setEntries(myStreamsArray.value_or(QList<DirectoryEntry>()));
+}
+
+void TunoraController::updateStationSelection()
+{
+    const QString tab = selectedTabIdentifier();
+    QTableView *table = tab == QLatin1StringView(kPersonalTab) ? myStreamTable.data()
+                                                               : shoutcastStreamTable.data();
+    Q_EMIT stationSelectionChanged(selectedRow(table) >= 0);
 }
 
 void TunoraController::tableViewSelectionDidChange()
@@ -158,12 +174,10 @@ void TunoraController::stopCurrentStation()
 {
     if (!m_currentStation)
         return;
-    const bool wasLoading = !m_currentStation->isPlaying();
-    if (!wasLoading)
+    if (m_currentStation->isPlaying())
         m_currentStation->stop();
     m_currentStation.reset(); // a playlist still on its way will not start it
-    if (wasLoading)
-        setIdle();
+    setIdle(); // nothing loads or plays any more
     if (nowPlayingField)
         nowPlayingField->clear();
 }

@@ -16,7 +16,8 @@ void layOut(QTextDocument &doc, const QStyleOptionViewItem &opt, const QString &
     const QString first = lineBreak < 0 ? text : text.left(lineBreak);
     const QString second = lineBreak < 0 ? QString() : text.mid(lineBreak + 1);
     const QColor main = opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
-    const QColor gray = selected ? main : QColor(Qt::gray);
+    // The theme's own dimmed text colour: readable on light and dark themes alike.
+    const QColor gray = selected ? main : opt.palette.color(QPalette::PlaceholderText);
     doc.setDocumentMargin(0);
     doc.setDefaultFont(opt.font);
     doc.setHtml(QStringLiteral("<div style=\"white-space:pre; color:%1\">%2<br><span style=\"color:%3\">%4</span></div>")

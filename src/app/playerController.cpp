@@ -13,11 +13,22 @@ playerController::playerController(QPushButton *play, QPushButton *rip, QPushBut
     connect(play, &QPushButton::clicked, this, &playerController::doPlay);
     connect(rip, &QPushButton::clicked, this, &playerController::doRip);
     connect(stop, &QPushButton::clicked, this, &playerController::doStop);
+    setStationSelected(false);
 }
 
 void playerController::awakeFromNib()
 {
     appController = TunoraController::getInstance();
+    connect(appController, &TunoraController::stationSelectionChanged, this,
+            &playerController::setStationSelected);
+}
+
+void playerController::setStationSelected(bool selected)
+{
+    if (playButton)
+        playButton->setEnabled(selected);
+    if (ripButton)
+        ripButton->setEnabled(selected);
 }
 
 void playerController::doPlay()

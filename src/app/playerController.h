@@ -8,7 +8,8 @@
 class QPushButton;
 class TunoraController;
 
-// Behind the Play, Rip and Stop buttons.
+// Behind the Play, Rip and Stop buttons. Play and Rip are usable while a
+// station is selected.
 class playerController : public QObject, public StationDelegate
 {
     Q_OBJECT
@@ -20,6 +21,7 @@ public:
     void doPlay();
     void doRip();
     void doStop();
+    void setStationSelected(bool selected);
     // The selected station's playlist has been read: record it.
     void stationDidLoad(Station *station) override;
 

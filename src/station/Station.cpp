@@ -8,7 +8,6 @@
 #include "Resources.h"
 #include "StationDelegate.h"
 
-#include <QDebug>
 #include <QList>
 #include <QPointer>
 #include <QStringView>
@@ -95,7 +94,6 @@ void Station::play()
     if (m_delegate)
         m_delegate->stationIsLoading(this);
     for (const QString &address : std::as_const(m_streams)) {
-        qInfo().noquote() << address;
         if (playTuneAtAddress(address))
             break;
     }

@@ -9,6 +9,7 @@
 #include "Settings.h"
 #include "Station.h"
 #include "StationTableModel.h"
+#include "StationTableView.h"
 #include "StreamRecorder.h"
 #include "Streamripper.h"
 #include "TestEnvironment.h"
@@ -16,6 +17,7 @@
 #include "playerController.h"
 #include "ui_MainWindow.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -41,6 +43,8 @@ private Q_SLOTS:
     void doubleClickPlaysAndStopEndsIt();
     void unreachableDirectoryEndsIdleWithAMessage();
     void ripRecordsTheSelectedStationAndLeavesPlaybackAlone();
+    void keyboardAloneBrowsesPlaysAndStops();
+    void windowSaysWhatIsListed();
 
 private:
     void launch();
@@ -342,6 +346,91 @@ void TestBrowserWindow::ripRecordsTheSelectedStationAndLeavesPlaybackAlone()
     m_controller->applicationWillTerminate();
     QCOMPARE(recording->state(), 3);
     QVERIFY(!recorder.hasRunningProcess());
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.openStreams() == 0, 20000);
+}
+
+void TestBrowserWindow::keyboardAloneBrowsesPlaysAndStops()
+{
+    launch();
+    Ui::MainWindow &ui = m_window->ui();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+
+    // Arrow keys on the quick-genre box open its list; they load nothing.
+    ui.quickGenre->setFocus();
+    const qsizetype requests = m_server.requests().size();
+    QTest::keyClick(ui.quickGenre, Qt::Key_Down);
+    QTRY_VERIFY(ui.quickGenre->view()->isVisible());
+    QTest::keyClick(ui.quickGenre->view(), Qt::Key_Down);
+    QCOMPARE(m_server.requests().size(), requests);
+    // Return picks the genre; the box keeps the focus once the list is in.
+    QSignalSpy shown(m_controller.get(), &TunoraController::directoryShown);
+    QTest::keyClick(ui.quickGenre->view(), Qt::Key_Return);
+    QVERIFY(shown.wait(30000));
+    QCOMPARE(m_window->focusWidget(), ui.quickGenre);
+    QVERIFY(ui.shoutcastStreamTable->model()->rowCount() > 0);
+
+    // Play and Rip wait for a station; a focused table always has one selected.
+    QVERIFY(!ui.playButton->isEnabled());
+    QVERIFY(!ui.ripButton->isEnabled());
+    m_window->activateWindow(); // the list's popup had it
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    ui.shoutcastStreamTable->setFocus();
+    QTRY_COMPARE(ui.shoutcastStreamTable->selectionModel()->selectedRows().size(), 1);
+    QVERIFY(ui.playButton->isEnabled());
+    QVERIFY(ui.ripButton->isEnabled());
+
+    // Return plays, Escape stops.
+    QTest::keyClick(ui.shoutcastStreamTable, Qt::Key_Return);
+    const std::shared_ptr<Station> station = m_controller->currentStation();
+    QVERIFY(station);
+    QTRY_VERIFY_WITH_TIMEOUT(station->isPlaying(), 20000);
+    QTest::keyClick(ui.shoutcastStreamTable, Qt::Key_Escape);
+    QVERIFY(!m_controller->currentStation());
+    QVERIFY(ui.progressField->text().isEmpty());
+    QVERIFY(ui.nowPlayingField->text().isEmpty());
+
+    // Tab leaves the table for the buttons, in one step.
+    QTest::keyClick(ui.shoutcastStreamTable, Qt::Key_Tab);
+    QVERIFY(ui.playButton->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.openStreams() == 0, 20000);
+}
+
+void TestBrowserWindow::windowSaysWhatIsListed()
+{
+    Ui::MainWindow &ui = m_window->ui();
+    auto *table = static_cast<StationTableView *>(ui.shoutcastStreamTable);
+    QCOMPARE(table->placeholderText(), u"Loading\u2026"_s);
+    launch();
+    chooseQuickGenre(u"Top 40"_s);
+    QCOMPARE(ui.quickGenre->currentText(), u"Top 40"_s);
+
+    // A search names itself where the genre was, and the tree lets go of its genre.
+    const QModelIndex root = m_controller->genreModel()->index(0, 0);
+    QSignalSpy shown(m_controller.get(), &TunoraController::directoryShown);
+    ui.streamLibraryOV->selectionModel()->select(root, QItemSelectionModel::ClearAndSelect);
+    QVERIFY(shown.wait(30000));
+    ui.searchField->setText(u"no station is called this"_s);
+    QTest::keyClick(ui.searchField, Qt::Key_Return);
+    QVERIFY(shown.wait(30000));
+    QCOMPARE(ui.quickGenre->currentIndex(), -1);
+    QCOMPARE(ui.quickGenre->placeholderText(), u"Search: no station is called this"_s);
+    QVERIFY(!ui.streamLibraryOV->selectionModel()->hasSelection());
+    QCOMPARE(table->model()->rowCount(), 0);
+    QCOMPARE(table->placeholderText(), u"No stations found"_s);
+
+    // Station names are shown as text, markup and all.
+    chooseQuickGenre(u"Top 40"_s);
+    const QList<DirectoryEntry> list = *m_controller->shoutcastDirectory();
+    const auto marked = std::find_if(list.cbegin(), list.cend(), [](const DirectoryEntry &e) {
+        return e.streamDescription.contains(u"&lt;"_s);
+    });
+    QVERIFY(marked != list.cend());
+    selectRow(int(marked - list.cbegin()));
+    ui.playButton->click();
+    QCOMPARE(ui.nowPlayingField->textFormat(), Qt::PlainText);
+    QVERIFY(ui.nowPlayingField->text().contains(u'<'));
+    ui.stopButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(m_server.openStreams() == 0, 20000);
 }
 

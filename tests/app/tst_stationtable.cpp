@@ -1,10 +1,12 @@
 #include "GenreTreeModel.h"
 #include "HtmlText.h"
 #include "StationFilter.h"
+#include "StationOrder.h"
 #include "StationTableModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +44,8 @@ private Q_SLOTS:
     void filters_data();
     void filters();
     void cellsByColumnIdentifier();
+    void headerOrder_data();
+    void headerOrder();
     void genreTree();
     void entitiesAreDecodedForDisplay_data();
     void entitiesAreDecodedForDisplay();
@@ -62,6 +66,8 @@ void TestStationTable::filters_data()
     QTest::newRow("text and rate") << u"jazz"_s << 3 << QList<int>{5};
     QTest::newRow("song only match") << u"rock anthem"_s << 0 << QList<int>{2};
     QTest::newRow("non-ascii") << u"CAF\u00c9"_s << 0 << QList<int>{6};
+    QTest::newRow("accents do not matter") << u"cafe del"_s << 0 << QList<int>{6};
+    QTest::newRow("accents in the text do not matter") << u"j\u00e0zz"_s << 0 << QList<int>{1, 5};
     QTest::newRow("no match") << u"polka"_s << 0 << QList<int>{};
 }
 
@@ -85,13 +91,42 @@ void TestStationTable::cellsByColumnIdentifier()
     QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(), u"Smooth Jazz FM\nMiles - So What"_s);
     QCOMPARE(model.data(model.index(2, 0), Qt::DisplayRole).toString(), u"Talk\n"_s);
     QCOMPARE(model.data(model.index(0, 1), Qt::DisplayRole).toString(), u"10/100"_s);
-    QCOMPARE(model.data(model.index(4, 2), Qt::DisplayRole).toString(), u"0"_s);
+    QCOMPARE(model.data(model.index(4, 2), Qt::DisplayRole).toString(), QString()); // unknown: nothing
+    QCOMPARE(StationTableModel::cellText(kStations.at(4), u"bitrate"_s), u"0"_s);
     QCOMPARE(model.data(model.index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
     QCOMPARE(model.data(model.index(0, 2), Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
     QCOMPARE(model.data(model.index(0, 0), Qt::FontRole).value<QFont>().pointSize(), 11);
     QVERIFY(StationTableModel::cellText(kStations.first(), u"other"_s).isNull());
     model.setEntries({});
     QCOMPARE(model.rowCount(), 0);
+}
+
+void TestStationTable::headerOrder_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QList<int>>("expected");
+    const int up = Qt::AscendingOrder;
+    const int down = Qt::DescendingOrder;
+    QTest::newRow("name, as shown") << u"description"_s << up << QList<int>{3, 6, 4, 2, 1, 5};
+    QTest::newRow("name, reversed") << u"description"_s << down << QList<int>{5, 1, 2, 4, 6, 3};
+    QTest::newRow("listeners, most first") << u"listeners"_s << down << QList<int>{2, 1, 3, 4, 5, 6};
+    QTest::newRow("bit rate") << u"bitrate"_s << up << QList<int>{5, 4, 3, 2, 1, 6};
+    QTest::newRow("no column: the directory's order") << QString() << up << QList<int>{1, 2, 3, 4, 5, 6};
+}
+
+void TestStationTable::headerOrder()
+{
+    QFETCH(QString, column);
+    QFETCH(int, order);
+    QFETCH(QList<int>, expected);
+    QList<DirectoryEntry> stations = kStations;
+    stations[1].streamUsage = u"1200/2000"_s; // more listeners, and more digits
+    stations[0].streamUsage = u"300/500"_s;
+    stations[2].streamUsage = u"20/100"_s;
+    stations[3].streamDescription = u"lo-Fi"_s; // letter case does not matter
+    stations[2].streamDescription = u"&#201;cho &amp; Talk"_s; // sorted as shown: "Écho & Talk"
+    QCOMPARE(ranks(StationOrder::sorted(stations, column, Qt::SortOrder(order))), expected);
 }
 
 void TestStationTable::genreTree()
@@ -121,6 +156,8 @@ void TestStationTable::entitiesAreDecodedForDisplay_data()
     QTest::newRow("numeric") << u"&#233;t&#xE9; &#128512;"_s << u"\u00e9t\u00e9 \U0001F600"_s;
     QTest::newRow("unknown and bare") << u"AT&T &bogus; &#xD800; a & b &"_s << u"AT&T &bogus; &#xD800; a & b &"_s;
     QTest::newRow("double escaped once") << u"&amp;amp;"_s << u"&amp;"_s;
+    QTest::newRow("markup stays text") << u"&lt;img src=x&gt; &lt;b&gt;bold&lt;/b&gt;"_s
+                                       << u"<img src=x> <b>bold</b>"_s;
 }
 
 void TestStationTable::entitiesAreDecodedForDisplay()
@@ -131,6 +168,10 @@ void TestStationTable::entitiesAreDecodedForDisplay()
     StationTableModel model;
     model.setEntries({entry(1, raw, u"song"_s, 1)});
     QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(), shown + u"\nsong"_s);
+    // The tool tip shows the text itself, whatever markup it holds.
+    QTextDocument toolTip;
+    toolTip.setHtml(model.data(model.index(0, 0), Qt::ToolTipRole).toString());
+    QCOMPARE(toolTip.toPlainText(), shown + u"\nsong"_s);
 }
 
 QTEST_MAIN(TestStationTable)

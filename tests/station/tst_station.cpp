@@ -327,7 +327,6 @@ void TestStation::optionLikeAddressesAreNeverStarted()
     QVERIFY(!station.isPlaying());
     QVERIFY(!station.playerProcess());
 
-    QTest::ignoreMessage(QtInfoMsg, "icy://10.0.0.2:80");
     station.play();
     QVERIFY(station.isPlaying());
     QTRY_VERIFY(!station.isPlaying());
@@ -549,7 +548,6 @@ void TestStation::playStartsThePlayerOnTheFirstAddressOnly()
     station.setDelegate(&delegate);
     station.setStreamPlaylist(pls(2, true));
 
-    QTest::ignoreMessage(QtInfoMsg, "icy://10.0.0.1:80");
     station.play();
     QCOMPARE(delegate.events, QStringList{u"loading"_s});
     QVERIFY(station.isPlaying());
@@ -638,8 +636,6 @@ void TestStation::playerThatCannotStart()
     station.setStreamPlaylist(pls(2, true));
     QVERIFY(!station.playTuneAtAddress(station.streams().constFirst()));
     // Each address is tried in turn; none starts.
-    QTest::ignoreMessage(QtInfoMsg, "icy://10.0.0.1:80");
-    QTest::ignoreMessage(QtInfoMsg, "icy://10.0.0.2:80");
     station.play();
     QVERIFY(!station.isPlaying());
     QVERIFY(!station.playerProcess());

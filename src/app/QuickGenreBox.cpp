@@ -1,0 +1,37 @@
+#include "QuickGenreBox.h"
+
+#include <QKeyEvent>
+#include <QWheelEvent>
+
+void QuickGenreBox::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+            showPopup();
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (currentIndex() >= 0)
+            Q_EMIT activated(currentIndex());
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void QuickGenreBox::wheelEvent(QWheelEvent *event)
+{
+    // Turning the wheel over the closed box would load genre after genre.
+    event->ignore();
+}

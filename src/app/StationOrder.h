@@ -1,0 +1,14 @@
+#pragma once
+
+#include "DirectoryEntry.h"
+
+#include <QList>
+#include <QString>
+
+// The order a click on a station table's header asks for: by name (as shown,
+// in the user's language's order), by listeners or by bit rate. Any other
+// column keeps the directory's own order. Stable: equal entries keep theirs.
+namespace StationOrder {
+QList<DirectoryEntry> sorted(QList<DirectoryEntry> entries, const QString &columnIdentifier,
+                             Qt::SortOrder order);
+}
