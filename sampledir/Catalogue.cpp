@@ -92,6 +92,15 @@ QString folded(const QString &name)
     return name.trimmed().toCaseFolded();
 }
 
+// Text as search compares it: without accents (the marks a canonical
+// decomposition splits off) and case-folded, so "cafe" finds "CAFÉ".
+QString searchKey(const QString &text)
+{
+    QString key = text.normalized(QString::NormalizationForm_D);
+    key.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
+    return key.toCaseFolded();
+}
+
 } // namespace
 
 QString Catalogue::Station::usage() const
@@ -217,6 +226,7 @@ void Catalogue::generateStations(const QList<QPair<QString, int>> &counts, const
         s.listeners = int(qint64(s.maxListeners) * u * u / 1000000);
         s.bitrate = random.pick(bitrateChoices);
         m_indexOfId.insert(s.id, m_stations.size());
+        m_searchKeys.append({searchKey(s.name), searchKey(s.song)});
         m_stations.append(s);
     }
 }
@@ -264,11 +274,12 @@ QList<Catalogue::Station> Catalogue::listing(const QString &requestedGenre) cons
 QList<Catalogue::Station> Catalogue::search(const QString &text) const
 {
     QList<Station> found;
-    if (text.isEmpty())
+    const QString key = searchKey(text);
+    if (key.isEmpty()) // nothing but accents finds nothing either
         return found;
-    for (const Station &s : m_stations) {
-        if (s.name.contains(text, Qt::CaseInsensitive) || s.song.contains(text, Qt::CaseInsensitive))
-            found.append(s);
+    for (qsizetype i = 0; i < m_stations.size(); ++i) {
+        if (m_searchKeys.at(i).name.contains(key) || m_searchKeys.at(i).song.contains(key))
+            found.append(m_stations.at(i));
     }
     std::sort(found.begin(), found.end(), listenerOrder);
     return found;

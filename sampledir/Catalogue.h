@@ -57,7 +57,8 @@ public:
     QList<Station> listing(const QString &requestedGenre) const;
 
     // Stations whose name or current song contains the text, ignoring
-    // case, most listeners first. An empty text finds nothing.
+    // case and accents ("cafe" finds "Café"), most listeners first. An
+    // empty text finds nothing.
     QList<Station> search(const QString &text) const;
 
     // The station with this id, or nullptr.
@@ -71,6 +72,12 @@ public:
     int stationCount() const { return int(m_stations.size()); }
 
 private:
+    struct SearchKeys
+    {
+        QString name;
+        QString song;
+    };
+
     void generateStations(const QList<QPair<QString, int>> &counts, const QStringList &first,
                           const QStringList &second, const QStringList &artists,
                           const QStringList &titles);
@@ -82,6 +89,7 @@ private:
     QHash<QString, QString> m_foldedNames;  // trimmed, case-folded name or alias -> catalogue name
     QList<Station> m_stations;
     QHash<int, qsizetype> m_indexOfId;
+    QList<SearchKeys> m_searchKeys; // by index into m_stations
     QHash<QString, QList<Station>> m_listings; // catalogue name -> listing
     QList<Station> m_topTen;
     QStringList m_artists;

@@ -21,10 +21,10 @@ HttpConnection::HttpConnection(QTcpSocket *socket, ServerState &state, const Cat
     ++m_state.openConnections;
     m_socket->setParent(this);
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readRequest);
-    connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    connect(m_socket, &QTcpSocket::disconnected, this, &HttpConnection::end);
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
         if (m_socket->state() == QAbstractSocket::UnconnectedState)
-            deleteLater();
+            end();
     });
     m_headTimeout.setSingleShot(true);
     connect(&m_headTimeout, &QTimer::timeout, this, [this] { m_socket->abort(); deleteLater(); });
@@ -34,7 +34,33 @@ HttpConnection::HttpConnection(QTcpSocket *socket, ServerState &state, const Cat
 
 HttpConnection::~HttpConnection()
 {
+    forgetHeld();
     --m_state.openConnections;
+}
+
+bool HttpConnection::releaseIfHeld(const QString &part)
+{
+    if (!m_held || !m_target.contains(part))
+        return false;
+    const HttpRequest request = *m_held;
+    forgetHeld();
+    serve(request);
+    return true;
+}
+
+void HttpConnection::end()
+{
+    // Gone before deleteLater() takes effect: no longer held, nor released.
+    forgetHeld();
+    deleteLater();
+}
+
+void HttpConnection::forgetHeld()
+{
+    if (!m_held)
+        return;
+    m_held.reset();
+    --m_state.heldRequests;
 }
 
 void HttpConnection::readRequest()
@@ -63,21 +89,31 @@ void HttpConnection::readRequest()
         m_socket->disconnectFromHost();
         return;
     }
-    const QString target = QString::fromUtf8(request->target());
-    m_state.logRequest(target);
-    Q_EMIT requested(target);
+    m_target = QString::fromUtf8(request->target());
+    m_state.logRequest(m_target);
+    Q_EMIT requested(m_target);
 
+    if (m_state.settings().holds(m_target)) {
+        m_held = *request;
+        ++m_state.heldRequests;
+        return;
+    }
+    serve(*request);
+}
+
+void HttpConnection::serve(const HttpRequest &request)
+{
     if (m_state.takeDrop()) {
         m_socket->disconnectFromHost();
         return;
     }
     const int forcedStatus = m_state.takeForcedStatus();
     const ServerState::Settings settings = m_state.settings();
-    const int delay = settings.latencyMs + RequestRouter::extraLatency(*request, settings);
+    const int delay = settings.latencyMs + RequestRouter::extraLatency(request, settings);
     if (delay <= 0) {
-        answer(*request, forcedStatus);
+        answer(request, forcedStatus);
     } else {
-        QTimer::singleShot(delay, this, [this, r = *request, forcedStatus] { answer(r, forcedStatus); });
+        QTimer::singleShot(delay, this, [this, request, forcedStatus] { answer(request, forcedStatus); });
     }
 }
 

@@ -1,19 +1,21 @@
 #pragma once
 
+#include "HttpRequest.h"
 #include "RequestRouter.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QTimer>
 
+#include <optional>
+
 class Catalogue;
-class HttpRequest;
 class QTcpSocket;
 class ServerState;
 
 // One client connection: reads one request, applies the transport knobs
-// (drop, latency, forced status, truncated or endless body), answers and
-// closes. A live stream takes the socket over until either side ends it.
+// (hold, drop, latency, forced status, truncated or endless body), answers
+// and closes. A live stream takes the socket over until either side ends it.
 class HttpConnection : public QObject
 {
     Q_OBJECT
@@ -22,11 +24,18 @@ public:
                    QObject *parent = nullptr);
     ~HttpConnection() override;
 
+    // A held request whose "path?query" contains part goes on as if it had
+    // just arrived; false when this connection holds no such request.
+    bool releaseIfHeld(const QString &part);
+
 Q_SIGNALS:
     void requested(const QString &pathAndQuery);
 
 private:
     void readRequest();
+    void serve(const HttpRequest &request);
+    void end();
+    void forgetHeld();
     void answer(const HttpRequest &request, int forcedStatus);
     void writeEndlessFiller();
 
@@ -36,6 +45,8 @@ private:
     QString m_baseUrl;
     QByteArray m_received;
     QTimer m_headTimeout;
+    std::optional<HttpRequest> m_held;
+    QString m_target;
     bool m_requestTaken = false;
     bool m_endless = false;
 };

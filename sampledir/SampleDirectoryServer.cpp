@@ -124,14 +124,54 @@ void SampleDirectoryServer::setFeedBody(const QByteArray &body)
     d->state.change([body](ServerState::Settings &s) { s.feedBody = body; });
 }
 
+void SampleDirectoryServer::holdRequests(const QString &part)
+{
+    d->state.change([part](ServerState::Settings &s) { s.holdPart = part; });
+}
+
+void SampleDirectoryServer::stopHolding()
+{
+    d->state.change([](ServerState::Settings &s) { s.holdPart.reset(); });
+}
+
+int SampleDirectoryServer::releaseHeld(const QString &part)
+{
+    // Blocking, so that a test's next look at the server sees them gone.
+    int released = 0;
+    QMetaObject::invokeMethod(
+        d->worker, [&] { released = d->worker->releaseHeld(part); }, Qt::BlockingQueuedConnection);
+    return released;
+}
+
+int SampleDirectoryServer::heldRequests() const
+{
+    return d->state.heldRequests.load();
+}
+
 void SampleDirectoryServer::resetKnobs()
 {
     d->state.resetKnobs();
+    releaseHeld();
+}
+
+void SampleDirectoryServer::setRequestLogging(bool on)
+{
+    d->state.setRequestLogging(on);
 }
 
 QStringList SampleDirectoryServer::requests() const
 {
     return d->state.requests();
+}
+
+QStringList SampleDirectoryServer::distinctRequests() const
+{
+    return d->state.distinctRequests();
+}
+
+int SampleDirectoryServer::timesRequested(const QString &pathAndQuery) const
+{
+    return d->state.timesRequested(pathAndQuery);
 }
 
 qint64 SampleDirectoryServer::streamBytesSent() const

@@ -58,10 +58,36 @@ public:
     void setTitleInterval(int seconds);             // StreamTitle changes (default 3)
     void setLatestVersion(const QString &version);  // "latest" of the update feed
     void setFeedBody(const QByteArray &body);       // raw feed body (overrides the version)
+
+    // Requests whose "path?query" contains part (every request for an empty
+    // part) are read and logged, then wait unanswered until released. One
+    // part at a time: a new call replaces the last.
+    void holdRequests(const QString &part);
+    // Requests arriving from now on are answered again; held ones stay held.
+    void stopHolding();
+    // Held requests whose "path?query" contains part (all for an empty part)
+    // go on as if they had just arrived, in the order their connections
+    // came: the drop, status, latency and body knobs apply now. Returns how
+    // many were released.
+    int releaseHeld(const QString &part = QString());
+    // Requests held right now (a client that gives up takes its own away).
+    int heldRequests() const;
+
+    // Back to normal answers, holding stopped and held requests released.
     void resetKnobs();
 
-    // Everything requested so far, as "path?query".
+    // The request log, on by default. Off, nothing is kept: requests(),
+    // distinctRequests() and timesRequested() stay as they were. Not a
+    // knob: resetKnobs() leaves it alone.
+    void setRequestLogging(bool on);
+
+    // Everything requested so far, as "path?query", as often as it came:
+    // the network layer's own re-sends of a request it saw fail included.
     QStringList requests() const;
+    // Each "path?query" requested so far once, in order of first arrival.
+    QStringList distinctRequests() const;
+    // How often exactly this "path?query" has been requested.
+    int timesRequested(const QString &pathAndQuery) const;
 
     // Observations for tests; safe to read at any time.
     qint64 streamBytesSent() const; // audio and metadata bytes handed to stream sockets so far

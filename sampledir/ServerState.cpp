@@ -70,14 +70,36 @@ void ServerState::resetKnobs()
     m_forcedCount = 0;
 }
 
+void ServerState::setRequestLogging(bool on)
+{
+    QMutexLocker lock(&m_mutex);
+    m_logging = on;
+}
+
 void ServerState::logRequest(const QString &pathAndQuery)
 {
     QMutexLocker lock(&m_mutex);
+    if (!m_logging)
+        return;
     m_requests.append(pathAndQuery);
+    if (m_times[pathAndQuery]++ == 0)
+        m_distinct.append(pathAndQuery);
 }
 
 QStringList ServerState::requests() const
 {
     QMutexLocker lock(&m_mutex);
     return m_requests;
+}
+
+QStringList ServerState::distinctRequests() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_distinct;
+}
+
+int ServerState::timesRequested(const QString &pathAndQuery) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_times.value(pathAndQuery);
 }

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 // What the public server object and its serving thread share: the knobs,
 // the request log and a few counters. Every member is safe to call from
@@ -29,6 +30,9 @@ public:
         int titleIntervalS = 3;
         QString latestVersion = QStringLiteral("1.0.0");
         QByteArray feedBody; // overrides latestVersion when not empty
+        std::optional<QString> holdPart; // requests whose "path?query" contains it wait to be released
+
+        bool holds(const QString &pathAndQuery) const { return holdPart && pathAndQuery.contains(*holdPart); }
     };
 
     Settings settings() const;
@@ -44,12 +48,18 @@ public:
 
     void resetKnobs();
 
+    // The request log, and how often each "path?query" came; kept only
+    // while logging is on.
+    void setRequestLogging(bool on);
     void logRequest(const QString &pathAndQuery);
     QStringList requests() const;
+    QStringList distinctRequests() const;
+    int timesRequested(const QString &pathAndQuery) const;
 
     std::atomic<qint64> streamBytesSent{0};
     std::atomic<int> openConnections{0};
     std::atomic<int> openStreams{0};
+    std::atomic<int> heldRequests{0};
 
 private:
     mutable QMutex m_mutex;
@@ -58,5 +68,8 @@ private:
     int m_drops = 0;
     int m_forcedStatus = 0;
     int m_forcedCount = 0;
+    bool m_logging = true;
     QStringList m_requests;
+    QStringList m_distinct;      // in order of first arrival
+    QHash<QString, int> m_times; // "path?query" -> how often it came
 };

@@ -55,6 +55,18 @@ void ServerWorker::shutdown()
     m_server = nullptr;
 }
 
+int ServerWorker::releaseHeld(const QString &part)
+{
+    int released = 0;
+    // Children keep the order they were made in: that of the connections.
+    const QList<HttpConnection *> connections = findChildren<HttpConnection *>(Qt::FindDirectChildrenOnly);
+    for (HttpConnection *connection : connections) {
+        if (connection->releaseIfHeld(part))
+            ++released;
+    }
+    return released;
+}
+
 void ServerWorker::acceptConnections()
 {
     while (m_server && m_server->hasPendingConnections()) {

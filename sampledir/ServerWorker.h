@@ -16,9 +16,10 @@ public:
     ServerWorker(ServerState &state, const Catalogue &catalogue);
     ~ServerWorker() override;
 
-    // Both are called in the worker's thread.
+    // All three are called in the worker's thread.
     bool listen(quint16 port);
     void shutdown();
+    int releaseHeld(const QString &part); // in connection order; how many went on
 
     quint16 port() const { return m_port; }
 

@@ -44,6 +44,7 @@ int main(int argc, char **argv)
     }
 
     SampleDirectoryServer server;
+    server.setRequestLogging(false); // serves until stopped: the log would only grow
     if (!server.listen(quint16(port))) {
         std::fprintf(stderr, "tunora-sampledir: cannot listen on 127.0.0.1:%u\n", port);
         return 1;

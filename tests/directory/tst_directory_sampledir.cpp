@@ -16,6 +16,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -90,6 +92,9 @@ private:
     // A genre whose listing runs over `pages` pages (the nearest above when none does).
     QString genreWithPages(int pages) const;
     void shufflePageLatencies(int pages, int stepMs);
+    // Fails each held request until over() holds: dropped unanswered, or
+    // answered with a body cut short.
+    void failHeldUntil(bool cutShort, const std::function<bool()> &over);
 
     SampleDirectoryServer m_server;
 };
@@ -192,31 +197,33 @@ void TestDirectorySampleDir::secondGenreWhileTheFirstArrivesShowsOnlyTheSecond()
     }
     QVERIFY(!second.isEmpty());
     const QList<Catalogue::Station> secondStations = m_server.catalogue().listing(second);
-    for (int page = 2; page <= firstPages; ++page)
-        m_server.setPageLatency(100 * (page - 1), 150 + 20 * (page % 5));
 
     // Counts the first listing's further pages as they reach the client.
     const QString firstQuery = NSStringEx::validGenre(first);
+    const QString firstFurther = u"sgenre="_s + firstQuery + u"&startat="_s;
     int firstFurtherAnswered = 0;
     QObject scope; // ends the connection with the test function, however it ends
     QObject::connect(&Network::manager(), &QNetworkAccessManager::finished, &scope,
                      [&](QNetworkReply *reply) {
-        const QString url = reply->url().toString();
-        if (url.contains(u"sgenre="_s + firstQuery + u"&startat="_s))
+        if (reply->url().toString().contains(firstFurther))
             ++firstFurtherAnswered;
     });
 
+    // The first listing's further pages wait at the server until the
+    // second listing has been asked for.
+    m_server.holdRequests(firstFurther);
     Client client;
     ShoutParser parser(&client);
     parser.setDelegate(&client);
     client.currentGenre = firstQuery;
-    const qsizetype before = m_server.requests().size();
     parser.gatherDirectoryForGenre(firstQuery);
     // Once its first page is in, the first listing asks for the others.
-    QTRY_VERIFY_WITH_TIMEOUT(m_server.requests().mid(before).filter(u"startat="_s).size() > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.heldRequests() > 0, 10000);
     QCOMPARE(firstFurtherAnswered, 0); // the first listing is still arriving
     client.currentGenre = NSStringEx::validGenre(second);
     parser.gatherDirectoryForGenre(client.currentGenre);
+    m_server.stopHolding();
+    m_server.releaseHeld();
 
     QTRY_COMPARE_WITH_TIMEOUT(client.finished.size(), 1, 20000);
     compareListing(client.finished.first(), secondStations);
@@ -259,26 +266,38 @@ void TestDirectorySampleDir::topTen()
     QVERIFY(client.progress.isEmpty());
 }
 
+void TestDirectorySampleDir::failHeldUntil(bool cutShort, const std::function<bool()> &over)
+{
+    while (!over()) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.heldRequests() > 0 || over(), 20000);
+        if (over())
+            return;
+        if (cutShort)
+            m_server.setBodyMode(SampleDirectoryServer::BodyMode::Truncated);
+        else
+            m_server.dropNext(1);
+        QCOMPARE(m_server.releaseHeld(), 1);
+    }
+}
+
 void TestDirectorySampleDir::failures_data()
 {
-    QTest::addColumn<bool>("refuse"); // else: the request is read, then the connection closed
+    QTest::addColumn<bool>("cutShort"); // else: the request is read, then the connection closed unanswered
     QTest::addColumn<bool>("recovers");
-    QTest::newRow("refused: told after the retry") << true << false;
     QTest::newRow("dropped: told after the retry") << false << false;
+    QTest::newRow("cut short: told after the retry") << true << false;
     QTest::newRow("dropped, then back: the retry brings the listing") << false << true;
 }
 
 void TestDirectorySampleDir::failures()
 {
-    QFETCH(bool, refuse);
+    QFETCH(bool, cutShort);
     QFETCH(bool, recovers);
     const QString genre = u"Blues"_s;
-    // The network layer itself reconnects a few times before it reports a
-    // failure, so the service stays down for more than one request.
-    if (refuse)
-        m_server.refuseNext(1000);
-    else
-        m_server.dropNext(1000);
+    // The listing's first page waits at the server whenever it is asked
+    // for, so the test decides how each attempt ends, also when the network
+    // layer re-sends a failed request by itself, as it may.
+    m_server.holdRequests(u"/directory/index.phtml?sgenre=Blues&numresult=100"_s);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^downloadFileDidFail: .+"_s));
     if (!recovers)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^downloadFileDidFail: .+"_s));
@@ -288,21 +307,30 @@ void TestDirectorySampleDir::failures()
     ShoutParser parser(&client);
     parser.setDelegate(&client);
     parser.gatherDirectoryForGenre(genre);
-    // Generous: after each reset the network layer reconnects by itself, which
-    // takes much longer under the sanitizers.
-    QTRY_VERIFY_WITH_TIMEOUT(parser.isRetryPending(), 90000);
+    // The first attempt fails: one retry is due after a delay, nobody is told yet.
+    failHeldUntil(cutShort, [&] { return !parser.shouldRetryOnError(); });
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(parser.isRetryPending());
     QVERIFY(client.failures.isEmpty());
-    if (recovers)
-        m_server.resetKnobs();
-    if (!recovers) {
-        QTRY_COMPARE_WITH_TIMEOUT(client.failures.size(), 1, 90000);
-        QVERIFY(client.finished.isEmpty());
-        QVERIFY(client.failures.first().startsWith(u"The directory could not be reached: "_s));
-    } else {
-        QTRY_COMPARE_WITH_TIMEOUT(client.finished.size(), 1, 90000);
+    if (recovers) {
+        m_server.resetKnobs(); // back, and no longer holding
+        QTRY_COMPARE_WITH_TIMEOUT(client.finished.size(), 1, 20000);
         QVERIFY(client.failures.isEmpty());
         compareListing(client.finished.first(), m_server.catalogue().listing(genre));
+        return;
     }
+    // The retry comes, and until it has failed too nobody is told.
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.heldRequests() > 0, 20000);
+    QVERIFY(!parser.isRetryPending());
+    QVERIFY(client.failures.isEmpty());
+    failHeldUntil(cutShort, [&] { return !client.failures.isEmpty(); });
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(client.failures.size(), 1);
+    QVERIFY(client.failures.first().startsWith(u"The directory could not be reached: "_s));
+    QVERIFY(client.finished.isEmpty());
+    QVERIFY(!parser.isRetryPending()); // no third attempt
 }
 
 QTEST_GUILESS_MAIN(TestDirectorySampleDir)

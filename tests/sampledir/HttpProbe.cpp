@@ -3,7 +3,7 @@
 #include <QHostAddress>
 
 HttpProbe::HttpProbe(quint16 port, const QByteArray &target, const QByteArrayList &headers, QObject *parent)
-    : QObject(parent)
+    : QObject(parent), m_target(target)
 {
     connect(&m_socket, &QTcpSocket::connected, this, [this, target, headers] {
         QByteArray request = "GET " + target + " HTTP/1.0\r\nHost: 127.0.0.1\r\n";

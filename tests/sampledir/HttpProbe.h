@@ -15,6 +15,7 @@ public:
     HttpProbe(quint16 port, const QByteArray &target, const QByteArrayList &headers = {}, QObject *parent = nullptr);
     ~HttpProbe() override;
 
+    const QByteArray &target() const { return m_target; }
     bool isFinished() const { return m_finished; }
     QAbstractSocket::SocketError error() const { return m_error; }
     const QByteArray &received() const { return m_received; }
@@ -33,6 +34,7 @@ private:
     void finish();
 
     QTcpSocket m_socket;
+    QByteArray m_target;
     QByteArray m_received;
     QAbstractSocket::SocketError m_error = QAbstractSocket::UnknownSocketError;
     bool m_finished = false;

@@ -37,8 +37,8 @@ private Q_SLOTS:
     void answersTheProgramsGenreNames();
     void listsGenresByListeners();
     void topTenIsTheTenBiggestStations();
-    void searchesNamesAndSongsIgnoringCase_data();
-    void searchesNamesAndSongsIgnoringCase();
+    void searchesNamesAndSongsIgnoringCaseAndAccents_data();
+    void searchesNamesAndSongsIgnoringCaseAndAccents();
     void holdsAwkwardStations();
     void givesEachStreamItsTitles();
     void rejectsBrokenText_data();
@@ -166,25 +166,33 @@ void TestCatalogue::topTenIsTheTenBiggestStations()
     QCOMPARE(ids(c.listing(u"TopTen"_s)), ids(all.mid(0, 10)));
 }
 
-void TestCatalogue::searchesNamesAndSongsIgnoringCase_data()
+void TestCatalogue::searchesNamesAndSongsIgnoringCaseAndAccents_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("non-ASCII, lower case") << u"café"_s;
-    QTest::newRow("non-ASCII, upper case") << u"CAFÉ"_s;
-    QTest::newRow("ampersand") << u"&"_s;
-    QTest::newRow("angle bracket") << u"<"_s;
-    QTest::newRow("prefix") << u"cluster"_s;
-    QTest::newRow("song only") << u"kilobit kiss"_s;
-    QTest::newRow("nothing") << u"zzzz no such text"_s;
+    QTest::addColumn<QStringList>("finds"); // the spellings it finds in a name or song, in lower case
+    QTest::newRow("non-ASCII, lower case") << u"café"_s << QStringList{u"café"_s, u"cafe"_s};
+    QTest::newRow("non-ASCII, upper case") << u"CAFÉ"_s << QStringList{u"café"_s, u"cafe"_s};
+    QTest::newRow("without its accent") << u"cafe"_s << QStringList{u"café"_s, u"cafe"_s};
+    QTest::newRow("two accents left out, other case") << u"DEJA VU"_s << QStringList{u"déjà vu"_s, u"deja vu"_s};
+    QTest::newRow("an accent alone") << u"\u0301"_s << QStringList{};
+    QTest::newRow("ampersand") << u"&"_s << QStringList{u"&"_s};
+    QTest::newRow("angle bracket") << u"<"_s << QStringList{u"<"_s};
+    QTest::newRow("prefix") << u"cluster"_s << QStringList{u"cluster"_s};
+    QTest::newRow("song only") << u"kilobit kiss"_s << QStringList{u"kilobit kiss"_s};
+    QTest::newRow("nothing") << u"zzzz no such text"_s << QStringList{};
 }
 
-void TestCatalogue::searchesNamesAndSongsIgnoringCase()
+void TestCatalogue::searchesNamesAndSongsIgnoringCaseAndAccents()
 {
     QFETCH(QString, text);
+    QFETCH(QStringList, finds);
     const Catalogue &c = Catalogue::builtIn();
     QList<int> expected;
     for (const auto &s : c.stations()) {
-        if (s.name.toLower().contains(text.toLower()) || s.song.toLower().contains(text.toLower()))
+        const auto written = [&s](const QString &spelling) {
+            return s.name.toLower().contains(spelling) || s.song.toLower().contains(spelling);
+        };
+        if (std::any_of(finds.cbegin(), finds.cend(), written))
             expected.append(s.id);
     }
     const QList<Catalogue::Station> found = c.search(text);

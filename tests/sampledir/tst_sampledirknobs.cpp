@@ -73,6 +73,13 @@ private Q_SLOTS:
     void truncatedBodyFallsShortOfItsLength();
     void endlessBodyNeverEnds();
     void resetKnobsRestoresNormalAnswers();
+    void heldRequestsWaitForTheirRelease_data();
+    void heldRequestsWaitForTheirRelease();
+    void releasedRequestsMeetTheOtherKnobs_data();
+    void releasedRequestsMeetTheOtherKnobs();
+    void heldRequestsEndWithTheirConnection();
+    void countsDistinctRequests_data();
+    void countsDistinctRequests();
     void servesFiftyConnectionsAtOnce();
     void listensOnLoopbackOnly();
 
@@ -204,6 +211,9 @@ void TestSampleDirectoryKnobs::endlessBodyNeverEnds()
 
 void TestSampleDirectoryKnobs::resetKnobsRestoresNormalAnswers()
 {
+    m_server->holdRequests(QString());
+    HttpProbe *held = start("/tunora/");
+    QTRY_COMPARE(m_server->heldRequests(), 1);
     m_server->setLatency(5000);
     m_server->refuseNext(3);
     m_server->dropNext(3);
@@ -217,17 +227,172 @@ void TestSampleDirectoryKnobs::resetKnobsRestoresNormalAnswers()
     QCOMPARE(playlist->status(), 200);
     QVERIFY(playlist->body().startsWith("[playlist]\nnumberofentries=2\n"));
     QCOMPARE(playlist->header("content-length").toLongLong(), playlist->body().size());
+    QTRY_VERIFY(held->isFinished()); // released, and answered as normal
+    QCOMPARE(held->status(), 200);
+    QCOMPARE(m_server->heldRequests(), 0);
+}
+
+void TestSampleDirectoryKnobs::heldRequestsWaitForTheirRelease_data()
+{
+    const QByteArray page = "/directory/index.phtml?sgenre=Jazz&numresult=100&startat=";
+    QTest::addColumn<QString>("hold");
+    QTest::addColumn<QByteArrayList>("targets");
+    QTest::addColumn<QByteArrayList>("held");
+    QTest::addColumn<QString>("release");
+    QTest::addColumn<QByteArrayList>("released");
+    QTest::newRow("one path") << u"/tunora/"_s << QByteArrayList{"/tunora/", "/"} << QByteArrayList{"/tunora/"}
+                              << u"/tunora/"_s << QByteArrayList{"/tunora/"};
+    QTest::newRow("every request, all released") << QString() << QByteArrayList{"/", "/tunora/"}
+                                                 << QByteArrayList{"/", "/tunora/"} << QString()
+                                                 << QByteArrayList{"/", "/tunora/"};
+    QTest::newRow("part of a query, some released")
+        << u"&startat="_s << QByteArrayList{page + "100", page + "200", "/"}
+        << QByteArrayList{page + "100", page + "200"} << u"startat=200"_s << QByteArrayList{page + "200"};
+    QTest::newRow("nothing matches the release")
+        << u"/tunora/"_s << QByteArrayList{"/tunora/"} << QByteArrayList{"/tunora/"} << u"/directory/"_s
+        << QByteArrayList{};
+}
+
+void TestSampleDirectoryKnobs::heldRequestsWaitForTheirRelease()
+{
+    QFETCH(QString, hold);
+    QFETCH(QByteArrayList, targets);
+    QFETCH(QByteArrayList, held);
+    QFETCH(QString, release);
+    QFETCH(QByteArrayList, released);
+    m_server->holdRequests(hold);
+    for (const QByteArray &target : std::as_const(targets))
+        start(target);
+    QTRY_COMPARE(m_server->heldRequests(), held.size());
+    for (const auto &p : m_probes) {
+        if (!held.contains(p->target()))
+            QTRY_COMPARE(p->status(), 200);
+    }
+    // Held requests are read and logged all the same.
+    QStringList logged = m_server->requests();
+    logged.sort();
+    QStringList sent;
+    for (const QByteArray &target : std::as_const(targets))
+        sent.append(QString::fromLatin1(target));
+    sent.sort();
+    QCOMPARE(logged, sent);
+
+    QCOMPARE(m_server->releaseHeld(release), released.size());
+    QCOMPARE(m_server->heldRequests(), held.size() - released.size());
+    for (const auto &p : m_probes) {
+        if (released.contains(p->target())) {
+            QTRY_VERIFY(p->isFinished());
+            QCOMPARE(p->status(), 200);
+            QCOMPARE(p->header("content-length").toLongLong(), p->body().size());
+        } else if (held.contains(p->target())) {
+            QVERIFY(!p->isFinished());
+            QVERIFY(p->received().isEmpty());
+        }
+    }
+}
+
+void TestSampleDirectoryKnobs::releasedRequestsMeetTheOtherKnobs_data()
+{
+    QTest::addColumn<int>("dropped");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("truncated");
+    QTest::newRow("dropped") << 1 << 0 << false;
+    QTest::newRow("forced status") << 0 << 503 << false;
+    QTest::newRow("truncated body") << 0 << 0 << true;
+}
+
+void TestSampleDirectoryKnobs::releasedRequestsMeetTheOtherKnobs()
+{
+    // The knobs are set after the request came: they apply when it goes on.
+    QFETCH(int, dropped);
+    QFETCH(int, status);
+    QFETCH(bool, truncated);
+    m_server->holdRequests(u"/"_s);
+    HttpProbe *page = start("/directory/index.phtml?sgenre=Rock&numresult=100");
+    QTRY_COMPARE(m_server->heldRequests(), 1);
+    m_server->dropNext(dropped);
+    if (status > 0)
+        m_server->setStatusForNext(status);
+    if (truncated)
+        m_server->setBodyMode(SampleDirectoryServer::BodyMode::Truncated);
+    QCOMPARE(m_server->releaseHeld(), 1);
+    QTRY_VERIFY(page->isFinished());
+    if (dropped > 0) {
+        QVERIFY(page->received().isEmpty());
+        return;
+    }
+    QCOMPARE(page->status(), status > 0 ? status : 200);
+    const qint64 announced = page->header("content-length").toLongLong();
+    QVERIFY(announced > 0);
+    if (truncated)
+        QVERIFY(page->body().size() < announced);
+    else
+        QCOMPARE(page->body().size(), announced);
+}
+
+void TestSampleDirectoryKnobs::heldRequestsEndWithTheirConnection()
+{
+    m_server->holdRequests(QString());
+    HttpProbe *leaving = start("/");
+    HttpProbe *staying = start("/tunora/");
+    QTRY_COMPARE(m_server->heldRequests(), 2);
+    // Holding stops for new requests only.
+    m_server->stopHolding();
+    HttpProbe *after = start("/tunora/updates.xml");
+    QTRY_VERIFY(after->isFinished());
+    QCOMPARE(after->status(), 200);
+    QCOMPARE(m_server->heldRequests(), 2);
+    // A client that gives up takes its request away.
+    leaving->close();
+    QTRY_COMPARE(m_server->heldRequests(), 1);
+    QTRY_COMPARE(m_server->openConnections(), 1);
+    // The server closes what it still holds when it goes.
+    m_server.reset();
+    QTRY_VERIFY(staying->isFinished());
+    QVERIFY(staying->received().isEmpty());
+}
+
+void TestSampleDirectoryKnobs::countsDistinctRequests_data()
+{
+    QTest::addColumn<bool>("logging");
+    QTest::addColumn<QStringList>("distinct");
+    QTest::addColumn<QList<int>>("times");
+    const QStringList sent = {u"/"_s, u"/tunora/"_s};
+    QTest::newRow("logging") << true << sent << QList<int>{3, 1};
+    QTest::newRow("no logging keeps nothing") << false << QStringList() << QList<int>{0, 0};
+}
+
+void TestSampleDirectoryKnobs::countsDistinctRequests()
+{
+    // The same address again, as the network layer re-sends it after a
+    // dropped connection: one distinct request, however often it came.
+    QFETCH(bool, logging);
+    QFETCH(QStringList, distinct);
+    QFETCH(QList<int>, times);
+    m_server->setRequestLogging(logging);
+    m_server->dropNext(1);
+    for (const QByteArray &target : QByteArrayList{"/", "/tunora/", "/", "/"}) {
+        HttpProbe *p = start(target);
+        QTRY_VERIFY(p->isFinished());
+    }
+    QCOMPARE(m_server->distinctRequests(), distinct);
+    QCOMPARE(m_server->timesRequested(u"/"_s), times.at(0));
+    QCOMPARE(m_server->timesRequested(u"/tunora/"_s), times.at(1));
+    QCOMPARE(m_server->requests().size(), logging ? 4 : 0);
+    QCOMPARE(m_probes.back()->status(), 200); // served all the same
 }
 
 void TestSampleDirectoryKnobs::servesFiftyConnectionsAtOnce()
 {
-    // The latency keeps every connection open until all of them are.
-    m_server->setLatency(1500);
+    // Held, every connection stays open until all of them are.
+    m_server->holdRequests(QString());
     constexpr int clients = 50;
     for (int i = 0; i < clients; ++i)
         start("/directory/index.phtml?sgenre=Rock&startat=" + QByteArray::number(i * 10) + "&numresult=10");
-    QTRY_COMPARE(m_server->openConnections(), clients);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->heldRequests(), clients, 15000);
+    QCOMPARE(m_server->openConnections(), clients);
     QCOMPARE(std::count_if(m_probes.cbegin(), m_probes.cend(), [](const auto &p) { return p->isFinished(); }), 0);
+    QCOMPARE(m_server->releaseHeld(), clients);
     QTRY_COMPARE_WITH_TIMEOUT(
         std::count_if(m_probes.cbegin(), m_probes.cend(), [](const auto &p) { return p->isFinished(); }), clients,
         15000);
