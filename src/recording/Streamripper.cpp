@@ -132,10 +132,12 @@ void Streamripper::processStarted(TNTaskWrapper *)
     m_state = kRunning;
 }
 
-void Streamripper::processFinishedWithTerminationStatus(TNTaskWrapper *, int status)
+void Streamripper::processFinishedWithTerminationStatus(TNTaskWrapper *wrapper, int status)
 {
     // The ripper exits 0 even after "error -N [...]": that line counts as failure too.
-    m_failed = status != 0 || m_parser.sawError();
+    // Dying of our own signal, the stop request or the kill after it, is no failure.
+    const bool stopped = wrapper && wrapper->wasStopped();
+    m_failed = (status != 0 && !stopped) || m_parser.sawError();
     m_progress.size = m_failed ? L("Failed.") : L("Stopped");
     m_state = kEnded;
     m_ended = true;

@@ -1,5 +1,6 @@
 #include "TNTaskWrapper.h"
 
+#include "ProcessStopper.h"
 #include "TNTaskWrapperController.h"
 
 #include <QProcess>
@@ -16,6 +17,8 @@ namespace {
 
 // What one read of a stream may return at most.
 constexpr qsizetype kChunkSize = 64 * 1024;
+// Bound on the wait for the child's exec; see startProcess.
+constexpr int kStartWaitMs = 5000;
 
 // Keeps our pipe ends off 0, 1 and 2, so that giving them to the child as its
 // standard streams can never overwrite one another (a parent started with a
@@ -72,6 +75,7 @@ TNTaskWrapper::TNTaskWrapper(TNTaskWrapperController *controller, int inputPipe,
     , m_workingDirectory(workingDirectory)
     , m_environment(environment)
     , m_arguments(arguments)
+    , m_killAfter(ProcessStopper::kDefaultKillAfter)
     , m_stdinPipe(inputPipe)
 {
     m_stdout.callerDescriptor = outputPipe;
@@ -84,10 +88,10 @@ TNTaskWrapper::~TNTaskWrapper()
     closeStream(m_stdout);
     closeStream(m_stderr);
     if (m_task && m_task->state() != QProcess::NotRunning) {
-        // QProcess's destructor would SIGKILL the child and wait for it. The
-        // child has been asked to end; let it do so and reap it then.
-        m_task->setParent(nullptr);
-        connect(m_task, &QProcess::finished, m_task, &QObject::deleteLater);
+        // QProcess's destructor would SIGKILL the child at once and block
+        // until it has gone. The child has been asked to end: it gets the
+        // bound, is killed after it, and is reaped by the event loop.
+        m_stopper->stopAndDelete();
     }
 }
 
@@ -101,6 +105,8 @@ bool TNTaskWrapper::startProcess()
         m_controller->processStarted(this);
 
     m_task = new QProcess(this);
+    m_stopper = new ProcessStopper(m_task);
+    m_stopper->setKillAfter(m_killAfter);
     if (m_arguments.isEmpty()) {
         failLaunch(u"no program to run"_s);
         return false;
@@ -137,13 +143,20 @@ bool TNTaskWrapper::startProcess()
     // A destination the caller supplied is not ours to read: it counts as ended.
     m_stdout.empty = m_stdout.callerDescriptor != kNoDescriptor;
     m_stderr.empty = m_stderr.callerDescriptor != kNoDescriptor;
+    m_stdout.decoder = newDecoder();
+    m_stderr.decoder = newDecoder();
 
     m_task->start();
     // The child holds its copies now; ours must go, or the streams never end.
     closeDescriptor(m_stdout.writeEnd);
     closeDescriptor(m_stderr.writeEnd);
-    if (!m_task->waitForStarted(-1)) {
+    // On Linux, Qt's waitForStarted returns as soon as the child has called
+    // exec or failed to (its start pipe closes on exec); it never waits on
+    // the program's own work. Bounded all the same, so that a child stuck
+    // before exec cannot hold the main thread.
+    if (!m_task->waitForStarted(kStartWaitMs)) {
         failLaunch(m_task->errorString());
+        terminate(); // a child stuck before exec: ended and reaped later
         return false;
     }
     m_launched = true;
@@ -204,7 +217,16 @@ void TNTaskWrapper::getData(OutputStream &stream)
 
 void TNTaskWrapper::deliver(OutputStream &stream, const char *bytes, qsizetype size)
 {
-    const QString text = decode(bytes, size);
+    QString text = stream.decoder.decode(QByteArrayView(bytes, size));
+    if (stream.decoder.hasError()) {
+        // Not valid in the encoding: a null text, and nothing of these bytes
+        // is kept for the next chunk.
+        stream.decoder.resetState();
+        text = QString();
+    } else if (text.isEmpty()) {
+        // Only the first bytes of a character: they come with the next chunk.
+        return;
+    }
     if (&stream == &m_stdout) {
         if (m_controller)
             m_controller->appendOutputWithString(this, text);
@@ -291,8 +313,27 @@ void TNTaskWrapper::closeStream(OutputStream &stream)
 
 void TNTaskWrapper::terminate()
 {
-    if (m_task && m_task->state() != QProcess::NotRunning)
-        m_task->terminate();
+    if (m_stopper)
+        m_stopper->stop();
+}
+
+void TNTaskWrapper::setKillAfter(std::chrono::milliseconds bound)
+{
+    m_killAfter = bound;
+    if (m_stopper)
+        m_stopper->setKillAfter(bound);
+}
+
+bool TNTaskWrapper::wasStopped() const
+{
+    return m_stopper && m_stopper->wasStopped();
+}
+
+void TNTaskWrapper::setOutputStringEncoding(QStringConverter::Encoding encoding)
+{
+    m_outputEncoding = encoding;
+    m_stdout.decoder = newDecoder();
+    m_stderr.decoder = newDecoder();
 }
 
 void TNTaskWrapper::appendInput(const QString &text)
@@ -320,12 +361,7 @@ void TNTaskWrapper::appendInput(const QString &text)
     }
 }
 
-QString TNTaskWrapper::decode(const char *bytes, qsizetype size) const
+QStringDecoder TNTaskWrapper::newDecoder() const
 {
-    QStringDecoder decoder(m_outputEncoding,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QString text = decoder.decode(QByteArrayView(bytes, size));
-    if (decoder.hasError())
-        return QString();
-    return text;
+    return QStringDecoder(m_outputEncoding, QStringConverter::Flag::ConvertInitialBom);
 }

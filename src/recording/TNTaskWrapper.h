@@ -6,9 +6,11 @@
 #include <QStringConverter>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
+class ProcessStopper;
 class QProcess;
 class QSocketNotifier;
 class TNTaskWrapperController;
@@ -18,7 +20,8 @@ class TNTaskWrapperController;
 // standard output and standard error as it is read (never assembled into
 // lines), and one processFinished once the child has ended and both of its
 // output streams have been read to their end, in whichever order those three
-// ends come.
+// ends come. Each stream is decoded by one decoder for its whole run, so a
+// character split across two reads arrives whole, with the later chunk.
 //
 // The output streams are pipes of the wrapper's own rather than QProcess
 // channels: QProcess closes its pipes when the child dies, which would lose
@@ -46,7 +49,7 @@ public:
     ~TNTaskWrapper() override;
 
     void setInputStringEncoding(QStringConverter::Encoding encoding) { m_inputEncoding = encoding; }
-    void setOutputStringEncoding(QStringConverter::Encoding encoding) { m_outputEncoding = encoding; }
+    void setOutputStringEncoding(QStringConverter::Encoding encoding);
     QStringConverter::Encoding inputStringEncoding() const { return m_inputEncoding; }
     QStringConverter::Encoding outputStringEncoding() const { return m_outputEncoding; }
 
@@ -56,9 +59,16 @@ public:
     bool startProcess();
     QString launchError() const { return m_launchError; }
 
-    // Asks a running child to end (SIGTERM) without waiting; its end arrives
+    // Asks a running child to end (SIGTERM) without waiting, and kills it
+    // (SIGKILL) if it is still there after killAfter(); its end arrives
     // later as an event. Does nothing before the start or after the child's end.
     void terminate();
+    void setKillAfter(std::chrono::milliseconds bound);
+    std::chrono::milliseconds killAfter() const { return m_killAfter; }
+    // The child has ended of our doing: it died of our SIGTERM, or of our
+    // SIGKILL after the bound. False for an end of its own, including an
+    // exit status its handler of our SIGTERM chose.
+    bool wasStopped() const;
     // Writes the text, in the input encoding, to the child's standard input.
     void appendInput(const QString &text);
     // Winds the run up: called by the wrapper itself once the run is complete.
@@ -88,6 +98,8 @@ private:
         int writeEnd = -1; // the child's end until launch
         int callerDescriptor = kNoDescriptor;
         QSocketNotifier *notifier = nullptr;
+        // Kept for the whole run: holds a character's first bytes until the rest arrives.
+        QStringDecoder decoder;
         bool empty = false;
     };
 
@@ -106,13 +118,15 @@ private:
     void removeObservations();
     void closeStream(OutputStream &stream);
     void failLaunch(const QString &why);
-    QString decode(const char *bytes, qsizetype size) const;
+    QStringDecoder newDecoder() const;
 
     TNTaskWrapperController *m_controller;
     QProcess *m_task = nullptr;
+    ProcessStopper *m_stopper = nullptr; // a child of m_task
     QString m_workingDirectory;
     std::optional<QProcessEnvironment> m_environment;
     QStringList m_arguments;
+    std::chrono::milliseconds m_killAfter;
     int m_stdinPipe;
     OutputStream m_stdout;
     OutputStream m_stderr;

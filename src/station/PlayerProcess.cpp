@@ -1,18 +1,23 @@
 #include "PlayerProcess.h"
 
+#include <QByteArrayView>
 #include <QCoreApplication>
-#include <QTimer>
-
-#include <csignal>
 
 namespace {
-// Bound on the wait at the application's end, before the player is killed.
-constexpr int kFinalWaitMs = 2000;
+// Bound on each wait at the application's end, before and after the kill.
+constexpr std::chrono::milliseconds kFinalWait{2000};
+// Bound on the wait for the child's exec; see start().
+constexpr int kStartWaitMs = 5000;
+// mplayer's lines are short; a longer run without a line end is not one of them.
+constexpr qsizetype kLongestLine = 4096;
 }
 
 PlayerProcess::PlayerProcess(QObject *parent)
     : QObject(parent)
+    , m_process(this) // a child, so that tests can reach the process's own signals
+    , m_stopper(new ProcessStopper(&m_process))
 {
+    connect(&m_process, &QProcess::readyReadStandardOutput, this, &PlayerProcess::readOutput);
     connect(&m_process, &QProcess::finished, this, &PlayerProcess::onFinished);
 }
 
@@ -21,31 +26,24 @@ PlayerProcess::~PlayerProcess()
     // Only reached with a live child at the application's end (or when the
     // event loop is gone): end it here rather than leave it playing.
     QObject::disconnect(&m_process, nullptr, this, nullptr);
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(kFinalWaitMs)) {
-        m_process.kill();
-        m_process.waitForFinished(kFinalWaitMs);
-    }
+    m_stopper->stopAndWait(kFinalWait);
 }
 
 bool PlayerProcess::start(const QString &program, const QString &argument)
 {
     m_process.setProgram(program);
     m_process.setArguments({argument});
-    m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(QProcess::nullDevice());
     m_process.setInputChannelMode(QProcess::ForwardedInputChannel);
     m_process.start(QIODevice::ReadOnly);
-    // Returns once the program has been executed (or could not be): no wait
-    // on the player's own work.
-    if (m_process.waitForStarted())
+    // On Linux, Qt's waitForStarted returns as soon as the child has called
+    // exec or failed to (its start pipe closes on exec); it never waits on
+    // the player's own work. Bounded all the same, so that a child stuck
+    // before exec cannot hold the main thread.
+    if (m_process.waitForStarted(kStartWaitMs))
         return true;
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
+    // A child stuck before exec is ended and reaped later, not waited for.
+    m_stopper->stop();
     return false;
 }
 
@@ -61,18 +59,38 @@ qint64 PlayerProcess::processId() const
 
 void PlayerProcess::terminate()
 {
-    if (!isRunning())
-        return;
-    m_terminateRequested = true;
-    m_process.terminate();
+    m_stopper->stop();
 }
 
-void PlayerProcess::onFinished(int exitCode, QProcess::ExitStatus exitStatus)
+void PlayerProcess::readOutput()
 {
-    int status = exitCode; // the signal number after a crash
-    if (exitStatus == QProcess::CrashExit && m_terminateRequested && exitCode == SIGTERM)
-        status = kNormalEnd;
-    Q_EMIT exited(status);
+    // Always read, so that the player never blocks on a full pipe.
+    m_partialLine += m_process.readAllStandardOutput();
+    qsizetype lineStart = 0;
+    qsizetype lineEnd = m_partialLine.indexOf('\n');
+    while (lineEnd >= 0) {
+        const QByteArrayView line(m_partialLine.constData() + lineStart, lineEnd - lineStart);
+        if (!m_startedPlaying && line.trimmed() == QByteArrayView(kStartingPlayback)) {
+            m_startedPlaying = true;
+            QMetaObject::invokeMethod(
+                this, [this] { Q_EMIT startedPlaying(); }, Qt::QueuedConnection);
+        }
+        lineStart = lineEnd + 1;
+        lineEnd = m_partialLine.indexOf('\n', lineStart);
+    }
+    m_partialLine.remove(0, lineStart);
+    if (m_partialLine.size() > kLongestLine)
+        m_partialLine.clear();
+}
+
+void PlayerProcess::onFinished(int exitCode)
+{
+    // The exit code is the signal's number after a crash.
+    const int status = m_stopper->wasStopped() ? kNormalEnd : exitCode;
+    // The receiver may open an alert, whose event loop may delete anything:
+    // never from inside QProcess::finished.
+    QMetaObject::invokeMethod(
+        this, [this, status] { Q_EMIT exited(status); }, Qt::QueuedConnection);
 }
 
 void PlayerProcess::release(PlayerProcess *player)
@@ -93,9 +111,8 @@ void PlayerProcess::release(PlayerProcess *player)
         player->deleteLater();
         return;
     }
-    // Not waited for here: the player ends on its own and the event loop
-    // reaps it.
-    player->terminate();
+    // Not waited for here: the player ends (killed after the bound if need
+    // be) and the event loop reaps it.
     connect(&player->m_process, &QProcess::finished, player, &QObject::deleteLater);
-    QTimer::singleShot(kKillAfterMs, player, [player] { player->m_process.kill(); });
+    player->terminate();
 }

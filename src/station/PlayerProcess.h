@@ -1,17 +1,24 @@
 #pragma once
 
+#include "ProcessStopper.h"
+
+#include <QByteArray>
 #include <QObject>
 #include <QProcess>
 #include <QString>
 
+#include <chrono>
+
 // The player child of a station: one program started with one argument, its
-// output discarded, its end reported once as an exit status.
+// standard output read line by line for the moment it begins to play, its
+// end reported once as an exit status.
 //
 // The status is the program's exit code, or the number of the signal that
 // ended it. One exception: a player that was asked to terminate and died of
-// that very signal reports 1, the status of a normal end. mplayer installs
-// its SIGTERM handler (which exits 1) only a few hundred milliseconds after
-// it starts; a stop inside that window must not read as a failure.
+// that very signal, or had to be killed after ignoring it for killAfter(),
+// reports 1, the status of a normal end. mplayer installs its SIGTERM
+// handler (which exits 1) only a few hundred milliseconds after it starts; a
+// stop inside that window must not read as a failure.
 class PlayerProcess : public QObject
 {
     Q_OBJECT
@@ -23,8 +30,11 @@ public:
     bool start(const QString &program, const QString &argument);
     bool isRunning() const;
     qint64 processId() const;
-    // Sends the termination signal; the exit is reported later.
+    // Sends the termination signal, and the kill signal after killAfter() if
+    // the player is still there; the exit is reported later.
     void terminate();
+    void setKillAfter(std::chrono::milliseconds bound) { m_stopper->setKillAfter(bound); }
+    std::chrono::milliseconds killAfter() const { return m_stopper->killAfter(); }
 
     // Lets go of a player: nobody hears of its end any more; a running one is
     // asked to terminate and deletes itself once it has ended (killed if it
@@ -33,16 +43,25 @@ public:
     static void release(PlayerProcess *player);
 
     static constexpr int kNormalEnd = 1;
-    // How long a released player may take to honour the termination signal.
-    static constexpr int kKillAfterMs = 5000;
+    // How long a player may take to honour the termination signal.
+    static constexpr int kKillAfterMs = int(ProcessStopper::kDefaultKillAfter.count());
+    // What the player prints once it has begun to play. Debian's mplayer is
+    // built in English only; the text is translatable in other builds.
+    static constexpr char kStartingPlayback[] = "Starting playback...";
 
 Q_SIGNALS:
-    // Sent once, later, from the event loop.
+    // Sent once, later, each from an event of its own and never from inside
+    // the process's callbacks: a receiver may delete the player or run a
+    // nested event loop (an alert) in it.
+    void startedPlaying();
     void exited(int status);
 
 private:
-    void onFinished(int exitCode, QProcess::ExitStatus exitStatus);
+    void readOutput();
+    void onFinished(int exitCode);
 
     QProcess m_process;
-    bool m_terminateRequested = false;
+    ProcessStopper *m_stopper; // a child of m_process
+    QByteArray m_partialLine;
+    bool m_startedPlaying = false;
 };

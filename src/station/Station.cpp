@@ -113,6 +113,10 @@ bool Station::playTuneAtAddress(const QString &address)
         return false;
     }
     connect(player, &PlayerProcess::exited, this, &Station::taskStopped);
+    connect(player, &PlayerProcess::startedPlaying, this, [this] {
+        if (m_delegate)
+            m_delegate->stationDidStartPlaying(this);
+    });
     m_playing = true;
     return true;
 }

@@ -4,7 +4,7 @@
 
 class Station;
 
-// Loading notices of a station. A delegate answers only what it overrides.
+// Loading and playing notices of a station. A delegate answers only what it overrides.
 class StationDelegate
 {
 public:
@@ -12,6 +12,9 @@ public:
     virtual void stationIsLoading(Station *station) { (void)station; }
     // The playlist has been read (whether or not it held addresses).
     virtual void stationDidLoad(Station *station) { (void)station; }
+    // The player has begun to play (it said so); once per play, from an
+    // event of its own.
+    virtual void stationDidStartPlaying(Station *station) { (void)station; }
     // The playlist could not be downloaded.
     virtual void stationDidFailToLoad(Station *station, const QString &reason)
     {

@@ -2,10 +2,12 @@
 #include "SampleDirectoryServer.h"
 #include "TestEnvironment.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 
 using namespace Qt::StringLiterals;
@@ -20,6 +22,7 @@ private Q_SLOTS:
     void stopsAfterSeconds();
     void stopsOnSignal_data();
     void stopsOnSignal();
+    void killsARipperThatIgnoresTheStop();
     void failedRecording();
     void refusals_data();
     void refusals();
@@ -92,6 +95,40 @@ void TestRecordCommand::stopsOnSignal()
     QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
     QCOMPARE(cli.exitCode(), 0);
     QVERIFY(lines(cli).constLast().endsWith(u"(Stopped )"_s));
+}
+
+// A ripper that ignores SIGTERM is killed after the bound; the recording
+// still ends as stopped, not failed, and nothing is left running.
+void TestRecordCommand::killsARipperThatIgnoresTheStop()
+{
+    QTemporaryDir resources;
+    QFile launcher(resources.filePath(u"streamripper"_s));
+    QVERIFY(launcher.open(QIODevice::WriteOnly));
+    // The stream's name is reported only once the signal is ignored: seeing it
+    // in the output shows that the stop found it so.
+    launcher.write("#!/bin/sh\ntrap '' TERM\necho $$ > \"$(dirname \"$0\")/pid\"\n"
+                   "printf 'stream: Deaf FM\\n' >&2\nexec sleep 300\n");
+    launcher.close();
+    QVERIFY(launcher.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"TUNORA_RESOURCES"_s, resources.path());
+    cli.setProcessEnvironment(environment);
+    start(cli, {m_address, m_folder.path(), u"--seconds"_s, u"1"_s});
+    // Ends at all: the stop after a second, then the kill after the bound.
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), 0);
+    const QStringList out = lines(cli);
+    QVERIFY2(!out.isEmpty(), qPrintable(QString::fromUtf8(cli.readAllStandardError())));
+    QCOMPARE(out.constLast(), u" \t Deaf FM (Stopped )"_s);
+
+    QFile pidFile(resources.filePath(u"pid"_s));
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const auto pid = pid_t(pidFile.readAll().trimmed().toLongLong());
+    QVERIFY(pid > 0);
+    QVERIFY(::kill(pid, 0) == -1 && errno == ESRCH);
 }
 
 void TestRecordCommand::failedRecording()

@@ -1,6 +1,7 @@
 #include "Catalogue.h"
 #include "LoopbackHttpServer.h"
 #include "RecordingTableModel.h"
+#include "Resources.h"
 #include "SampleDirectoryServer.h"
 #include "ScriptedDialogs.h"
 #include "StreamRecorder.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +76,8 @@ private Q_SLOTS:
     void failures();
     void ripperOutlivesTheProgramOnlyToFinish_data();
     void ripperOutlivesTheProgramOnlyToFinish();
+    void launcherIgnoresBrokenPipes_data();
+    void launcherIgnoresBrokenPipes();
 
 private:
     TestEnvironment m_env;
@@ -206,6 +210,56 @@ void TestRecordingLive::ripperOutlivesTheProgramOnlyToFinish()
     QVERIFY2(WIFEXITED(status), qPrintable(u"ended by signal %1"_s.arg(WTERMSIG(status))));
     QCOMPARE(WEXITSTATUS(status), 0);
     checkRecordedFiles(folder.path());
+}
+
+// The ripper outlives a reader that has gone only if a broken pipe cannot
+// kill it mid-file: the launcher leaves SIGPIPE ignored for the real
+// program, whether it starts it through setpriv or not.
+void TestRecordingLive::launcherIgnoresBrokenPipes_data()
+{
+    QTest::addColumn<bool>("setprivFound");
+    QTest::newRow("through setpriv") << true;
+    QTest::newRow("setpriv not found") << false;
+}
+
+void TestRecordingLive::launcherIgnoresBrokenPipes()
+{
+    QFETCH(bool, setprivFound);
+    if (setprivFound && QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
+        QSKIP("setpriv is not installed");
+    QTemporaryDir folder;
+    QTemporaryDir emptyFolder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!setprivFound)
+        environment.insert(u"PATH"_s, emptyFolder.path());
+    QProcess ripper;
+    ripper.setProcessEnvironment(environment);
+    ripper.setStandardOutputFile(QProcess::nullDevice());
+    ripper.setStandardErrorFile(QProcess::nullDevice());
+    ripper.start(Resources::pathForResource(u"streamripper"_s),
+                 {icy(m_server.streamUrls(m_station).constFirst()), u"-d"_s, folder.path()});
+    QVERIFY(ripper.waitForStarted());
+    const qint64 pid = ripper.processId();
+    // Read once the launcher has become the real program (exec keeps the process).
+    QByteArray status;
+    const auto isRipper = [&] {
+        QFile cmdline(u"/proc/%1/cmdline"_s.arg(pid));
+        QFile statusFile(u"/proc/%1/status"_s.arg(pid));
+        if (!cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().startsWith("/usr/bin/streamripper")
+            || !statusFile.open(QIODevice::ReadOnly))
+            return false;
+        status = statusFile.readAll();
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(isRipper(), 20000);
+    static const QRegularExpression ignoredLine(u"^SigIgn:\\s*([0-9a-f]+)$"_s,
+                                                QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch ignored = ignoredLine.match(QString::fromLatin1(status));
+    QVERIFY(ignored.hasMatch());
+    QVERIFY(ignored.captured(1).toULongLong(nullptr, 16) & (1ULL << (SIGPIPE - 1)));
+
+    ripper.terminate();
+    QVERIFY(ripper.waitForFinished(20000));
 }
 
 QTEST_MAIN(TestRecordingLive)

@@ -244,22 +244,32 @@ void TestStreamripper::recordsThroughTheLauncher()
 
 void TestStreamripper::stopRip_data()
 {
-    QTest::addColumn<int>("statusAfterTerm");
+    QTest::addColumn<QString>("body"); // sets itself up, then reports a size
+    QTest::addColumn<int>("killAfterMs"); // 0: the default bound
     QTest::addColumn<QString>("endText");
-    QTest::newRow("orderly end") << 0 << u"Stopped"_s;
-    QTest::newRow("status 1") << 1 << u"Failed."_s;
+
+    const QString handler = u"trap 'kill $!; echo \"shutting down\" >&2; exit %1' TERM\n"
+                            "printf 'stream: Fake\\n[ripping] Song [1kb]\\r' >&2\n"
+                            "sleep 1000 > /dev/null 2>&1 &\nwait"_s;
+    QTest::newRow("orderly end") << handler.arg(0) << 0 << u"Stopped"_s;
+    QTest::newRow("status 1") << handler.arg(1) << 0 << u"Failed."_s;
+    // Our own kill after the bound is a stop, not a failure.
+    QTest::newRow("ignores the signal, killed")
+        << u"trap '' TERM\nprintf 'stream: Fake\\n[ripping] Song [1kb]\\r' >&2\nexec sleep 1000"_s
+        << 200 << u"Stopped"_s;
 }
 
 void TestStreamripper::stopRip()
 {
-    QFETCH(int, statusAfterTerm);
+    QFETCH(QString, body);
+    QFETCH(int, killAfterMs);
     QFETCH(QString, endText);
 
-    writeLauncher(u"trap 'kill $!; echo \"shutting down\" >&2; exit %1' TERM\n"
-                  "printf 'stream: Fake\\n[ripping] Song [1kb]\\r' >&2\n"
-                  "sleep 1000 > /dev/null 2>&1 &\nwait"_s.arg(statusAfterTerm));
+    writeLauncher(body);
     auto recording = Streamripper::create(u"icy://127.0.0.1:8000/"_s, m_folder.path());
     QVERIFY(recording);
+    if (killAfterMs > 0)
+        recording->ripper()->setKillAfter(std::chrono::milliseconds(killAfterMs));
     QTRY_COMPARE(recording->size(), u"1kb"_s);
 
     recording->stopRip();
@@ -267,6 +277,7 @@ void TestStreamripper::stopRip()
     QVERIFY(!recording->hasEnded());
     QTRY_VERIFY(recording->hasEnded());
     QCOMPARE(recording->size(), endText);
+    QCOMPARE(recording->hasFailed(), endText != u"Stopped"_s);
     QCOMPARE(recording->currentState().secondLine, u" Fake ("_s + endText + u" )"_s);
 
     recording->stopRip(); // again: nothing changes

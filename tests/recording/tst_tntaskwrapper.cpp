@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
@@ -10,12 +11,23 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Generous: these waits only have to end at all on a loaded machine.
+constexpr int kWaitMs = 20000;
+
+// Reaped and gone: not even a zombie is left under this number.
+bool processGone(pid_t pid)
+{
+    return ::kill(pid, 0) == -1 && errno == ESRCH;
+}
 
 // Writes down every call, in order.
 class CallLog : public TNTaskWrapperController
@@ -62,11 +74,15 @@ private Q_SLOTS:
     void chunksAreDeliveredAsRead();
     void encodings_data();
     void encodings();
+    void charactersSplitBetweenReads_data();
+    void charactersSplitBetweenReads();
     void workingDirectoryAndEnvironment_data();
     void workingDirectoryAndEnvironment();
     void launchFailures_data();
     void launchFailures();
     void terminate();
+    void childIgnoringTerminationIsKilled_data();
+    void childIgnoringTerminationIsKilled();
     void stopProcessWhileTheChildRuns();
     void wrapperOutlivesItsCreator();
     void callerSuppliedOutputIsNotRead();
@@ -132,6 +148,7 @@ void TestTNTaskWrapper::runsAChildToItsEnd()
     QCOMPARE(log.finishedCount, 1);
     QCOMPARE(log.calls.constLast(), u"finished:%1"_s.arg(status));
     QVERIFY(wrapper->stdoutEmpty() && wrapper->stderrEmpty() && wrapper->taskDidTerminate());
+    QVERIFY(!wrapper->wasStopped()); // nobody asked it to end
 
     QString gotOut;
     for (const QString &chunk : std::as_const(log.out))
@@ -244,6 +261,51 @@ void TestTNTaskWrapper::encodings()
     QCOMPARE(log.out.join(QString()), out);
 }
 
+// A character whose bytes the child writes in two parts, flushed apart,
+// arrives whole with the second chunk. Invalid bytes still give a null text,
+// and nothing of them spoils the next chunk.
+void TestTNTaskWrapper::charactersSplitBetweenReads_data()
+{
+    QTest::addColumn<QString>("first"); // printf formats
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("toStderr");
+    QTest::addColumn<QStringList>("chunks");
+
+    QTest::newRow("two bytes, split after one")
+        << u"a\\303"_s << u"\\251\\n"_s << false << QStringList{u"a"_s, u"\u00e9\n"_s};
+    QTest::newRow("three bytes, split after two")
+        << u"b\\342\\202"_s << u"\\254\\n"_s << false << QStringList{u"b"_s, u"\u20ac\n"_s};
+    QTest::newRow("four bytes, split after one, standard error")
+        << u"c\\360"_s << u"\\237\\230\\200\\n"_s << true
+        << QStringList{u"c"_s, u"\U0001F600\n"_s};
+    QTest::newRow("invalid bytes, then text")
+        << u"\\377\\303"_s << u"e\\n"_s << false << QStringList{u"<absent>"_s, u"e\n"_s};
+}
+
+void TestTNTaskWrapper::charactersSplitBetweenReads()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, toStderr);
+    QFETCH(QStringList, chunks);
+
+    CallLog log;
+    const QString redirect = toStderr ? u" >&2"_s : QString();
+    const QString body = u"printf '%1'%3\nread x\nprintf '%2'%3"_s.arg(first, second, redirect);
+    auto wrapper = wrap(&log, {script(body)});
+    QVERIFY(wrapper->startProcess());
+    const QStringList &got = toStderr ? log.err : log.out;
+    // The first part has been read (its complete characters have arrived).
+    QTRY_COMPARE(got.size(), 1);
+    wrapper->appendInput(u"\n"_s);
+    QTRY_COMPARE(log.finishedCount, 1);
+    QStringList shown;
+    for (const QString &chunk : got)
+        shown << (chunk.isNull() ? u"<absent>"_s : chunk);
+    QCOMPARE(shown, chunks);
+    QVERIFY((toStderr ? log.out : log.err).isEmpty());
+}
+
 void TestTNTaskWrapper::workingDirectoryAndEnvironment_data()
 {
     QTest::addColumn<bool>("inherit");
@@ -315,6 +377,49 @@ void TestTNTaskWrapper::terminate()
     wrapper->terminate();
     QTRY_COMPARE(log.finishedCount, 1);
     QCOMPARE(log.calls.constLast(), u"finished:15"_s);
+    QVERIFY(wrapper->wasStopped());
+}
+
+// SIGTERM ignored: killed once the bound has passed, on a stop request and
+// when the wrapper goes while the child runs. Either way nothing is left.
+void TestTNTaskWrapper::childIgnoringTerminationIsKilled_data()
+{
+    QTest::addColumn<bool>("destroyWrapper");
+    QTest::newRow("terminate") << false;
+    QTest::newRow("wrapper destroyed") << true;
+}
+
+void TestTNTaskWrapper::childIgnoringTerminationIsKilled()
+{
+    QFETCH(bool, destroyWrapper);
+    CallLog log;
+    const QString path = script(u"trap '' TERM\n: > \"$0.ready\"\nexec sleep 300"_s);
+    auto wrapper = wrap(&log, {path});
+    QCOMPARE(wrapper->killAfter(), std::chrono::milliseconds(5000));
+    wrapper->setKillAfter(std::chrono::milliseconds(200));
+    QVERIFY(wrapper->startProcess());
+    const auto pid = pid_t(wrapper->task()->processId());
+    QVERIFY(pid > 0);
+    // The signal is ignored from here on (and by sleep, which inherits that).
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path + u".ready"_s), kWaitMs);
+
+    if (destroyWrapper) {
+        const QPointer<QProcess> task(wrapper->task());
+        const QPointer<TNTaskWrapper> alive(wrapper.get());
+        wrapper->stopProcess(); // wound up while the child runs: lets go of itself
+        wrapper.reset();
+        QTRY_VERIFY(alive.isNull());
+        QVERIFY(!processGone(pid));
+        // Reaped, then deleted.
+        QTRY_VERIFY_WITH_TIMEOUT(task.isNull(), kWaitMs);
+        QCOMPARE(log.finishedCount, 0);
+    } else {
+        wrapper->terminate();
+        QTRY_COMPARE_WITH_TIMEOUT(log.finishedCount, 1, kWaitMs);
+        QCOMPARE(log.calls.constLast(), u"finished:%1"_s.arg(SIGKILL));
+        QVERIFY(wrapper->wasStopped());
+    }
+    QVERIFY(processGone(pid));
 }
 
 // Wound up by hand while the child runs: no end call (there is no status

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -119,6 +120,7 @@ private Q_SLOTS:
     void playerThatCannotStart();
     void stopEndsThePlayerWithoutAlert_data();
     void stopEndsThePlayerWithoutAlert();
+    void playerErrorIsShownOutsideTheProcessCallback();
     void stopAfterExitOnlyClearsTheFlag();
     void playAgainReplacesTheRunningPlayer();
     void destroyedStationEndsItsPlayerSilently_data();
@@ -646,19 +648,29 @@ void TestStation::playerThatCannotStart()
 void TestStation::stopEndsThePlayerWithoutAlert_data()
 {
     QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("killAfterMs"); // 0: the default bound
     // A player with its own handler, like mplayer once running.
     QTest::newRow("handler exits 1")
-        << QByteArray("trap 'kill $p; exit 1' TERM\nsleep 300 &\np=$!\n" + QByteArray(kReady) + "wait $p");
+        << QByteArray("trap 'kill $p; exit 1' TERM\nsleep 300 &\np=$!\n" + QByteArray(kReady) + "wait $p")
+        << 0;
     // mplayer's first moments: the signal's default action ends it.
-    QTest::newRow("no handler yet") << QByteArray(QByteArray(kReady) + "exec sleep 300");
+    QTest::newRow("no handler yet") << QByteArray(QByteArray(kReady) + "exec sleep 300") << 0;
+    // Killed after the bound: still our stop, not a failure.
+    QTest::newRow("ignores the signal")
+        << QByteArray("trap '' TERM\n" + QByteArray(kReady) + "exec sleep 300") << 200;
 }
 
 void TestStation::stopEndsThePlayerWithoutAlert()
 {
     QFETCH(QByteArray, body);
+    QFETCH(int, killAfterMs);
     qint64 pid = 0;
     const auto station = playingStation(body, &pid);
     QVERIFY(station->isPlaying());
+    QCOMPARE(station->playerProcess()->killAfter(),
+             std::chrono::milliseconds(PlayerProcess::kKillAfterMs));
+    if (killAfterMs > 0)
+        station->playerProcess()->setKillAfter(std::chrono::milliseconds(killAfterMs));
     QTRY_VERIFY(ready()); // the script has set itself up
     QSignalSpy exited(station->playerProcess(), &PlayerProcess::exited);
     station->stop();
@@ -667,6 +679,28 @@ void TestStation::stopEndsThePlayerWithoutAlert()
     QCOMPARE(exited.constFirst().constFirst().toInt(), 1);
     QVERIFY(processGone(pid));
     QVERIFY(m_dialogs.shown().isEmpty());
+}
+
+// The alert's own event loop may let go of the station (and so of the
+// player): it is never opened from inside the process's finished signal.
+void TestStation::playerErrorIsShownOutsideTheProcessCallback()
+{
+    qint64 pid = 0;
+    auto station = playingStation("exit 0", &pid);
+    QVERIFY(station->isPlaying());
+    auto *process = station->playerProcess()->findChild<QProcess *>();
+    QVERIFY(process);
+    QObject context;
+    qsizetype alertsAtFinish = -1;
+    // Runs after the player's own handler of the signal.
+    connect(process, &QProcess::finished, &context, [&] { alertsAtFinish = m_dialogs.shown().size(); });
+    connect(&m_dialogs, &ScriptedDialogs::dialogShown, &context, [&] { station.reset(); });
+
+    QTRY_COMPARE(m_dialogs.countTitled(u"Player error."_s), 1);
+    QCOMPARE(alertsAtFinish, 0);
+    QVERIFY(!station);
+    QVERIFY(processGone(pid));
+    QCOMPARE(m_dialogs.shown().size(), 1);
 }
 
 void TestStation::stopAfterExitOnlyClearsTheFlag()

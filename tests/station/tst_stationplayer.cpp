@@ -32,8 +32,10 @@ class LoadDelegate : public StationDelegate
 public:
     void stationDidLoad(Station *) override { ++loaded; }
     void stationDidFailToLoad(Station *, const QString &) override { ++failed; }
+    void stationDidStartPlaying(Station *) override { ++playing; }
     int loaded = 0;
     int failed = 0;
+    int playing = 0;
 };
 
 QByteArray procFile(qint64 pid, const char *name)
@@ -219,7 +221,10 @@ void TestStationPlayer::stationPlaysAndStops()
     const qint64 sent = m_server.streamBytesSent();
     station->play();
     QVERIFY(station->isPlaying());
+    QCOMPARE(delegate.playing, 0); // said by the player, later
     const qint64 pid = station->playerProcess()->processId();
+    // mplayer itself says when it plays.
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.playing, 1, kWaitMs);
     QVERIFY(waitUntilReading(sent));
     QCOMPARE(playersOf(m_server.baseUrl()), QList<qint64>{pid});
     QVERIFY(m_dialogs.shown().isEmpty());
@@ -231,6 +236,7 @@ void TestStationPlayer::stationPlaysAndStops()
     QCOMPARE(exited.constFirst().constFirst().toInt(), 1);
     QTRY_VERIFY(processGone(pid));
     QVERIFY(m_dialogs.shown().isEmpty());
+    QCOMPARE(delegate.playing, 1); // once per play
 }
 
 void TestStationPlayer::unplayableAddressShowsPlayerErrorOnce_data()
@@ -250,11 +256,14 @@ void TestStationPlayer::unplayableAddressShowsPlayerErrorOnce()
                               + stream()
                               + u"\nTitle2=b\nLength2=-1\n"_s);
     QCOMPARE(station.streams().size(), 2);
+    LoadDelegate delegate;
+    station.setDelegate(&delegate);
     station.play();
     QVERIFY(station.isPlaying());
     QSignalSpy exited(station.playerProcess(), &PlayerProcess::exited);
     QVERIFY(exited.wait(kWaitMs));
     QCOMPARE(exited.constFirst().constFirst().toInt(), 0);
+    QCOMPARE(delegate.playing, 0); // it never played
     QCOMPARE(m_dialogs.countTitled(u"Player error."_s), 1);
     QCOMPARE(m_dialogs.shown().size(), 1);
     QCOMPARE(m_dialogs.shown().constFirst().message, u"The selected radio could not be located."_s);
