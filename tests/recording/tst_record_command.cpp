@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -64,8 +65,13 @@ void TestRecordCommand::stopsAfterSeconds()
     const QStringList out = lines(cli);
     // The first status is printed at once, then one a second and on changes.
     QVERIFY2(out.size() >= 3, qPrintable(out.join(u'\n')));
-    QCOMPARE(out.constFirst(), u" \t  (  )"_s);
-    QVERIFY(out.constLast().endsWith(u" "_s + m_name + u" (Stopped )"_s));
+    // The address names the recording until the stream's name arrives.
+    QCOMPARE(out.constFirst(), u"\t"_s + m_address);
+    QVERIFY2(QRegularExpression(u"\t"_s + QRegularExpression::escape(m_name)
+                                + u" \\((.+, )?Stopped\\)$"_s)
+                 .match(out.constLast())
+                 .hasMatch(),
+             qPrintable(out.constLast()));
     for (const QString &line : out)
         QCOMPARE(line.count(u'\t'), 1);
 }
@@ -91,16 +97,17 @@ void TestRecordCommand::stopsOnSignal()
     QVERIFY(cli.waitForFinished(20000));
     QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
     QCOMPARE(cli.exitCode(), 0);
-    QVERIFY(lines(cli).constLast().endsWith(u"(Stopped )"_s));
+    QVERIFY(lines(cli).constLast().endsWith(u"Stopped)"_s));
 }
 
 void TestRecordCommand::failedRecording()
 {
     QProcess cli;
-    start(cli, {m_server.baseUrl() + u"/stream/999999"_s, m_folder.path()});
+    const QString address = m_server.baseUrl() + u"/stream/999999"_s;
+    start(cli, {address, m_folder.path()});
     QVERIFY(cli.waitForFinished(30000));
     QCOMPARE(cli.exitCode(), 1);
-    QCOMPARE(lines(cli).constLast(), u"HTTP:404 Not Found\t  (Failed. )"_s);
+    QCOMPARE(lines(cli).constLast(), u"HTTP:404 Not Found\t"_s + address + u" (Failed.)"_s);
 }
 
 void TestRecordCommand::refusals_data()
@@ -117,9 +124,10 @@ void TestRecordCommand::refusals_data()
         << QStringList{u"http://127.0.0.1:1/"_s, u"/tmp"_s, u"--seconds"_s, u"soon"_s} << 2
         << u"usage: tunora-cli record ADDRESS FOLDER [--seconds N]\n"_s;
     QTest::newRow("address read as an option")
-        << QStringList{u"-d"_s, u"/tmp"_s} << 1
-        << u"tunora-cli: The stream address begins with \"-\", which the ripper would read as an "
-           "option.\n"_s;
+        << QStringList{u"-d"_s, u"/tmp"_s} << 1 << u"tunora-cli: This is not a stream address.\n"_s;
+    QTest::newRow("not a stream address")
+        << QStringList{u"ftp://127.0.0.1/"_s, u"/tmp"_s} << 1
+        << u"tunora-cli: This is not a stream address.\n"_s;
 }
 
 void TestRecordCommand::refusals()
