@@ -225,6 +225,14 @@
 </context>
 <context>
     <name>Tunora</name>
+    <message numerus="yes">
+        <location filename="../../src/recording/RecordingSummary.cpp" line="9"/>
+        <source>%n download(s)</source>
+        <translation>
+            <numerusform>%n téléchargement</numerusform>
+            <numerusform>%n téléchargements</numerusform>
+        </translation>
+    </message>
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="76"/>
         <source>A new version of Tunora is available</source>
@@ -236,7 +244,7 @@
         <translation>Analyse du flux...</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="150"/>
+        <location filename="../../src/app/TunoraController.cpp" line="140"/>
         <source>Are you sure you want to quit ?</source>
         <translation>Voulez-vous vraiment quitter ?</translation>
     </message>
@@ -246,9 +254,14 @@
         <translation>Débit</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="151"/>
+        <location filename="../../src/app/TunoraController.cpp" line="141"/>
         <source>Cancel</source>
         <translation>Annuler</translation>
+    </message>
+    <message>
+        <location filename="../../src/recording/StreamRecorder.cpp" line="139"/>
+        <source>Choose a Folder for Recordings</source>
+        <translation>Choisissez un dossier pour les enregistrements</translation>
     </message>
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="69"/>
@@ -266,17 +279,17 @@
         <translation>Téléchargement (%d/%d) ...</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="95"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="112"/>
         <source>Downloading...</source>
         <translation>Téléchargement...</translation>
     </message>
     <message>
-        <location filename="../../src/recording/Streamripper.cpp" line="139"/>
+        <location filename="../../src/recording/Streamripper.cpp" line="97"/>
         <source>Failed.</source>
         <translation>Échec.</translation>
     </message>
     <message>
-        <location filename="../../src/directory/InterfaceParser.cpp" line="43"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="67"/>
         <source>It looks like you are not connected to the Internet.
 Please dial up your ISP and try again.
 Tunora will exit safely now.</source>
@@ -290,7 +303,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Auditeurs</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="32"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="34"/>
         <source>Listeners: %@	 -	Servers: %@</source>
         <translation>Auditeurs : %@	 -	Serveurs : %@</translation>
     </message>
@@ -315,12 +328,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Quitter</translation>
     </message>
     <message>
-        <location filename="../../src/recording/RecordingTableModel.cpp" line="85"/>
+        <location filename="../../src/recording/RecordingTableModel.cpp" line="145"/>
         <source>Recording</source>
         <translation>Enregistrement</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="150"/>
+        <location filename="../../src/app/TunoraController.cpp" line="140"/>
         <source>Recording in progress...</source>
         <translation>Enregistrement en cours...</translation>
     </message>
@@ -330,7 +343,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Annuaire d'exemple</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="103"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="120"/>
         <source>Searching...</source>
         <translation>Recherche...</translation>
     </message>
@@ -345,17 +358,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Station</translation>
     </message>
     <message>
-        <location filename="../../src/recording/RecordingTableModel.cpp" line="73"/>
+        <location filename="../../src/recording/RecordingTableModel.cpp" line="133"/>
         <source>Stop this recording</source>
         <translation>Arrêter cet enregistrement</translation>
     </message>
     <message>
-        <location filename="../../src/recording/Streamripper.cpp" line="139"/>
+        <location filename="../../src/recording/Streamripper.cpp" line="97"/>
         <source>Stopped</source>
         <translation>Arrêté</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="88"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="105"/>
         <source>The directory could not be reached.</source>
         <translation>L'annuaire est injoignable.</translation>
     </message>
@@ -365,17 +378,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>L'annuaire est injoignable : %@</translation>
     </message>
     <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="148"/>
+        <location filename="../../src/recording/StreamRecorder.cpp" line="177"/>
         <source>The recording could not be started.</source>
         <translation>L'enregistrement n'a pas pu démarrer.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/Streamripper.cpp" line="55"/>
+        <location filename="../../src/recording/Streamripper.cpp" line="58"/>
         <source>The ripper program "streamripper" was not found.</source>
         <translation>Le programme d'enregistrement « streamripper » est introuvable.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/Streamripper.cpp" line="56"/>
+        <location filename="../../src/recording/Streamripper.cpp" line="59"/>
         <source>The ripper program could not be started: %@</source>
         <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
     </message>
@@ -390,14 +403,9 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La liste de lecture de la station n'a pas pu être téléchargée.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/Streamripper.cpp" line="42"/>
-        <source>The stream address begins with "-", which the ripper would read as an option.</source>
-        <translation>L'adresse du flux commence par « - », que le programme d'enregistrement prendrait pour une option.</translation>
-    </message>
-    <message>
-        <location filename="../../src/recording/Streamripper.cpp" line="40"/>
-        <source>The stream address is empty.</source>
-        <translation>L'adresse du flux est vide.</translation>
+        <location filename="../../src/recording/StreamRecorder.cpp" line="127"/>
+        <source>This is not a stream address.</source>
+        <translation>Ce n'est pas une adresse de flux.</translation>
     </message>
     <message>
         <location filename="../../src/station/Station.cpp" line="78"/>
@@ -410,7 +418,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Réessayez plus tard :-(</translation>
     </message>
     <message>
-        <location filename="../../src/directory/InterfaceParser.cpp" line="42"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="66"/>
         <source>Tunora Fatal Error !</source>
         <translation>Erreur fatale de Tunora !</translation>
     </message>
@@ -425,16 +433,6 @@ Vérifiez votre connexion à Internet et réessayez.</translation>
         <location filename="../../src/donation/UpdateChecker.cpp" line="77"/>
         <source>Yes</source>
         <translation>Oui</translation>
-    </message>
-    <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="72"/>
-        <source>download</source>
-        <translation>téléchargement</translation>
-    </message>
-    <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="179"/>
-        <source>downloads</source>
-        <translation>téléchargements</translation>
     </message>
     <message>
         <location filename="../../src/fsutil/FileManagerExtensions.cpp" line="208"/>

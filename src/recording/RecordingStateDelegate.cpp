@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int kMargin = 4;
+// How far the second line's colour moves from the text towards the background.
+constexpr double kSecondLineBlend = 0.35;
 
 // The ripper's texts may carry carriage returns and line feeds; each line is drawn as one.
 QString oneLine(QString text)
@@ -27,6 +29,15 @@ QFont RecordingStateDelegate::secondLineFont(const QFont &base)
     QFont font = base;
     font.setPointSizeF(RecordingStatusText::kSecondLinePointSize);
     return font;
+}
+
+QColor RecordingStateDelegate::secondLineColor(const QPalette &palette, bool selected)
+{
+    const QColor text = palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor back = palette.color(selected ? QPalette::Highlight : QPalette::Base);
+    const auto blend = [](float from, float to) { return from + (to - from) * float(kSecondLineBlend); };
+    return QColor::fromRgbF(blend(text.redF(), back.redF()), blend(text.greenF(), back.greenF()),
+                            blend(text.blueF(), back.blueF()));
 }
 
 void RecordingStateDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -60,8 +71,7 @@ void RecordingStateDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     painter->drawText(firstRect, Qt::AlignLeft | Qt::AlignVCenter,
                       firstMetrics.elidedText(oneLine(text.firstLine), Qt::ElideRight, area.width()));
     painter->setFont(secondFont);
-    painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
-                             : QColor(QRgb(RecordingStatusText::kSecondLineRgb)));
+    painter->setPen(secondLineColor(option.palette, selected));
     const QRect secondRect(area.left(), firstRect.bottom() + 1, area.width(), secondMetrics.height());
     painter->drawText(secondRect, Qt::AlignLeft | Qt::AlignVCenter,
                       secondMetrics.elidedText(oneLine(text.secondLine), Qt::ElideRight, area.width()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordingStatusText.h"
+
 #include <QAbstractTableModel>
 
 #include <memory>
@@ -9,8 +11,9 @@ class Streamripper;
 
 // The recorder window's table: one row per listed recording, a "STATE"
 // column with its two-line status text and a "STOP" column with the stop
-// image while the recording runs. The list belongs to the recorder; the
-// table reads it afresh on reloadData().
+// image while the recording runs. The list belongs to the recorder;
+// reloadData() brings the rows in line with it. Rows keep what they show
+// between reloads, so that reading the table never touches a recording.
 class RecordingTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -26,8 +29,14 @@ public:
     static QString columnIdentifier(int column);
     static int columnWithIdentifier(const QString &identifier);
 
-    // Asks every row anew.
+    // Asks every recording anew: rows of recordings taken off the list are
+    // removed, new ones appended, and only rows whose text or state changed
+    // are reported as changed. A view keeps its selection, hover and a press
+    // in progress across reloads.
     void reloadData();
+
+    // The recording shown in row, or null.
+    Streamripper *recordingAt(int row) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -36,5 +45,21 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
+    // What one row shows, as of the last reload.
+    struct Row
+    {
+        Streamripper *recording = nullptr;
+        RecordingStatusText text;
+        bool stoppable = false;
+
+        bool showsTheSame(const Row &other) const
+        {
+            return text == other.text && stoppable == other.stoppable;
+        }
+    };
+
+    static Row rowFor(Streamripper *recording);
+
     const std::vector<std::unique_ptr<Streamripper>> &m_streams;
+    std::vector<Row> m_rows;
 };

@@ -1,12 +1,13 @@
 #include "StreamRecorder.h"
 
 #include "Dialogs.h"
-#include "Format.h"
 #include "Localisation.h"
+#include "RecordingFolderChoice.h"
 #include "RecordingStateDelegate.h"
+#include "RecordingSummary.h"
 #include "RecordingTableModel.h"
-#include "Settings.h"
 #include "Station.h"
+#include "StreamAddress.h"
 #include "Streamripper.h"
 #include "ui_NewRecordingPanel.h"
 #include "ui_RecorderWindow.h"
@@ -14,7 +15,7 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QPointer>
-#include <QStandardPaths>
+#include <QShortcut>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +64,13 @@ StreamRecorder::StreamRecorder(QObject *parent)
         if (index.column() == stopColumn)
             stopRecordingAtRow(index.row());
     });
+    // The panel closes on Escape as every dialog does; the window likewise.
+    auto *closeWindow = new QShortcut(QKeySequence(Qt::Key_Escape), m_recordWindow.get());
+    connect(closeWindow, &QShortcut::activated, m_recordWindow.get(), &QWidget::close);
+
+    // Shown only while the typed address is refused.
+    m_panelUi->messageField->hide();
+    connect(m_panelUi->urlField, &QLineEdit::textEdited, m_panelUi->messageField, &QWidget::hide);
 
     connect(m_windowUi->clearButton, &QPushButton::clicked, this, &StreamRecorder::clear);
     connect(m_windowUi->newRecordingButton, &QPushButton::clicked, this,
@@ -70,7 +78,7 @@ StreamRecorder::StreamRecorder(QObject *parent)
     connect(m_panelUi->recordButton, &QPushButton::clicked, this, &StreamRecorder::recordWithURL);
     connect(m_panelUi->cancelButton, &QPushButton::clicked, m_newRecord.get(), &QDialog::reject);
 
-    m_windowUi->sumfield->setText(Format::format(u"%d %@"_s, 0, L("download")));
+    m_windowUi->sumfield->setText(RecordingSummary::text(0));
     theStreamRecorder = this;
 }
 
@@ -114,15 +122,22 @@ void StreamRecorder::recordStation(Station *station)
 
 void StreamRecorder::recordWithURL()
 {
-    // Exactly as typed: the recording refuses what the ripper must not get.
-    beginFolderSheet(m_panelUi->urlField->text());
+    const std::optional<QString> address = StreamAddress::recordable(m_panelUi->urlField->text());
+    if (!address) {
+        m_panelUi->messageField->setText(L("This is not a stream address."));
+        m_panelUi->messageField->show();
+        bringPanelToFront();
+        return;
+    }
+    m_panelUi->messageField->hide();
+    beginFolderSheet(*address);
 }
 
 void StreamRecorder::beginFolderSheet(const std::optional<QString> &url)
 {
     QPointer<StreamRecorder> self(this);
     Dialogs::current().beginFolderSheet(L("Choose a Folder for Recordings"),
-                                        Settings::recordingsFolder(),
+                                        RecordingFolderChoice::startFolder(),
                                         [self, url](int returnCode, const QString &folder) {
                                             if (self)
                                                 self->openPanelDidEndReturnCodeContextInfo(
@@ -135,6 +150,7 @@ void StreamRecorder::openPanelDidEndReturnCodeContextInfo(int returnCode, const 
 {
     if (returnCode != Dialogs::OkCode)
         return;
+    RecordingFolderChoice::remember(folder);
     if (!url) {
         qInfo("url was nil");
         return;
@@ -142,7 +158,9 @@ void StreamRecorder::openPanelDidEndReturnCodeContextInfo(int returnCode, const 
     QString why;
     std::unique_ptr<Streamripper> recording = Streamripper::create(*url, folder, &why);
     if (!recording) {
-        Dialogs::current().runCriticalAlertPanel(L("The recording could not be started."), why);
+        // Not from inside the sheet's callback: the alert's own event loop
+        // could otherwise run while the sheet is still winding up.
+        QTimer::singleShot(0, this, [this, why] { showStartFailure(why); });
         return;
     }
     m_streams.push_back(std::move(recording));
@@ -150,6 +168,23 @@ void StreamRecorder::openPanelDidEndReturnCodeContextInfo(int returnCode, const 
     showRecorderWindow();
     m_panelUi->urlField->clear();
     m_newRecord->close();
+}
+
+void StreamRecorder::showStartFailure(const QString &why)
+{
+    // The alert waits in an event loop of its own, which may delete us.
+    const QPointer<StreamRecorder> self(this);
+    Dialogs::current().runCriticalAlertPanel(L("The recording could not be started."), why);
+    if (self)
+        bringPanelToFront();
+}
+
+void StreamRecorder::bringPanelToFront()
+{
+    if (!m_newRecord->isVisible())
+        return;
+    m_newRecord->raise();
+    m_newRecord->activateWindow();
 }
 
 void StreamRecorder::clear()
@@ -171,16 +206,13 @@ void StreamRecorder::reloadInfo()
         connect(m_reladInfoRate, &QTimer::timeout, this, &StreamRecorder::reloadInfo);
         m_reladInfoRate->start();
     }
-    QString word = L("download");
-    if (m_streams.size() > 1) {
-        word = L("downloads");
-    } else if (m_streams.empty()) {
+    if (m_streams.empty()) {
         m_reladInfoRate->stop();
         // Possibly called from this very timer's signal.
         m_reladInfoRate->deleteLater();
         m_reladInfoRate = nullptr;
     }
-    m_windowUi->sumfield->setText(Format::format(u"%d %@"_s, int(m_streams.size()), word));
+    m_windowUi->sumfield->setText(RecordingSummary::text(int(m_streams.size())));
     m_model->reloadData();
 }
 
@@ -203,8 +235,8 @@ void StreamRecorder::killProcesses()
 
 void StreamRecorder::stopRecordingAtRow(int row)
 {
-    if (row >= 0 && size_t(row) < m_streams.size())
-        m_streams[size_t(row)]->stopRip();
+    if (Streamripper *recording = m_model->recordingAt(row))
+        recording->stopRip();
 }
 
 std::vector<Streamripper *> StreamRecorder::streams() const
@@ -238,4 +270,9 @@ QLineEdit *StreamRecorder::urlField() const
 QPushButton *StreamRecorder::recordButton() const
 {
     return m_panelUi->recordButton;
+}
+
+QLabel *StreamRecorder::messageField() const
+{
+    return m_panelUi->messageField;
 }

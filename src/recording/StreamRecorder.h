@@ -43,9 +43,13 @@ public:
 
     // Asks for a folder, then records the station's first stream address.
     void recordStation(Station *station);
-    // The new-recording panel's action: the same for the address in urlField.
+    // The new-recording panel's action: the same for the address in urlField,
+    // once the panel has found it to be a stream address; else the panel
+    // says so in messageField and no folder is asked for.
     void recordWithURL();
-    // The end of the folder sheet; url is the address to record, if any.
+    // The end of the folder sheet; url is the address to record, if any. A
+    // recording that cannot be started is reported from an event of its own,
+    // not from inside the sheet's callback.
     void openPanelDidEndReturnCodeContextInfo(int returnCode, const QString &folder,
                                               const std::optional<QString> &url);
 
@@ -67,12 +71,17 @@ public:
     QDialog *newRecord() const { return m_newRecord.get(); }
     QLineEdit *urlField() const;
     QPushButton *recordButton() const;
+    // The panel's plain-text message about the typed address; hidden while there is none.
+    QLabel *messageField() const;
     // The refresh timer while one runs, else null.
     QTimer *reladInfoRate() const { return m_reladInfoRate; }
 
 private:
     void beginFolderSheet(const std::optional<QString> &url);
     void stopRecordingAtRow(int row);
+    void showStartFailure(const QString &why);
+    // After an error the panel, if open, comes back in front of the main window.
+    void bringPanelToFront();
 
     std::unique_ptr<QWidget> m_recordWindow;
     std::unique_ptr<Ui::RecorderWindow> m_windowUi;

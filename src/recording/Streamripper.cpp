@@ -2,7 +2,9 @@
 
 #include "Format.h"
 #include "Localisation.h"
+#include "RecordedSize.h"
 #include "Resources.h"
+#include "StreamAddress.h"
 #include "TNTaskWrapper.h"
 
 using namespace Qt::StringLiterals;
@@ -34,18 +36,19 @@ std::unique_ptr<Streamripper> Streamripper::create(const QString &streamUrl, con
             *error = why;
         return nullptr;
     };
-    // The ripper takes its first argument for the address and has no end of
-    // options: an address beginning with "-" would be read as an option.
-    if (streamUrl.isEmpty())
-        return fail(L("The stream address is empty."));
-    if (streamUrl.startsWith(QLatin1Char('-')))
-        return fail(L("The stream address begins with \"-\", which the ripper would read as an option."));
+    // The last guard: the ripper takes its first argument for the address and
+    // has no end of options, so an empty text or one beginning with "-" must
+    // never reach it. Callers with a window check the address first.
+    const std::optional<QString> address = StreamAddress::recordable(streamUrl);
+    if (!address)
+        return fail(L("This is not a stream address."));
 
     std::unique_ptr<Streamripper> recording(new Streamripper);
+    recording->m_streamUrl = *address;
     const QString ripperPath = Resources::pathForResource(u"streamripper"_s);
     QStringList arguments;
     if (!ripperPath.isEmpty())
-        arguments << ripperPath << streamUrl << u"-d"_s << folder;
+        arguments << ripperPath << *address << u"-d"_s << folder;
     recording->m_ripper = TNTaskWrapper::create(recording.get(), TNTaskWrapper::kNoDescriptor,
                                                 TNTaskWrapper::kNoDescriptor,
                                                 TNTaskWrapper::kNoDescriptor, QString(),
@@ -76,19 +79,29 @@ void Streamripper::stopRip()
     Q_EMIT changed();
 }
 
-RecordingStatusText Streamripper::currentState()
+RecordingStatusText Streamripper::statusText() const
 {
-    const QString blank = u" "_s;
-    RecordingStatusText text;
     // A ripper that gave up says why where the song was.
     const QString error = m_parser.errorMessage();
-    if (!error.isEmpty())
-        text.firstLine = error;
-    else
-        text.firstLine = m_progress.currentSong.isNull() ? blank : m_progress.currentSong;
-    text.secondLine = (m_progress.streamName.isNull() ? blank : m_progress.streamName) + u" ("_s
-        + (m_progress.size.isNull() ? blank : m_progress.size) + u" )"_s;
-    setDescription(text);
+    const bool failed = m_failed || m_parser.sawError();
+    RecordingStatusText text;
+    text.firstLine = !error.isEmpty() ? error : m_progress.currentSong.trimmed();
+
+    const QString name = m_progress.streamName.trimmed();
+    // A failed row says which address failed.
+    const QString source = (failed || name.isEmpty()) ? m_streamUrl : name;
+    QStringList details;
+    if (const std::optional<qint64> bytes = recordedBytes())
+        details << RecordedSize::toText(*bytes);
+    if (m_ended)
+        details << (failed ? L("Failed.") : L("Stopped"));
+    text.secondLine = details.isEmpty() ? source : source + u" ("_s + details.join(u", "_s) + u')';
+    return text;
+}
+
+RecordingStatusText Streamripper::currentState()
+{
+    setDescription(statusText());
     return m_description;
 }
 
@@ -96,6 +109,25 @@ void Streamripper::setDescription(const RecordingStatusText &description)
 {
     if (&description != &m_description)
         m_description = description;
+}
+
+std::optional<qint64> Streamripper::recordedBytes() const
+{
+    if (!m_songBytes)
+        return std::nullopt;
+    return m_earlierSongsBytes + *m_songBytes;
+}
+
+void Streamripper::countSongBytes(const QString &sizeText)
+{
+    const std::optional<qint64> bytes = RecordedSize::fromRipperText(sizeText);
+    if (!bytes)
+        return;
+    // The ripper counts each song's file from zero: a smaller count means a
+    // new song, and the last count of the one before is added to the total.
+    if (m_songBytes && *bytes < *m_songBytes)
+        m_earlierSongsBytes += *m_songBytes;
+    m_songBytes = bytes;
 }
 
 std::optional<QString> Streamripper::formatSize(std::optional<double> number)
@@ -123,7 +155,11 @@ void Streamripper::appendErrorWithString(TNTaskWrapper *, const QString &text)
     if (text.isNull())
         return; // not valid UTF-8
     const bool errorBefore = m_parser.sawError();
-    if (m_parser.parse(text, m_progress) || m_parser.sawError() != errorBefore)
+    const QString sizeBefore = m_progress.size;
+    const bool progressed = m_parser.parse(text, m_progress);
+    if (m_progress.size != sizeBefore)
+        countSongBytes(m_progress.size);
+    if (progressed || m_parser.sawError() != errorBefore)
         Q_EMIT changed();
 }
 

@@ -25,9 +25,10 @@ public:
     static constexpr int kEnded = 3; // asked to stop, or the ripper has ended
 
     // Starts recording the stream at streamUrl into folder; the result is
-    // running. Null, with the reason in *error, when the address must not be
-    // handed to the ripper (empty, or read as an option because it begins
-    // with "-") or the ripper cannot be started.
+    // running. Null, with the reason in *error, when the address is not one
+    // the ripper may be given (see StreamAddress: an empty text or one the
+    // ripper would read as an option never reaches it) or the ripper cannot
+    // be started.
     static std::unique_ptr<Streamripper> create(const QString &streamUrl, const QString &folder,
                                                 QString *error = nullptr);
     ~Streamripper() override;
@@ -37,12 +38,17 @@ public:
     void stopRip();
     int state() const { return m_state; }
 
-    // The status text, built anew and stored as the description.
+    // The status text: the song (or the ripper's error message), then the
+    // stream's name (the address while the name is unknown and once the
+    // recording failed) with the amount recorded and how it ended.
+    RecordingStatusText statusText() const;
+    // The same, also stored as the description.
     RecordingStatusText currentState();
     const RecordingStatusText &description() const { return m_description; }
     void setDescription(const RecordingStatusText &description);
 
     // A byte count as text with a 1024-based unit; nothing for nothing or NaN.
+    // The status text writes its sizes with RecordedSize instead.
     static std::optional<QString> formatSize(std::optional<double> number);
 
     static constexpr int koctet = 1024;
@@ -51,7 +57,13 @@ public:
 
     QString streamName() const { return m_progress.streamName; }
     QString currentSong() const { return m_progress.currentSong; }
+    // The ripper's size field as it wrote it ("   16kb"); its end text once it has ended.
     QString size() const { return m_progress.size; }
+    // Bytes recorded over all songs so far (the ripper counts each song from
+    // zero); nothing until it has reported a size.
+    std::optional<qint64> recordedBytes() const;
+    // The address being recorded, as handed to the ripper.
+    QString streamUrl() const { return m_streamUrl; }
     // The message of the ripper's error line; null when it reported none.
     QString errorMessage() const { return m_parser.errorMessage(); }
     // The ripper has ended and its end has been taken in.
@@ -73,8 +85,12 @@ Q_SIGNALS:
 
 private:
     Streamripper();
+    void countSongBytes(const QString &sizeText);
 
     RipperProgress m_progress;
+    QString m_streamUrl;
+    std::optional<qint64> m_songBytes;  // the song being recorded
+    qint64 m_earlierSongsBytes = 0;     // the songs before it
     std::shared_ptr<TNTaskWrapper> m_ripper;
     int m_state = kCreated;
     RecordingStatusText m_description;

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,8 +68,13 @@ void TestRecordCommand::stopsAfterSeconds()
     const QStringList out = lines(cli);
     // The first status is printed at once, then one a second and on changes.
     QVERIFY2(out.size() >= 3, qPrintable(out.join(u'\n')));
-    QCOMPARE(out.constFirst(), u" \t  (  )"_s);
-    QVERIFY(out.constLast().endsWith(u" "_s + m_name + u" (Stopped )"_s));
+    // The address names the recording until the stream's name arrives.
+    QCOMPARE(out.constFirst(), u"\t"_s + m_address);
+    QVERIFY2(QRegularExpression(u"\t"_s + QRegularExpression::escape(m_name)
+                                + u" \\((.+, )?Stopped\\)$"_s)
+                 .match(out.constLast())
+                 .hasMatch(),
+             qPrintable(out.constLast()));
     for (const QString &line : out)
         QCOMPARE(line.count(u'\t'), 1);
 }
@@ -94,7 +100,7 @@ void TestRecordCommand::stopsOnSignal()
     QVERIFY(cli.waitForFinished(20000));
     QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
     QCOMPARE(cli.exitCode(), 0);
-    QVERIFY(lines(cli).constLast().endsWith(u"(Stopped )"_s));
+    QVERIFY(lines(cli).constLast().endsWith(u"Stopped)"_s));
 }
 
 // A ripper that ignores SIGTERM is killed after the bound; the recording
@@ -134,10 +140,11 @@ void TestRecordCommand::killsARipperThatIgnoresTheStop()
 void TestRecordCommand::failedRecording()
 {
     QProcess cli;
-    start(cli, {m_server.baseUrl() + u"/stream/999999"_s, m_folder.path()});
+    const QString address = m_server.baseUrl() + u"/stream/999999"_s;
+    start(cli, {address, m_folder.path()});
     QVERIFY(cli.waitForFinished(30000));
     QCOMPARE(cli.exitCode(), 1);
-    QCOMPARE(lines(cli).constLast(), u"HTTP:404 Not Found\t  (Failed. )"_s);
+    QCOMPARE(lines(cli).constLast(), u"HTTP:404 Not Found\t"_s + address + u" (Failed.)"_s);
 }
 
 void TestRecordCommand::refusals_data()
@@ -154,9 +161,10 @@ void TestRecordCommand::refusals_data()
         << QStringList{u"http://127.0.0.1:1/"_s, u"/tmp"_s, u"--seconds"_s, u"soon"_s} << 2
         << u"usage: tunora-cli record ADDRESS FOLDER [--seconds N]\n"_s;
     QTest::newRow("address read as an option")
-        << QStringList{u"-d"_s, u"/tmp"_s} << 1
-        << u"tunora-cli: The stream address begins with \"-\", which the ripper would read as an "
-           "option.\n"_s;
+        << QStringList{u"-d"_s, u"/tmp"_s} << 1 << u"tunora-cli: This is not a stream address.\n"_s;
+    QTest::newRow("not a stream address")
+        << QStringList{u"ftp://127.0.0.1/"_s, u"/tmp"_s} << 1
+        << u"tunora-cli: This is not a stream address.\n"_s;
 }
 
 void TestRecordCommand::refusals()

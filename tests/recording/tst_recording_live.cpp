@@ -1,5 +1,6 @@
 #include "Catalogue.h"
 #include "LoopbackHttpServer.h"
+#include "RecordedSize.h"
 #include "RecordingTableModel.h"
 #include "Resources.h"
 #include "SampleDirectoryServer.h"
@@ -40,6 +41,16 @@ double kilobytes(const QString &size)
 QString icy(const QString &httpAddress)
 {
     return u"icy"_s + httpAddress.mid(httpAddress.indexOf(u':'));
+}
+
+// Bytes in the recording's files, the song being recorded included.
+qint64 bytesOnDisk(const QString &folder)
+{
+    qint64 bytes = 0;
+    QDirIterator files(folder, {u"*.mp3"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        bytes += QFileInfo(files.next()).size();
+    return bytes;
 }
 
 // Every file that holds audio decodes; a song skipped at the start leaves a
@@ -132,14 +143,34 @@ void TestRecordingLive::recordsAStream()
     QTRY_VERIFY_WITH_TIMEOUT(kilobytes(recording->size()) >= 1, 10000);
     const double first = kilobytes(recording->size());
     QTRY_VERIFY_WITH_TIMEOUT(kilobytes(recording->size()) > first + 8, 20000);
-    QTRY_COMPARE(state.data().toString(), recording->currentSong() + u"\n "_s + name + u" ("_s
-                                              + recording->size() + u" )"_s);
+    // The amount recorded counts the songs before the current one too (the
+    // ripper's own count starts again at every song).
+    const auto songsBefore = [recording] {
+        return recording->recordedBytes().value_or(0) - qint64(kilobytes(recording->size()) * 1024);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(songsBefore() >= 32 * 1024, 20000);
+    QTRY_COMPARE(state.data().toString(), recording->statusText().toPlainText());
+    const QStringList shown = state.data().toString().split(u'\n');
+    QVERIFY2(m_titles.contains(shown.at(0)), qPrintable(shown.at(0)));
+    QVERIFY2(QRegularExpression(u"^"_s + QRegularExpression::escape(name)
+                                + u" \\([0-9]+(\\.[0-9])? (kB|MB)\\)$"_s)
+                 .match(shown.at(1))
+                 .hasMatch(),
+             qPrintable(shown.at(1)));
 
     QTableView *view = recorder.recordTable();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(stop).center());
     QCOMPARE(recording->state(), Streamripper::kEnded);
-    QTRY_VERIFY_WITH_TIMEOUT(state.data().toString().endsWith(u" "_s + name + u" (Stopped )"_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(recording->hasEnded(), 10000);
     QVERIFY(!recording->hasFailed());
+    const qint64 recorded = recording->recordedBytes().value_or(0);
+    QTRY_COMPARE(state.data().toString().section(u'\n', 1),
+                 name + u" ("_s + RecordedSize::toText(recorded) + u", Stopped)"_s);
+    // What the ripper reported lags behind its files by at most the last
+    // status of each song, and never runs ahead of them.
+    const qint64 onDisk = bytesOnDisk(folder.path());
+    QVERIFY2(recorded <= onDisk && 2 * recorded >= onDisk,
+             qPrintable(u"reported %1 bytes, %2 on disk"_s.arg(recorded).arg(onDisk)));
 
     checkRecordedFiles(folder.path());
     if (QTest::currentTestFailed())
@@ -173,9 +204,9 @@ void TestRecordingLive::failures()
     QSignalSpy ended(recording.get(), &Streamripper::ended);
     QVERIFY(ended.wait(30000));
     QVERIFY(recording->hasFailed());
-    const RecordingStatusText text = recording->currentState();
+    const RecordingStatusText text = recording->statusText();
     QCOMPARE(text.firstLine, message);
-    QCOMPARE(text.secondLine, u"  (Failed. )"_s);
+    QCOMPARE(text.secondLine, address + u" (Failed.)"_s);
 }
 
 // The program leaves without waiting for its rippers, on a quit or because

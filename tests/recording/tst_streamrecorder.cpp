@@ -1,5 +1,9 @@
+#include "DisplayText.h"
+#include "Localisation.h"
+#include "RecordingFolderChoice.h"
 #include "RecordingStateDelegate.h"
 #include "RecordingStatusText.h"
+#include "RecordingSummary.h"
 #include "RecordingTableModel.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
@@ -9,15 +13,22 @@
 #include "TestEnvironment.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QImage>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +38,10 @@ namespace {
 // words come once it is ready for SIGTERM.
 constexpr char kLauncher[] = R"(#!/bin/sh
 trap 'kill $! 2> /dev/null; exit 0' TERM
-printf 'stream: %s\n' "$1" >&2
+case "$1" in
+*fail*) printf 'stream: Failing FM\n' >&2 ;;
+*) printf 'stream: %s\n' "$1" >&2 ;;
+esac
 case "$1" in
 *wait*)
     printf '[ripping] Song [1kb]\r' >&2
@@ -42,6 +56,12 @@ exit 0
 const QString kWaits = u"icy://127.0.0.1:1/wait"_s;
 const QString kEnds = u"icy://127.0.0.1:1/end"_s;
 const QString kFails = u"icy://127.0.0.1:1/fail"_s;
+
+// A status chunk as the ripper writes it when a new song begins.
+void reportNewSong(Streamripper *recording, const QString &song)
+{
+    recording->appendErrorWithString(recording->ripper(), u"[ripping...    ] "_s + song + u" [    0b]\r"_s);
+}
 
 } // namespace
 
@@ -58,17 +78,28 @@ private Q_SLOTS:
     void recordStation();
     void recordWithURL();
     void cancelledSheetStartsNothing();
+    void folderChooserStartsInTheLastFolder();
+    void addressRefusedInThePanel_data();
+    void addressRefusedInThePanel();
     void refusedStart_data();
     void refusedStart();
+    void escapeClosesPanelAndWindow();
     void stopCell();
+    void stopClickAcrossARefresh();
+    void selectionKeptAcrossRefreshes();
+    void rowsFollowTheList();
     void failedRecordingShowsWhy();
     void clearKeepsRunningRecordings();
     void runningCheckAndStopAll();
     void tableColumns();
+    void secondLineReadable_data();
+    void secondLineReadable();
 
 private:
     Streamripper *start(const QString &address);
     void waitUntilEnded();
+    // Shows the window and makes it the active one, as a user's click would.
+    static void activate(QWidget *window);
     static void endFolderSheet();
     QModelIndex cell(int row, const QString &identifier) const;
 
@@ -81,8 +112,9 @@ private:
 
 void TestStreamRecorder::initTestCase()
 {
+    // Sizes are written in the user's locale; these tests expect English.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     m_dialogs.installAsCurrent();
-    qputenv("TUNORA_RESOURCES", QFile::encodeName(m_resources.path()));
     QFile launcher(m_resources.filePath(u"streamripper"_s));
     QVERIFY(launcher.open(QIODevice::WriteOnly));
     launcher.write(kLauncher);
@@ -92,7 +124,10 @@ void TestStreamRecorder::initTestCase()
 
 void TestStreamRecorder::init()
 {
+    // Every test starts with the launcher in place, even after one that hid it failed half-way.
+    qputenv("TUNORA_RESOURCES", QFile::encodeName(m_resources.path()));
     m_dialogs.clear();
+    QSettings().remove(QLatin1StringView(RecordingFolderChoice::kSettingsKey));
     m_recorder = std::make_unique<StreamRecorder>();
     QCOMPARE(StreamRecorder::getInstance(), m_recorder.get());
 }
@@ -126,6 +161,14 @@ void TestStreamRecorder::waitUntilEnded()
         QTRY_VERIFY(recording->hasEnded());
 }
 
+void TestStreamRecorder::activate(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
 QModelIndex TestStreamRecorder::cell(int row, const QString &identifier) const
 {
     return m_recorder->recordTable()->model()->index(
@@ -136,20 +179,33 @@ void TestStreamRecorder::summary_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("text");
-    QTest::newRow("none") << 0 << u"0 download"_s;
-    QTest::newRow("one") << 1 << u"1 download"_s;
-    QTest::newRow("two") << 2 << u"2 downloads"_s;
-    QTest::newRow("three") << 3 << u"3 downloads"_s;
+    QTest::addColumn<QString>("french");
+    QTest::newRow("none") << 0 << u"0 downloads"_s << u"0 t\u00e9l\u00e9chargement"_s;
+    QTest::newRow("one") << 1 << u"1 download"_s << u"1 t\u00e9l\u00e9chargement"_s;
+    QTest::newRow("two") << 2 << u"2 downloads"_s << u"2 t\u00e9l\u00e9chargements"_s;
+    QTest::newRow("three") << 3 << u"3 downloads"_s << u"3 t\u00e9l\u00e9chargements"_s;
 }
 
+// English needs no translation file for its plural; French comes from the
+// program's own translation.
 void TestStreamRecorder::summary()
 {
     QFETCH(int, count);
     QFETCH(QString, text);
+    QFETCH(QString, french);
     for (int i = 0; i < count; ++i)
         QVERIFY(start(kWaits));
     m_recorder->reloadInfo();
     QCOMPARE(m_recorder->sumfield()->text(), text);
+    QCOMPARE(RecordingSummary::text(count), text);
+    {
+        QTranslator translator;
+        QVERIFY(translator.load(u":/i18n/tunora_fr.qm"_s));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        m_recorder->reloadInfo();
+        QCOMPARE(m_recorder->sumfield()->text(), french);
+        QCoreApplication::removeTranslator(&translator);
+    }
     QCOMPARE(m_recorder->recordTable()->model()->rowCount(), count);
     // The timer runs exactly while something is listed; a refresh of an
     // empty list leaves none behind.
@@ -203,13 +259,15 @@ void TestStreamRecorder::recordWithURL()
 {
     m_recorder->showNewRecordingPanel();
     QVERIFY(m_recorder->newRecord()->isVisible());
-    QTest::keyClicks(m_recorder->urlField(), kWaits);
+    // Blanks around a pasted address do not reach the ripper.
+    QTest::keyClicks(m_recorder->urlField(), u"  "_s + kWaits + u" "_s);
     m_dialogs.setNextFolder(m_folder.path());
     QTest::mouseClick(m_recorder->recordButton(), Qt::LeftButton);
     endFolderSheet();
 
     QCOMPARE(m_dialogs.folderSheetStarts(), QStringList{Settings::recordingsFolder()});
     QCOMPARE(m_recorder->streams().size(), size_t(1));
+    QCOMPARE(m_recorder->streams().front()->streamUrl(), kWaits);
     QTRY_COMPARE(m_recorder->streams().front()->streamName(), u" "_s + kWaits);
     QVERIFY(m_recorder->urlField()->text().isEmpty());
     QVERIFY(!m_recorder->newRecord()->isVisible());
@@ -231,20 +289,93 @@ void TestStreamRecorder::cancelledSheetStartsNothing()
     QVERIFY(!m_recorder->recordWindow()->isVisible());
 }
 
-// Addresses the ripper would misread, and a ripper that cannot be run, are
-// refused with an alert; nothing is listed and the panel stays as it was.
+// The chooser opens where the user last chose a folder for a recording; a
+// cancelled sheet changes nothing, and a folder that has gone is not offered.
+void TestStreamRecorder::folderChooserStartsInTheLastFolder()
+{
+    QTemporaryDir chosen;
+    const auto recordTyped = [this](const QString &nextFolder) {
+        m_recorder->showNewRecordingPanel();
+        m_recorder->urlField()->setText(kWaits);
+        if (nextFolder.isNull())
+            m_dialogs.cancelNextFolder();
+        else
+            m_dialogs.setNextFolder(nextFolder);
+        m_recorder->recordWithURL();
+        endFolderSheet();
+    };
+    recordTyped(chosen.path());
+    recordTyped(QString());
+    recordTyped(m_folder.path());
+    recordTyped(QString());
+    // Chosen for a station without an address, then removed.
+    QVERIFY(chosen.remove());
+    m_dialogs.setNextFolder(chosen.path());
+    QTest::ignoreMessage(QtInfoMsg, "url was nil");
+    m_recorder->recordStation(nullptr);
+    endFolderSheet();
+    recordTyped(QString());
+
+    QCOMPARE(m_dialogs.folderSheetStarts(),
+             (QStringList{Settings::recordingsFolder(), chosen.path(), chosen.path(), m_folder.path(),
+                          m_folder.path(), Settings::recordingsFolder()}));
+    QCOMPARE(m_recorder->streams().size(), size_t(2));
+}
+
+// What is not a stream address is refused in the panel itself: no folder is
+// asked for, no alert opens, the panel says so and stays in front.
+void TestStreamRecorder::addressRefusedInThePanel_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("blanks") << u"   "_s;
+    QTest::newRow("option-like") << u"-d"_s;
+    QTest::newRow("option after blanks") << u"  --help"_s;
+    QTest::newRow("no scheme") << u"127.0.0.1:8000/stream"_s;
+    QTest::newRow("other scheme") << u"ftp://127.0.0.1/stream"_s;
+    QTest::newRow("no host") << u"http://"_s;
+    QTest::newRow("markup") << u"<b>http://x/</b>"_s;
+}
+
+void TestStreamRecorder::addressRefusedInThePanel()
+{
+    QFETCH(QString, address);
+    QWidget mainWindow;
+    m_recorder->showNewRecordingPanel();
+    activate(m_recorder->newRecord());
+    m_recorder->urlField()->setText(address);
+    QVERIFY(m_recorder->messageField()->isHidden());
+    activate(&mainWindow);
+    QTest::mouseClick(m_recorder->recordButton(), Qt::LeftButton);
+    endFolderSheet();
+
+    QVERIFY(m_dialogs.shown().isEmpty());
+    QVERIFY(m_dialogs.folderSheetStarts().isEmpty());
+    QVERIFY(m_recorder->streams().empty());
+    QCOMPARE(m_recorder->urlField()->text(), address);
+    QVERIFY(m_recorder->messageField()->isVisible());
+    QCOMPARE(m_recorder->messageField()->text(), u"This is not a stream address."_s);
+    QCOMPARE(m_recorder->messageField()->textFormat(), Qt::PlainText);
+    QTRY_COMPARE(QApplication::activeWindow(), m_recorder->newRecord());
+
+    // The message goes once the address is being mended.
+    QTest::keyClick(m_recorder->urlField(), Qt::Key_X);
+    QVERIFY(m_recorder->messageField()->isHidden());
+}
+
+// Failures past the panel's check (a ripper that cannot be run, and the
+// recording's own last guard) are told in an alert, from an event of its own
+// after the sheet's callback has returned; the panel comes back in front.
 void TestStreamRecorder::refusedStart_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("launcherMissing");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("empty") << QString() << false << u"The stream address is empty."_s;
-    QTest::newRow("option-like")
-        << u"-d"_s << false
-        << u"The stream address begins with \"-\", which the ripper would read as an option."_s;
     QTest::newRow("no ripper") << kWaits << true
                                << u"The ripper program \"streamripper\" was not found."_s;
+    QTest::newRow("option-like, past the panel") << u"-d"_s << false
+                                                 << u"This is not a stream address."_s;
 }
 
 void TestStreamRecorder::refusedStart()
@@ -256,12 +387,14 @@ void TestStreamRecorder::refusedStart()
     QTemporaryDir empty;
     if (launcherMissing)
         qputenv("TUNORA_RESOURCES", QFile::encodeName(empty.path()));
+    QWidget mainWindow;
     m_recorder->showNewRecordingPanel();
     m_recorder->urlField()->setText(address);
-    m_dialogs.setNextFolder(m_folder.path());
-    m_recorder->recordWithURL();
-    endFolderSheet();
-    qputenv("TUNORA_RESOURCES", QFile::encodeName(m_resources.path()));
+    // The folder sheet belongs to the main window, which comes to the front.
+    activate(&mainWindow);
+    m_recorder->openPanelDidEndReturnCodeContextInfo(Dialogs::OkCode, m_folder.path(), address);
+    QVERIFY(m_dialogs.shown().isEmpty());
+    QTRY_COMPARE(m_dialogs.shown().size(), 1);
 
     const auto alerts = m_dialogs.shownOfKind(ScriptedDialogs::Kind::CriticalAlertPanel);
     QCOMPARE(alerts.size(), 1);
@@ -270,7 +403,24 @@ void TestStreamRecorder::refusedStart()
     QVERIFY(m_recorder->streams().empty());
     QCOMPARE(m_recorder->urlField()->text(), address);
     QVERIFY(m_recorder->newRecord()->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), m_recorder->newRecord());
     QVERIFY(!m_recorder->recordWindow()->isVisible());
+}
+
+// Escape closes the panel and the window; the menu's command shows the window again.
+void TestStreamRecorder::escapeClosesPanelAndWindow()
+{
+    m_recorder->showNewRecordingPanel();
+    activate(m_recorder->newRecord());
+    QTest::keyClick(m_recorder->urlField(), Qt::Key_Escape);
+    QVERIFY(!m_recorder->newRecord()->isVisible());
+
+    m_recorder->showRecorderWindow();
+    activate(m_recorder->recordWindow());
+    QTest::keyClick(m_recorder->recordTable(), Qt::Key_Escape);
+    QVERIFY(!m_recorder->recordWindow()->isVisible());
+    m_recorder->showRecorderWindow();
+    QVERIFY(m_recorder->recordWindow()->isVisible());
 }
 
 void TestStreamRecorder::stopCell()
@@ -287,20 +437,144 @@ void TestStreamRecorder::stopCell()
     // The next refresh drops the image; the end text follows the ripper's exit.
     QTRY_VERIFY(cell(0, u"STOP"_s).data(Qt::DecorationRole).isNull());
     QTRY_COMPARE(cell(0, u"STATE"_s).data().toString(),
-                 u" Song \n "_s + kWaits + u" (Stopped )"_s);
+                 u"Song\n"_s + kWaits + u" (1 kB, Stopped)"_s);
 
     // A click on an ended recording changes nothing.
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell(0, u"STOP"_s)).center());
     QCOMPARE(recording->size(), u"Stopped"_s);
 }
 
+// A press on the stop cell, a refresh that changes the row, then the
+// release: the click still lands and that recording stops.
+void TestStreamRecorder::stopClickAcrossARefresh()
+{
+    Streamripper *recording = start(kWaits);
+    QVERIFY(recording);
+    QTRY_COMPARE(recording->size(), u"1kb"_s);
+    m_recorder->showRecorderWindow();
+    QTableView *table = m_recorder->recordTable();
+    QAbstractItemModel *model = table->model();
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    const QPoint stop = table->visualRect(cell(0, u"STOP"_s)).center();
+
+    QTest::mousePress(table->viewport(), Qt::LeftButton, {}, stop);
+    reportNewSong(recording, u"Next Song"_s);
+    m_recorder->reloadInfo();
+    QCOMPARE(cell(0, u"STATE"_s).data(RecordingTableModel::StatusTextRole).value<RecordingStatusText>().firstLine,
+             u"Next Song"_s);
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, stop);
+
+    QCOMPARE(recording->state(), Streamripper::kEnded);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(reset.size(), 0);
+}
+
+// A selected row stays selected while its text changes and while rows above
+// it are cleared away.
+void TestStreamRecorder::selectionKeptAcrossRefreshes()
+{
+    Streamripper *ended = start(kEnds);
+    Streamripper *selected = start(kWaits);
+    QVERIFY(ended && selected);
+    QTRY_VERIFY(ended->hasEnded());
+    QTRY_COMPARE(selected->size(), u"1kb"_s);
+    m_recorder->showRecorderWindow();
+    QTableView *table = m_recorder->recordTable();
+    const auto *model = qobject_cast<RecordingTableModel *>(table->model());
+    QVERIFY(model);
+    m_recorder->reloadInfo();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(cell(1, u"STATE"_s)).center());
+    const auto selectedRecording = [table, model]() -> Streamripper * {
+        const QModelIndexList rows = table->selectionModel()->selectedRows();
+        return rows.size() == 1 ? model->recordingAt(rows.first().row()) : nullptr;
+    };
+    QCOMPARE(selectedRecording(), selected);
+
+    reportNewSong(selected, u"Next Song"_s);
+    m_recorder->reloadInfo();
+    QCOMPARE(selectedRecording(), selected);
+    QCOMPARE(table->selectionModel()->currentIndex().row(), 1);
+
+    m_recorder->clear();
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(selectedRecording(), selected);
+    QCOMPARE(table->selectionModel()->currentIndex().row(), 0);
+}
+
+// Adding, refreshing and clearing move single rows: never a reset, a
+// refresh reports only rows that changed, and the model stays consistent
+// throughout.
+void TestStreamRecorder::rowsFollowTheList()
+{
+    QAbstractItemModel *model = m_recorder->recordTable()->model();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+
+    Streamripper *first = start(kWaits);
+    Streamripper *ended = start(kEnds);
+    Streamripper *last = start(kWaits);
+    QVERIFY(first && ended && last);
+    QCOMPARE(inserted.size(), 3);
+    QCOMPARE(inserted.last().at(1).toInt(), 2);
+    QTRY_VERIFY(ended->hasEnded());
+    QTRY_COMPARE(first->size(), u"1kb"_s);
+    QTRY_COMPARE(last->size(), u"1kb"_s);
+    m_recorder->reloadInfo();
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(cell(row, u"STATE"_s).data(RecordingTableModel::StatusTextRole).value<RecordingStatusText>(),
+                 m_recorder->streams()[size_t(row)]->statusText());
+
+    // Nothing new: nothing reported. One row changed: that row alone.
+    changed.clear();
+    m_recorder->reloadInfo();
+    QCOMPARE(changed.size(), 0);
+    reportNewSong(last, u"Next Song"_s);
+    m_recorder->reloadInfo();
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().at(0).value<QModelIndex>(), cell(2, u"STATE"_s));
+    QCOMPARE(changed.first().at(1).value<QModelIndex>(), cell(2, u"STOP"_s));
+
+    // Stopping changes the row's stop cell too.
+    changed.clear();
+    first->stopRip();
+    m_recorder->reloadInfo();
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 0);
+    QVERIFY(cell(0, u"STOP"_s).data(Qt::DecorationRole).isNull());
+    QTRY_VERIFY(first->hasEnded());
+
+    m_recorder->clear();
+    QCOMPARE(removed.size(), 2);
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(cell(0, u"STATE"_s).data(RecordingTableModel::StatusTextRole).value<RecordingStatusText>(),
+             last->statusText());
+    QVERIFY(start(kEnds));
+    QCOMPARE(model->rowCount(), 2);
+    last->stopRip();
+    QTRY_VERIFY(last->hasEnded() && m_recorder->streams().back()->hasEnded());
+    m_recorder->clear();
+    QCOMPARE(model->rowCount(), 0);
+    QCOMPARE(removed.size(), 4);
+    QCOMPARE(reset.size(), 0);
+}
+
+// The failed row names the address that failed (not the stream's name), and
+// its tool tip holds the whole status, shown as plain text.
 void TestStreamRecorder::failedRecordingShowsWhy()
 {
     Streamripper *recording = start(kFails);
     QVERIFY(recording);
     QTRY_VERIFY(recording->hasEnded());
-    QTRY_COMPARE(cell(0, u"STATE"_s).data().toString(),
-                 u"HTTP:404 Not Found\n "_s + kFails + u" (Failed. )"_s);
+    QCOMPARE(recording->streamName(), u" Failing FM"_s);
+    const QString status = u"HTTP:404 Not Found\n"_s + kFails + u" (Failed.)"_s;
+    QTRY_COMPARE(cell(0, u"STATE"_s).data().toString(), status);
+    QCOMPARE(cell(0, u"STATE"_s).data(Qt::ToolTipRole).toString(), DisplayText::plainToolTip(status));
+    QCOMPARE(cell(0, u"STOP"_s).data(Qt::ToolTipRole).toString(), DisplayText::plainToolTip(status));
     QVERIFY(m_dialogs.shownOfKind(ScriptedDialogs::Kind::CriticalAlertPanel).isEmpty());
     QVERIFY(m_dialogs.shownOfKind(ScriptedDialogs::Kind::AlertPanel).isEmpty());
 }
@@ -323,7 +597,7 @@ void TestStreamRecorder::clearKeepsRunningRecordings()
     QTRY_VERIFY(running->hasEnded());
     m_recorder->clear();
     QVERIFY(m_recorder->streams().empty());
-    QCOMPARE(m_recorder->sumfield()->text(), u"0 download"_s);
+    QCOMPARE(m_recorder->sumfield()->text(), u"0 downloads"_s);
     QVERIFY(!m_recorder->reladInfoRate());
     // A cleared recording is off the list but still alive.
     QCOMPARE(running->size(), u"Stopped"_s);
@@ -367,15 +641,89 @@ void TestStreamRecorder::tableColumns()
     m_recorder->reloadInfo();
     const RecordingStatusText text =
         cell(0, u"STATE"_s).data(RecordingTableModel::StatusTextRole).value<RecordingStatusText>();
-    QCOMPARE(text, recording->description());
+    QCOMPARE(text, recording->statusText());
+    QCOMPARE(text.toPlainText(), u"Song\n"_s + kWaits + u" (1 kB)"_s);
+    // Reading the table leaves the recording as it was.
+    QCOMPARE(recording->description(), RecordingStatusText());
     QCOMPARE(cell(0, u"STATE"_s).data().toString(), text.toPlainText());
+    QCOMPARE(cell(0, u"STATE"_s).data(Qt::ToolTipRole).toString(),
+             DisplayText::plainToolTip(text.toPlainText()));
     QVERIFY(!cell(0, u"STOP"_s).data().isValid());
+    QCOMPARE(cell(0, u"STOP"_s).data(Qt::ToolTipRole).toString(), u"Stop this recording"_s);
     QVERIFY(m_recorder->recordTable()->rowHeight(0) >= 2 * QFontMetrics(m_recorder->recordTable()->font()).height());
     // The state column draws the second line at 10 points.
     const auto *delegate = qobject_cast<RecordingStateDelegate *>(
         m_recorder->recordTable()->itemDelegateForColumn(cell(0, u"STATE"_s).column()));
     QVERIFY(delegate);
     QCOMPARE(RecordingStateDelegate::secondLineFont(QFont()).pointSizeF(), 10.0);
+}
+
+// The second line keeps its distance from the background on dark and light
+// palettes alike, and the delegate paints it in that colour.
+void TestStreamRecorder::secondLineReadable_data()
+{
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<QColor>("highlightedText");
+    QTest::addColumn<QColor>("highlight");
+    QTest::newRow("light") << QColor(Qt::black) << QColor(Qt::white) << QColor(Qt::white)
+                           << QColor(0x30, 0x8c, 0xc6);
+    QTest::newRow("dark") << QColor(0xee, 0xee, 0xee) << QColor(0x20, 0x20, 0x20)
+                          << QColor(Qt::white) << QColor(0x2a, 0x82, 0xda);
+    QTest::newRow("dark blue") << QColor(0xdd, 0xe6, 0xf0) << QColor(0x10, 0x18, 0x30)
+                               << QColor(0x10, 0x18, 0x30) << QColor(0xdd, 0xe6, 0xf0);
+}
+
+void TestStreamRecorder::secondLineReadable()
+{
+    QFETCH(QColor, text);
+    QFETCH(QColor, base);
+    QFETCH(QColor, highlightedText);
+    QFETCH(QColor, highlight);
+    QPalette palette;
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::HighlightedText, highlightedText);
+    palette.setColor(QPalette::Highlight, highlight);
+    // Softer than the text, yet at least half as far from the background;
+    // in a selected row likewise against the highlight.
+    const auto checkReadable = [](const QColor &second, const QColor &front, const QColor &back) {
+        const int frontDistance = qAbs(front.lightness() - back.lightness());
+        const int secondDistance = qAbs(second.lightness() - back.lightness());
+        return secondDistance < frontDistance && 2 * secondDistance >= frontDistance;
+    };
+    const QColor second = RecordingStateDelegate::secondLineColor(palette, false);
+    QVERIFY2(checkReadable(second, text, base), qPrintable(second.name()));
+    const QColor selected = RecordingStateDelegate::secondLineColor(palette, true);
+    QVERIFY2(checkReadable(selected, highlightedText, highlight), qPrintable(selected.name()));
+
+    // Painted without antialiasing, the glyphs of the second line carry the colour exactly.
+    Streamripper *recording = start(kWaits);
+    QVERIFY(recording);
+    QTRY_COMPARE(recording->size(), u"1kb"_s);
+    m_recorder->reloadInfo();
+    RecordingStateDelegate delegate;
+    QStyleOptionViewItem option;
+    option.font.setStyleStrategy(QFont::NoAntialias);
+    option.palette = palette;
+    const QSize size(400, delegate.sizeHint(option, cell(0, u"STATE"_s)).height());
+    option.rect = QRect(QPoint(0, 0), size);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(base);
+    {
+        QPainter painter(&image);
+        delegate.paint(&painter, option, cell(0, u"STATE"_s));
+    }
+    const int secondLineTop = QFontMetrics(option.font).height() + 2;
+    int inColour = 0;
+    for (int y = secondLineTop; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            QVERIFY(pixel == base.rgb() || pixel == second.rgb() || pixel == text.rgb());
+            inColour += pixel == second.rgb() ? 1 : 0;
+        }
+    }
+    QVERIFY(inColour > 0);
 }
 
 QTEST_MAIN(TestStreamRecorder)

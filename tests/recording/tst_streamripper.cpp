@@ -1,4 +1,6 @@
+#include "RecordedSize.h"
 #include "RipperStatusParser.h"
+#include "StreamAddress.h"
 #include "Streamripper.h"
 #include "TNTaskWrapper.h"
 
@@ -31,11 +33,20 @@ class TestStreamripper : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void parse_data();
     void parse();
     void formatSize_data();
     void formatSize();
+    void sizeFromRipperText_data();
+    void sizeFromRipperText();
+    void sizeAsText_data();
+    void sizeAsText();
+    void amountRecordedOverSongs_data();
+    void amountRecordedOverSongs();
+    void streamAddress_data();
+    void streamAddress();
     void statusTextBeforeAnythingIsReported();
     void recordsThroughTheLauncher_data();
     void recordsThroughTheLauncher();
@@ -50,6 +61,12 @@ private:
     QTemporaryDir m_resources;
     QTemporaryDir m_folder;
 };
+
+void TestStreamripper::initTestCase()
+{
+    // Sizes are written in the user's locale; these tests expect English.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
 
 void TestStreamripper::init()
 {
@@ -180,14 +197,162 @@ void TestStreamripper::formatSize()
         QCOMPARE(*got, text);
 }
 
+// The ripper's size field, as its status line carries it ("[%7s]" of
+// "%ldb", "%ldkb" or "%.2fM"), to bytes.
+void TestStreamripper::sizeFromRipperText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("bytes"); // -1: not a size
+
+    QTest::newRow("bytes") << u"     0b"_s << qint64(0);
+    QTest::newRow("kilobytes") << u"   17kb"_s << qint64(17 * 1024);
+    QTest::newRow("megabytes") << u"  1.50M"_s << qint64(1572864);
+    QTest::newRow("megabytes, rounded to bytes") << u"  1.01M"_s << qint64(1059062);
+    QTest::newRow("decimal comma of a French ripper") << u"  2,25M"_s << qint64(2359296);
+    QTest::newRow("unpadded, upper case") << u"640KB"_s << qint64(640 * 1024);
+    QTest::newRow("blank before the unit") << u"3 kb"_s << qint64(3 * 1024);
+    QTest::newRow("a status word caught in its place") << u"skipping...   "_s << qint64(-1);
+    QTest::newRow("empty") << QString() << qint64(-1);
+    QTest::newRow("no unit") << u"  17"_s << qint64(-1);
+    QTest::newRow("no number") << u"kb"_s << qint64(-1);
+    QTest::newRow("unknown unit") << u"17xb"_s << qint64(-1);
+    QTest::newRow("negative") << u"-1kb"_s << qint64(-1);
+    QTest::newRow("two decimal points") << u"1.2.3M"_s << qint64(-1);
+    QTest::newRow("point without decimals") << u"1.M"_s << qint64(-1);
+    QTest::newRow("beyond belief") << u"99999999999999999999M"_s << qint64(-1);
+}
+
+void TestStreamripper::sizeFromRipperText()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, bytes);
+    const std::optional<qint64> got = RecordedSize::fromRipperText(text);
+    QCOMPARE(got.value_or(-1), bytes);
+}
+
+void TestStreamripper::sizeAsText_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<QString>("text");
+
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale french(QLocale::French, QLocale::France);
+    QTest::newRow("nothing") << english << qint64(0) << u"0 bytes"_s;
+    QTest::newRow("bytes") << english << qint64(512) << u"512 bytes"_s;
+    QTest::newRow("kilobytes") << english << qint64(640 * 1024) << u"640 kB"_s;
+    QTest::newRow("kilobytes rounded") << english << qint64(1023 * 1024 + 700) << u"1,024 kB"_s;
+    QTest::newRow("megabytes") << english << qint64(1258291) << u"1.2 MB"_s;
+    QTest::newRow("gigabytes") << english << qint64(3650722202) << u"3.4 GB"_s;
+    QTest::newRow("French kilobytes") << french << qint64(640 * 1024) << u"640 ko"_s;
+    QTest::newRow("French megabytes") << french << qint64(1258291) << u"1,2 Mo"_s;
+}
+
+void TestStreamripper::sizeAsText()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(qint64, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(RecordedSize::toText(bytes, locale), text);
+}
+
+// The ripper counts each song's file from zero; the amount recorded is the
+// sum over the songs, whatever else the status lines carry.
+void TestStreamripper::amountRecordedOverSongs_data()
+{
+    QTest::addColumn<QStringList>("chunks");
+    QTest::addColumn<qint64>("bytes"); // -1: none reported
+
+    QTest::newRow("nothing reported") << QStringList{u"Connecting...\nstream: X\n"_s} << qint64(-1);
+    QTest::newRow("one song growing")
+        << QStringList{u"[ripping...    ] A [    1kb]\r"_s, u"[ripping...    ] A [   17kb]\r"_s}
+        << qint64(17 * 1024);
+    // As the real ripper reports a start: a skipped song holding only its
+    // tag, then songs that each start again from zero.
+    QTest::newRow("songs add up")
+        << QStringList{u"[skipping...   ] A [    1kb]\r"_s, u"[skipping...   ] B [     0b]\r"_s,
+                       u"[ripping...    ] B [   64kb]\r"_s, u"[ripping...    ] B [  111kb]\r"_s,
+                       u"[ripping...    ] C [     0b]\r"_s, u"[ripping...    ] C [   16kb]\r"_s}
+        << qint64((1 + 111 + 16) * 1024);
+    QTest::newRow("from kilobytes to megabytes and on")
+        << QStringList{u"[ripping...    ] A [ 1023kb]\r"_s, u"[ripping...    ] A [  1.50M]\r"_s,
+                       u"[ripping...    ] B [    2kb]\r"_s}
+        << qint64(1572864 + 2048);
+    QTest::newRow("a status word where the size was changes nothing")
+        << QStringList{u"[ripping...    ] A [    5kb]\r"_s,
+                       u"[buffering - | ] A\r[skipping...   ] A [    1kb]\r"_s}
+        << qint64(5 * 1024);
+    QTest::newRow("nothing counted after an error")
+        << QStringList{u"[ripping...    ] A [    5kb]\r"_s, u"\nerror -6 [gone]\n"_s,
+                       u"[ripping...    ] B [    9kb]\r"_s}
+        << qint64(5 * 1024);
+}
+
+void TestStreamripper::amountRecordedOverSongs()
+{
+    QFETCH(QStringList, chunks);
+    QFETCH(qint64, bytes);
+
+    writeLauncher(u"exec cat"_s);
+    auto recording = Streamripper::create(u"icy://127.0.0.1:1/"_s, m_folder.path());
+    QVERIFY(recording);
+    // The chunks as the wrapper would hand them over, one read at a time.
+    for (const QString &chunk : std::as_const(chunks))
+        recording->appendErrorWithString(recording->ripper(), chunk);
+    QCOMPARE(recording->recordedBytes().value_or(-1), bytes);
+    const QString secondLine = recording->statusText().secondLine;
+    if (bytes >= 0)
+        QVERIFY2(secondLine.endsWith(u" ("_s + RecordedSize::toText(bytes) + u')'), qPrintable(secondLine));
+    else
+        QVERIFY2(!secondLine.contains(u'('), qPrintable(secondLine));
+    recording->stopRip();
+    QTRY_VERIFY(recording->hasEnded());
+}
+
+void TestStreamripper::streamAddress_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("address"); // null: refused
+
+    QTest::newRow("http") << u"http://127.0.0.1:8000/stream"_s << u"http://127.0.0.1:8000/stream"_s;
+    QTest::newRow("https") << u"https://radio.example/live"_s << u"https://radio.example/live"_s;
+    QTest::newRow("icy") << u"icy://127.0.0.1:1/"_s << u"icy://127.0.0.1:1/"_s;
+    QTest::newRow("scheme in capitals") << u"HTTP://Radio.Example/"_s << u"HTTP://Radio.Example/"_s;
+    QTest::newRow("blanks around") << u" \t http://radio.example:8000/ \n"_s
+                                   << u"http://radio.example:8000/"_s;
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("blanks only") << u"   "_s << QString();
+    QTest::newRow("an option") << u"-d"_s << QString();
+    QTest::newRow("an option after blanks") << u"  --help"_s << QString();
+    QTest::newRow("no scheme") << u"127.0.0.1:8000"_s << QString();
+    QTest::newRow("other scheme") << u"ftp://radio.example/live"_s << QString();
+    QTest::newRow("file") << u"file:///etc/passwd"_s << QString();
+    QTest::newRow("no host") << u"http://"_s << QString();
+    QTest::newRow("empty host") << u"http:///stream"_s << QString();
+    QTest::newRow("blank inside") << u"http://radio example/"_s << QString();
+}
+
+void TestStreamripper::streamAddress()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, address);
+    const std::optional<QString> got = StreamAddress::recordable(text);
+    QCOMPARE(got.has_value(), !address.isNull());
+    if (got)
+        QCOMPARE(*got, address);
+}
+
 void TestStreamripper::statusTextBeforeAnythingIsReported()
 {
     writeLauncher(u"exec cat"_s);
     auto recording = Streamripper::create(u"icy://127.0.0.1:1/"_s, m_folder.path());
     QVERIFY(recording);
     QCOMPARE(recording->state(), Streamripper::kRunning);
-    const RecordingStatusText text = recording->currentState();
-    QCOMPARE(text.toPlainText(), u" \n  (  )"_s);
+    // Until the ripper names the stream, the row names the address.
+    const RecordingStatusText text = recording->statusText();
+    QCOMPARE(text.toPlainText(), u"\nicy://127.0.0.1:1/"_s);
+    QCOMPARE(recording->description(), RecordingStatusText());
+    QCOMPARE(recording->currentState(), text);
     QCOMPARE(recording->description(), text);
     recording->stopRip();
     QTRY_VERIFY(recording->hasEnded());
@@ -200,20 +365,22 @@ void TestStreamripper::recordsThroughTheLauncher_data()
     QTest::addColumn<QString>("secondLine");
     QTest::addColumn<bool>("failed");
 
+    // A failed recording names its address, not the stream.
     QTest::newRow("clean end")
         << u"printf 'stream: Fake FM\\n' >&2\nprintf '[ripping...] Song [ 5kb]\\r' >&2\nexit 0"_s
-        << u" Song "_s << u" Fake FM (Stopped )"_s << false;
+        << u"Song"_s << u"Fake FM (5 kB, Stopped)"_s << false;
     QTest::newRow("non-zero status")
-        << u"printf 'stream: Fake FM\\n' >&2\nexit 1"_s << u" "_s << u" Fake FM (Failed. )"_s
-        << true;
+        << u"printf 'stream: Fake FM\\n' >&2\nexit 1"_s << QString()
+        << u"icy://127.0.0.1:8000/x (Failed.)"_s << true;
     QTest::newRow("error line, status 0")
         << u"printf 'Connecting...\\n\\nerror -33 [HTTP:404 Not Found]\\nbye..\\n' >&2\nexit 0"_s
-        << u"HTTP:404 Not Found"_s << u"  (Failed. )"_s << true;
+        << u"HTTP:404 Not Found"_s << u"icy://127.0.0.1:8000/x (Failed.)"_s << true;
     QTest::newRow("standard output is ignored")
-        << u"printf 'stream: Out\\n[ripping] Out [1kb]\\r'\nexit 0"_s << u" "_s
-        << u"  (Stopped )"_s << false;
+        << u"printf 'stream: Out\\n[ripping] Out [1kb]\\r'\nexit 0"_s << QString()
+        << u"icy://127.0.0.1:8000/x (Stopped)"_s << false;
     QTest::newRow("chunk not UTF-8 is ignored")
-        << u"printf 'stream: \\377\\n' >&2\nexit 0"_s << u" "_s << u"  (Stopped )"_s << false;
+        << u"printf 'stream: \\377\\n' >&2\nexit 0"_s << QString()
+        << u"icy://127.0.0.1:8000/x (Stopped)"_s << false;
 }
 
 void TestStreamripper::recordsThroughTheLauncher()
@@ -232,7 +399,7 @@ void TestStreamripper::recordsThroughTheLauncher()
     QVERIFY(ended.wait());
     QCOMPARE(recording->state(), Streamripper::kEnded);
     QCOMPARE(recording->hasFailed(), failed);
-    const RecordingStatusText text = recording->currentState();
+    const RecordingStatusText text = recording->statusText();
     QCOMPARE(text.firstLine, firstLine);
     QCOMPARE(text.secondLine, secondLine);
 
@@ -247,16 +414,18 @@ void TestStreamripper::stopRip_data()
     QTest::addColumn<QString>("body"); // sets itself up, then reports a size
     QTest::addColumn<int>("killAfterMs"); // 0: the default bound
     QTest::addColumn<QString>("endText");
+    QTest::addColumn<QString>("secondLine");
 
     const QString handler = u"trap 'kill $!; echo \"shutting down\" >&2; exit %1' TERM\n"
                             "printf 'stream: Fake\\n[ripping] Song [1kb]\\r' >&2\n"
                             "sleep 1000 > /dev/null 2>&1 &\nwait"_s;
-    QTest::newRow("orderly end") << handler.arg(0) << 0 << u"Stopped"_s;
-    QTest::newRow("status 1") << handler.arg(1) << 0 << u"Failed."_s;
+    QTest::newRow("orderly end") << handler.arg(0) << 0 << u"Stopped"_s << u"Fake (1 kB, Stopped)"_s;
+    QTest::newRow("status 1") << handler.arg(1) << 0 << u"Failed."_s
+                              << u"icy://127.0.0.1:8000/ (1 kB, Failed.)"_s;
     // Our own kill after the bound is a stop, not a failure.
     QTest::newRow("ignores the signal, killed")
         << u"trap '' TERM\nprintf 'stream: Fake\\n[ripping] Song [1kb]\\r' >&2\nexec sleep 1000"_s
-        << 200 << u"Stopped"_s;
+        << 200 << u"Stopped"_s << u"Fake (1 kB, Stopped)"_s;
 }
 
 void TestStreamripper::stopRip()
@@ -264,6 +433,7 @@ void TestStreamripper::stopRip()
     QFETCH(QString, body);
     QFETCH(int, killAfterMs);
     QFETCH(QString, endText);
+    QFETCH(QString, secondLine);
 
     writeLauncher(body);
     auto recording = Streamripper::create(u"icy://127.0.0.1:8000/"_s, m_folder.path());
@@ -278,7 +448,7 @@ void TestStreamripper::stopRip()
     QTRY_VERIFY(recording->hasEnded());
     QCOMPARE(recording->size(), endText);
     QCOMPARE(recording->hasFailed(), endText != u"Stopped"_s);
-    QCOMPARE(recording->currentState().secondLine, u" Fake ("_s + endText + u" )"_s);
+    QCOMPARE(recording->statusText().secondLine, secondLine);
 
     recording->stopRip(); // again: nothing changes
     QCOMPARE(recording->state(), Streamripper::kEnded);
@@ -295,10 +465,11 @@ void TestStreamripper::refusesToStart_data()
                                  << u"The ripper program \"streamripper\" was not found."_s;
     QTest::newRow("launcher not executable") << u"plain"_s << u"icy://127.0.0.1:8000/"_s
                                              << u"The ripper program could not be started: "_s;
-    QTest::newRow("empty address") << u"ok"_s << QString() << u"The stream address is empty."_s;
+    QTest::newRow("empty address") << u"ok"_s << QString() << u"This is not a stream address."_s;
     QTest::newRow("address read as an option")
-        << u"ok"_s << u"-h"_s
-        << u"The stream address begins with \"-\", which the ripper would read as an option."_s;
+        << u"ok"_s << u"-h"_s << u"This is not a stream address."_s;
+    QTest::newRow("not a stream address")
+        << u"ok"_s << u"ftp://127.0.0.1/"_s << u"This is not a stream address."_s;
 }
 
 void TestStreamripper::refusesToStart()

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// The recorder window's count of listed recordings: "0 downloads",
+// "1 download", "2 downloads", in the plural forms of the user's language.
+class RecordingSummary
+{
+public:
+    static QString text(int count);
+};
