@@ -128,7 +128,7 @@ void TestRecordCommand::killsARipperThatIgnoresTheStop()
     QCOMPARE(cli.exitCode(), 0);
     const QStringList out = lines(cli);
     QVERIFY2(!out.isEmpty(), qPrintable(QString::fromUtf8(cli.readAllStandardError())));
-    QCOMPARE(out.constLast(), u" \t Deaf FM (Stopped )"_s);
+    QCOMPARE(out.constLast(), u"\tDeaf FM (Stopped)"_s);
 
     QFile pidFile(resources.filePath(u"pid"_s));
     QVERIFY(pidFile.open(QIODevice::ReadOnly));
