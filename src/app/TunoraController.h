@@ -87,6 +87,8 @@ public:
     void doubleActionTableView();
     void stationDidLoad(Station *station) override;
     void stationIsLoading(Station *station) override;
+    void stationDidStartPlaying(Station *station) override;
+    void stationDidStopPlaying(Station *station) override;
     void stationDidFailToLoad(Station *station, const QString &reason) override;
     const std::optional<QList<DirectoryEntry>> &shoutcastDirectory() const { return m_shoutcastDirectory; }
     std::shared_ptr<Station> currentStation() const { return m_currentStation; }

@@ -153,6 +153,21 @@ void TunoraController::stationIsLoading(Station *)
     setProgressFieldTitle(L("Analysing stream..."));
 }
 
+void TunoraController::stationDidStartPlaying(Station *station)
+{
+    if (station == m_currentStation.get())
+        setProgressFieldTitle(L("Playing"));
+}
+
+void TunoraController::stationDidStopPlaying(Station *station)
+{
+    if (station != m_currentStation.get())
+        return;
+    setIdle();
+    if (nowPlayingField)
+        nowPlayingField->clear();
+}
+
 void TunoraController::stationDidFailToLoad(Station *station, const QString &)
 {
     if (!m_currentStation || station != m_currentStation.get())

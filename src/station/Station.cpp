@@ -145,7 +145,10 @@ void Station::taskStopped(int status)
         if (!alive)
             return;
     }
+    const bool stoppedByUs = !m_playing;
     m_playing = false;
+    if (m_delegate && !stoppedByUs)
+        m_delegate->stationDidStopPlaying(this);
 }
 
 void Station::downloadFileDidFinish(DownloadFile *download)

@@ -15,6 +15,9 @@ public:
     // The player has begun to play (it said so); once per play, from an
     // event of its own.
     virtual void stationDidStartPlaying(Station *station) { (void)station; }
+    // The player has ended by itself, normally or not (any alert about it has
+    // been answered); not sent after stop().
+    virtual void stationDidStopPlaying(Station *station) { (void)station; }
     // The playlist could not be downloaded.
     virtual void stationDidFailToLoad(Station *station, const QString &reason)
     {

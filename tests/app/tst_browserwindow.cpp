@@ -292,14 +292,24 @@ void TestBrowserWindow::doubleClickPlaysAndStopEndsIt()
     const std::shared_ptr<Station> station = m_controller->currentStation();
     QVERIFY(station);
     QTRY_VERIFY_WITH_TIMEOUT(station->isPlaying(), 20000);
-    QCOMPARE(ui.progressField->text(), u"Analysing stream..."_s);
     QVERIFY(!ui.progressWheel->isAnimating());
+    // "Analysing stream..." until the player says it plays.
+    QTRY_COMPARE_WITH_TIMEOUT(ui.progressField->text(), u"Playing"_s, 20000);
 
     ui.stopButton->click();
     QVERIFY(!station->isPlaying());
     QVERIFY(!m_controller->currentStation());
+    QVERIFY(ui.progressField->text().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(m_server.openStreams() == 0, 20000);
     QCOMPARE(m_dialogs.countTitled(u"Player error."_s), 0);
+
+    // A stream that ends takes "Playing" and the station's name away with it.
+    m_server.setStreamDuration(3);
+    ui.playButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(ui.progressField->text(), u"Playing"_s, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs.countTitled(u"Player error."_s), 1, 20000);
+    QTRY_VERIFY(ui.progressField->text().isEmpty());
+    QVERIFY(ui.nowPlayingField->text().isEmpty());
 }
 
 void TestBrowserWindow::unreachableDirectoryEndsIdleWithAMessage()
