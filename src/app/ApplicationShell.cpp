@@ -66,7 +66,10 @@ void ApplicationShell::start()
     setUpTrayIcon();
 
     m_window->show();
-    m_donation->awakeFromNib(); // after the main window, so it is shown above it
+    // The donation window and the update check wait for the directory's
+    // answer: when it cannot be reached, its alert is the only window on top.
+    connect(m_controller, &TunoraController::interfaceReady, m_donation,
+            &DonationController::awakeFromNib, Qt::SingleShotConnection);
     m_controller->applicationDidFinishLaunching();
 }
 

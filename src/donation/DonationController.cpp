@@ -6,9 +6,11 @@
 #include "ui_DonationWindow.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QShortcut>
 #include <QStyle>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +30,8 @@ DonationController::DonationController(QObject *parent)
     connect(m_ui->donateButton, &QPushButton::clicked, this, &DonationController::donate);
     connect(m_ui->notNowButton, &QPushButton::clicked, this, &DonationController::notnow);
     connect(m_ui->homePageButton, &QPushButton::clicked, this, &DonationController::gotoweb);
+    auto *escape = new QShortcut(QKeySequence::Cancel, donationWindow.get());
+    connect(escape, &QShortcut::activated, donationWindow.get(), &QWidget::close);
 }
 
 DonationController::~DonationController()
@@ -55,6 +59,8 @@ void DonationController::awakeFromNib()
         donationWindow->show();
         donationWindow->raise();
         donationWindow->activateWindow();
+        // Return says "Not now": nothing leaves for the payment site by accident.
+        m_ui->notNowButton->setFocus();
     }
 }
 
@@ -102,6 +108,14 @@ bool DonationController::windowShouldClose()
 
 bool DonationController::eventFilter(QObject *watched, QEvent *event)
 {
+    // A Return that no focused button took is the default answer, as in a dialog.
+    if (watched == donationWindow.get() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            notnow();
+            return true;
+        }
+    }
     if (watched == donationWindow.get() && event->type() == QEvent::Close) {
         if (!windowShouldClose()) {
             event->ignore();

@@ -1,5 +1,8 @@
+#include "ApplicationShell.h"
+#include "DonationController.h"
 #include "LoopbackHttpServer.h"
 #include "MainWindow.h"
+#include "SampleDirectoryServer.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
 #include "ShoutParser.h"
@@ -12,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -32,6 +36,8 @@ private Q_SLOTS:
     void closeButtonHidesOrMinimises();
     void unreachableDirectoryShowsTheFatalAlertThenQuits_data();
     void unreachableDirectoryShowsTheFatalAlertThenQuits();
+    void startUpShowsTheDonationWindowOnlyOnceTheDirectoryAnswered_data();
+    void startUpShowsTheDonationWindowOnlyOnceTheDirectoryAnswered();
     void sigtermEndsTheProgramWithStatusZero();
 
 private:
@@ -147,6 +153,48 @@ void TestController::unreachableDirectoryShowsTheFatalAlertThenQuits()
     QCOMPARE(quits, quitRequests);
     QVERIFY(!controller.interfaceBuilder());
     Termination::setHandler({});
+    Settings::setDirectoryBaseURL(QString());
+}
+
+void TestController::startUpShowsTheDonationWindowOnlyOnceTheDirectoryAnswered_data()
+{
+    QTest::addColumn<bool>("reachable");
+    QTest::newRow("directory answers") << true;
+    QTest::newRow("directory unreachable: its alert alone") << false;
+}
+
+void TestController::startUpShowsTheDonationWindowOnlyOnceTheDirectoryAnswered()
+{
+    QFETCH(bool, reachable);
+    SampleDirectoryServer directory;
+    QVERIFY(directory.listen());
+    Settings::setDirectoryBaseURL(reachable
+        ? directory.baseUrl() : u"http://127.0.0.1:%1"_s.arg(LoopbackHttpServer::closedPort()));
+    // The feed is the sample directory's, reachable either way.
+    qputenv("TUNORA_UPDATE_FEED_URL", (directory.baseUrl() + u"/tunora/updates.xml"_s).toUtf8());
+    QSettings().remove(u"hideDonation"_s);
+
+    {
+        ApplicationShell shell;
+        m_dialogs.installAsCurrent();
+        m_dialogs.clear();
+        m_dialogs.pushAnswer(Dialogs::AlternateButton); // stay, so the test can look
+        shell.start();
+        QSignalSpy answered(shell.controller(), reachable ? &TunoraController::interfaceReady
+                                                          : &TunoraController::interfaceFailed);
+        QVERIFY(answered.wait(20000));
+        if (reachable) {
+            QTRY_VERIFY(shell.donation()->window()->isVisible());
+            QTRY_VERIFY(directory.requests().contains(u"/tunora/updates.xml"_s));
+        } else {
+            QCOMPARE(m_dialogs.shown().size(), 1);
+            QCOMPARE(m_dialogs.shown().constFirst().title, u"Tunora Fatal Error !"_s);
+            QVERIFY(!shell.donation()->window()->isVisible());
+            QVERIFY(!directory.requests().contains(u"/tunora/updates.xml"_s));
+        }
+    }
+    m_dialogs.installAsCurrent();
+    qunsetenv("TUNORA_UPDATE_FEED_URL");
     Settings::setDirectoryBaseURL(QString());
 }
 

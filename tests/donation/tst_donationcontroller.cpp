@@ -30,7 +30,7 @@ QByteArray feedNaming(const QString &latest)
            "\t<key>latest</key>\n\t<string>" + latest.toUtf8() + "</string>\n</dict>\n</plist>\n";
 }
 
-enum class CloseBy { CloseButton, Donate, NotNow };
+enum class CloseBy { CloseButton, Donate, NotNow, EscapeKey, ReturnKey };
 
 // What the settings file on disk says, read past any in-process cache.
 QByteArray settingsOnDisk()
@@ -55,6 +55,7 @@ private Q_SLOTS:
     void closingStoresTheCheckBox_data();
     void closingStoresTheCheckBox();
     void windowIsCentredAndStaysOnTop();
+    void tabGoesLeftToRight();
     void donateOpensThePaymentPage_data();
     void donateOpensThePaymentPage();
     void homePageButtonOpensTheHomePage();
@@ -142,6 +143,9 @@ void TestDonationController::closingStoresTheCheckBox_data()
     QTest::newRow("Donate, unticked") << CloseBy::Donate << false;
     QTest::newRow("Not now, ticked") << CloseBy::NotNow << true;
     QTest::newRow("Not now, unticked") << CloseBy::NotNow << false;
+    QTest::newRow("Escape, ticked") << CloseBy::EscapeKey << true;
+    // Return says "Not now", never "Donate".
+    QTest::newRow("Return, unticked") << CloseBy::ReturnKey << false;
 }
 
 void TestDonationController::closingStoresTheCheckBox()
@@ -169,6 +173,13 @@ void TestDonationController::closingStoresTheCheckBox()
         case CloseBy::NotNow:
             QTest::mouseClick(widget<QPushButton>(*controller, "notNowButton"), Qt::LeftButton);
             break;
+        case CloseBy::EscapeKey:
+        case CloseBy::ReturnKey:
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            QTest::keyClick(QApplication::focusWidget(),
+                            closeBy == CloseBy::EscapeKey ? Qt::Key_Escape : Qt::Key_Return);
+            break;
         }
         QVERIFY(!window->isVisible());
         QCOMPARE(m_dialogs.openedUrls().size(), closeBy == CloseBy::Donate ? 1 : 0);
@@ -193,6 +204,20 @@ void TestDonationController::windowIsCentredAndStaysOnTop()
     const QSize frame = window->frameGeometry().size() - window->size();
     QVERIFY2(qAbs(offset.x()) <= frame.width() / 2 + 1 && qAbs(offset.y()) <= frame.height() / 2 + 1,
              qPrintable(u"off centre by %1,%2"_s.arg(offset.x()).arg(offset.y())));
+}
+
+void TestDonationController::tabGoesLeftToRight()
+{
+    auto controller = startController();
+    QStringList order;
+    QWidget *w = widget<QWidget>(*controller, "donationPopUp");
+    for (int i = 0; i < 5; ++i, w = w->nextInFocusChain()) {
+        while (w->focusPolicy() == Qt::NoFocus)
+            w = w->nextInFocusChain();
+        order.append(w->objectName());
+    }
+    QCOMPARE(order, (QStringList{u"donationPopUp"_s, u"askSwitch"_s, u"homePageButton"_s,
+                                 u"notNowButton"_s, u"donateButton"_s}));
 }
 
 void TestDonationController::donateOpensThePaymentPage_data()
