@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Collects every user-visible text into resources/translations/*.ts.
 
-Texts come from L("...") calls in the sources (context "Tunora") and from the
-<string> properties of the .ui layouts (context: the layout's class). Existing
-translations are kept; texts no longer used are marked obsolete."""
+Texts come from L("...") calls in the sources (context "Tunora"), from
+Ln("singular", "plural", n) calls (a numerus entry under the plural text) and
+from the <string> properties of the .ui layouts (context: the layout's class).
+Existing translations are kept, numerus forms included."""
 import ast
 import pathlib
 import re
@@ -14,6 +15,7 @@ from xml.sax.saxutils import escape
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 CALL = re.compile(r'\bL\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)\)')
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
+PLURAL = re.compile(r'\bLn\(\s*"(?:[^"\\]|\\.)*"\s*,\s*"((?:[^"\\]|\\.)*)"')
 
 
 def c_string(body):
@@ -31,7 +33,10 @@ def source_texts():
         for match in CALL.finditer(text):
             value = ''.join(c_string(m.group(1)) for m in LITERAL.finditer(match.group(1)))
             line = text.count('\n', 0, match.start()) + 1
-            found.setdefault(value, (path.relative_to(ROOT), line))
+            found.setdefault(value, (path.relative_to(ROOT), line, False))
+        for match in PLURAL.finditer(text):
+            line = text.count('\n', 0, match.start()) + 1
+            found.setdefault(c_string(match.group(1)), (path.relative_to(ROOT), line, True))
     return {'Tunora': found}
 
 
@@ -44,7 +49,7 @@ def ui_texts():
         for string in tree.getroot().iter('string'):
             if string.get('notr') == 'true' or not (string.text or '').strip():
                 continue
-            found.setdefault(string.text, (path.relative_to(ROOT), 0))
+            found.setdefault(string.text, (path.relative_to(ROOT), 0, False))
     return contexts
 
 
@@ -55,7 +60,9 @@ def read_ts(path):
     for context in ET.parse(path).getroot().iter('context'):
         name = context.findtext('name')
         for message in context.iter('message'):
-            known[(name, message.findtext('source'))] = message.findtext('translation') or ''
+            translation = message.find('translation')
+            forms = [f.text or '' for f in translation.iter('numerusform')] if translation is not None else []
+            known[(name, message.findtext('source'))] = forms if forms else (message.findtext('translation') or '')
     return known
 
 
@@ -65,13 +72,20 @@ def write_ts(path, language, contexts, known):
     for name in sorted(contexts):
         out.append('<context>')
         out.append(f'    <name>{escape(name)}</name>')
-        for source, (where, line) in sorted(contexts[name].items()):
+        for source, (where, line, numerus) in sorted(contexts[name].items()):
             translation = known.get((name, source), '')
             attr = '' if translation else ' type="unfinished"'
-            out.append('    <message>')
+            out.append('    <message numerus="yes">' if numerus else '    <message>')
             out.append(f'        <location filename="../../{where}" line="{line}"/>')
             out.append(f'        <source>{escape(source)}</source>')
-            out.append(f'        <translation{attr}>{escape(translation)}</translation>')
+            if numerus:
+                forms = translation if isinstance(translation, list) else ['', '']
+                out.append(f'        <translation{attr}>')
+                for form in forms:
+                    out.append(f'            <numerusform>{escape(form)}</numerusform>')
+                out.append('        </translation>')
+            else:
+                out.append(f'        <translation{attr}>{escape(translation)}</translation>')
             out.append('    </message>')
         out.append('</context>')
     out.append('</TS>')

@@ -83,6 +83,11 @@
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
+        <source>&amp;Play</source>
+        <translation>&amp;Lecture</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>&amp;Quit</source>
         <translation>&amp;Quitter</translation>
     </message>
@@ -90,6 +95,11 @@
         <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>&amp;Recordings</source>
         <translation>&amp;Enregistrements</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/MainWindow.ui" line="0"/>
+        <source>&amp;Stop</source>
+        <translation>&amp;Arrêter</translation>
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
@@ -225,36 +235,46 @@
 </context>
 <context>
     <name>Tunora</name>
+    <message>
+        <location filename="../../src/platform/CappedFetch.cpp" line="24"/>
+        <source>%d MB</source>
+        <translation>%d Mo</translation>
+    </message>
+    <message>
+        <location filename="../../src/platform/CappedFetch.cpp" line="25"/>
+        <source>%d kB</source>
+        <translation>%d ko</translation>
+    </message>
     <message numerus="yes">
-        <location filename="../../src/recording/RecordingSummary.cpp" line="9"/>
-        <source>%n download(s)</source>
+        <location filename="../../src/recording/RecordingSummary.cpp" line="7"/>
+        <source>%n downloads</source>
         <translation>
             <numerusform>%n téléchargement</numerusform>
             <numerusform>%n téléchargements</numerusform>
         </translation>
     </message>
     <message>
-        <location filename="../../src/donation/UpdateChecker.cpp" line="76"/>
+        <location filename="../../src/donation/UpdateChecker.cpp" line="40"/>
         <source>A new version of Tunora is available</source>
         <translation>Une nouvelle version de Tunora est disponible</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="137"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="153"/>
         <source>Analysing stream...</source>
         <translation>Analyse du flux...</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="140"/>
+        <location filename="../../src/app/TunoraController.cpp" line="159"/>
         <source>Are you sure you want to quit ?</source>
         <translation>Voulez-vous vraiment quitter ?</translation>
     </message>
     <message>
-        <location filename="../../src/app/StationTableModel.cpp" line="95"/>
+        <location filename="../../src/app/StationTableModel.cpp" line="100"/>
         <source>Bit rate</source>
         <translation>Débit</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="141"/>
+        <location filename="../../src/app/TunoraController.cpp" line="160"/>
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
@@ -264,22 +284,27 @@
         <translation>Choisissez un dossier pour les enregistrements</translation>
     </message>
     <message>
-        <location filename="../../src/donation/UpdateChecker.cpp" line="69"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="70"/>
+        <source>Choose a genre, or search the directory.</source>
+        <translation>Choisissez un genre, ou cherchez dans l’annuaire.</translation>
+    </message>
+    <message>
+        <location filename="../../src/donation/UpdateChecker.cpp" line="33"/>
         <source>Connection error</source>
         <translation>Erreur de connexion</translation>
     </message>
     <message>
-        <location filename="../../src/donation/UpdateChecker.cpp" line="76"/>
+        <location filename="../../src/donation/UpdateChecker.cpp" line="40"/>
         <source>Do you want to download it now ?</source>
         <translation>Voulez-vous la télécharger maintenant ?</translation>
     </message>
     <message>
-        <location filename="../../src/directory/ShoutParser.cpp" line="151"/>
+        <location filename="../../src/directory/ShoutParser.cpp" line="182"/>
         <source>Downloading (%d/%d) ...</source>
         <translation>Téléchargement (%d/%d) ...</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="112"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="160"/>
         <source>Downloading...</source>
         <translation>Téléchargement...</translation>
     </message>
@@ -289,7 +314,7 @@
         <translation>Échec.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="67"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="87"/>
         <source>It looks like you are not connected to the Internet.
 Please dial up your ISP and try again.
 Tunora will exit safely now.</source>
@@ -298,32 +323,52 @@ Connectez-vous à votre fournisseur d'accès et réessayez.
 Tunora va maintenant se fermer proprement.</translation>
     </message>
     <message>
-        <location filename="../../src/app/StationTableModel.cpp" line="94"/>
+        <location filename="../../src/app/StationTableModel.cpp" line="99"/>
         <source>Listeners</source>
         <translation>Auditeurs</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="34"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="52"/>
         <source>Listeners: %@	 -	Servers: %@</source>
         <translation>Auditeurs : %@	 -	Serveurs : %@</translation>
     </message>
     <message>
-        <location filename="../../src/donation/UpdateChecker.cpp" line="77"/>
+        <location filename="../../src/app/TunoraController.cpp" line="115"/>
+        <source>Loading…</source>
+        <translation>Chargement…</translation>
+    </message>
+    <message>
+        <location filename="../../src/donation/UpdateChecker.cpp" line="41"/>
         <source>No</source>
         <translation>Non</translation>
     </message>
     <message>
-        <location filename="../../src/donation/UpdateChecker.cpp" line="72"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="147"/>
+        <source>No stations found</source>
+        <translation>Aucune station trouvée</translation>
+    </message>
+    <message>
+        <location filename="../../src/donation/UpdateChecker.cpp" line="36"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="141"/>
+        <location filename="../../src/platform/CappedFetch.cpp" line="65"/>
+        <source>Only http and https addresses are opened.</source>
+        <translation>Seules les adresses http et https sont ouvertes.</translation>
+    </message>
+    <message>
+        <location filename="../../src/station/Station.cpp" line="143"/>
         <source>Player error.</source>
         <translation>Erreur du lecteur.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="81"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="159"/>
+        <source>Playing</source>
+        <translation>Lecture en cours</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/ApplicationShell.cpp" line="89"/>
         <source>Quit</source>
         <translation>Quitter</translation>
     </message>
@@ -333,7 +378,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Enregistrement</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="140"/>
+        <location filename="../../src/app/TunoraController.cpp" line="159"/>
         <source>Recording in progress...</source>
         <translation>Enregistrement en cours...</translation>
     </message>
@@ -343,17 +388,22 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Annuaire d'exemple</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="120"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="169"/>
+        <source>Search: %@</source>
+        <translation>Recherche : %@</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="168"/>
         <source>Searching...</source>
         <translation>Recherche...</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="76"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="84"/>
         <source>Show Tunora</source>
         <translation>Afficher Tunora</translation>
     </message>
     <message>
-        <location filename="../../src/app/StationTableModel.cpp" line="93"/>
+        <location filename="../../src/app/StationTableModel.cpp" line="98"/>
         <source>Station</source>
         <translation>Station</translation>
     </message>
@@ -368,12 +418,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Arrêté</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="105"/>
+        <location filename="../../src/platform/CappedFetch.cpp" line="101"/>
+        <source>The answer is larger than %@.</source>
+        <translation>La réponse dépasse %@.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="153"/>
         <source>The directory could not be reached.</source>
         <translation>L'annuaire est injoignable.</translation>
     </message>
     <message>
-        <location filename="../../src/directory/ShoutParser.cpp" line="204"/>
+        <location filename="../../src/directory/ShoutParser.cpp" line="235"/>
         <source>The directory could not be reached: %@</source>
         <translation>L'annuaire est injoignable : %@</translation>
     </message>
@@ -393,12 +448,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="142"/>
+        <location filename="../../src/station/Station.cpp" line="144"/>
         <source>The selected radio could not be located.</source>
         <translation>La radio choisie est introuvable.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="144"/>
+        <location filename="../../src/platform/CappedFetch.cpp" line="153"/>
+        <source>The server did not answer in time.</source>
+        <translation>Le serveur n’a pas répondu à temps.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="175"/>
         <source>The station's playlist could not be downloaded.</source>
         <translation>La liste de lecture de la station n'a pas pu être téléchargée.</translation>
     </message>
@@ -408,29 +468,34 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Ce n'est pas une adresse de flux.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="78"/>
+        <location filename="../../src/platform/CappedFetch.cpp" line="61"/>
+        <source>This is not a valid address.</source>
+        <translation>Ce n’est pas une adresse valide.</translation>
+    </message>
+    <message>
+        <location filename="../../src/station/Station.cpp" line="77"/>
         <source>Too many connections</source>
         <translation>Trop de connexions</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="79"/>
+        <location filename="../../src/station/Station.cpp" line="78"/>
         <source>Try again later :-(</source>
         <translation>Réessayez plus tard :-(</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="66"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="86"/>
         <source>Tunora Fatal Error !</source>
         <translation>Erreur fatale de Tunora !</translation>
     </message>
     <message>
-        <location filename="../../src/donation/UpdateChecker.cpp" line="70"/>
+        <location filename="../../src/donation/UpdateChecker.cpp" line="34"/>
         <source>Unable to connect to the upgrade server.
 Please check your internet link status and try again.</source>
         <translation>Impossible de joindre le serveur de mises à jour.
 Vérifiez votre connexion à Internet et réessayez.</translation>
     </message>
     <message>
-        <location filename="../../src/donation/UpdateChecker.cpp" line="77"/>
+        <location filename="../../src/donation/UpdateChecker.cpp" line="41"/>
         <source>Yes</source>
         <translation>Oui</translation>
     </message>

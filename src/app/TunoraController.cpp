@@ -112,7 +112,7 @@ void TunoraController::setUpStationTables()
         connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 &TunoraController::updateStationSelection);
     }
-    shoutcastStreamTable->setPlaceholderText(L("Loading\u2026"));
+    shoutcastStreamTable->setPlaceholderText(L("Loading…"));
     // Click a header to sort by it; a third click goes back to the directory's order.
     QHeaderView *header = shoutcastStreamTable->horizontalHeader();
     header->setSectionsClickable(true);

@@ -3,6 +3,8 @@
 #include "StationTableModel.h"
 #include "ui_MainWindow.h"
 
+#include <QCoreApplication>
+#include <QFileDialog>
 #include <QLocale>
 #include <QTest>
 
@@ -28,6 +30,13 @@ void TestFrench::windowAndMessagesAreFrench()
     QCOMPARE(L("Downloading..."), u"Téléchargement..."_s);
     StationTableModel model;
     QCOMPARE(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), u"Auditeurs"_s);
+    // Qt's own dialogs speak French too, and numbers are written the French way.
+    QFileDialog chooser(nullptr, L("Choose a Folder for Recordings"));
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    QCOMPARE(chooser.windowTitle(), u"Choisissez un dossier pour les enregistrements"_s);
+    QCOMPARE(chooser.labelText(QFileDialog::LookIn), QCoreApplication::translate("QFileDialog", "Look in:"));
+    QVERIFY(chooser.labelText(QFileDialog::LookIn) != u"Look in:"_s);
+    QCOMPARE(QLocale().toString(1629529), u"1\u202f629\u202f529"_s);
 }
 
 QTEST_MAIN(TestFrench)
