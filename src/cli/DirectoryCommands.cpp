@@ -1,7 +1,9 @@
 #include "CliCommands.h"
 
+#include "CliOutput.h"
 #include "ConsoleDialogs.h"
 #include "DirectoryEntry.h"
+#include "HtmlText.h"
 #include "InterfaceParser.h"
 #include "InterfaceParserDelegate.h"
 #include "NSStringEx.h"
@@ -16,6 +18,8 @@
 
 #include <cstdio>
 #include <functional>
+
+using namespace CliOutput;
 
 namespace {
 
@@ -96,37 +100,6 @@ private:
     QString m_reason;
 };
 
-// A field of a tab-separated line: tabs and line breaks become blanks.
-QString field(QString text)
-{
-    for (QChar &c : text) {
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            c = QLatin1Char(' ');
-    }
-    return text;
-}
-
-void printLine(const QStringList &fields)
-{
-    QStringList cleaned;
-    cleaned.reserve(fields.size());
-    for (const QString &f : fields)
-        cleaned.append(field(f));
-    const QByteArray line = cleaned.join(QLatin1Char('\t')).toUtf8() + '\n';
-    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
-}
-
-void printError(const QString &message)
-{
-    std::fprintf(stderr, "tunora-cli: %s\n", qPrintable(field(message)));
-}
-
-int usageError(const char *usage)
-{
-    std::fprintf(stderr, "Usage: tunora-cli %s\n", usage);
-    return CliCommands::kUsage;
-}
-
 // Reads the front page and hands the parser to print; 1 when it cannot be fetched.
 int withFrontPage(const QStringList &args, const char *usage,
                   const std::function<void(const InterfaceParser &)> &print)
@@ -141,6 +114,13 @@ int withFrontPage(const QStringList &args, const char *usage,
     if (session.run() != CliCommands::kOk) {
         printError(QStringLiteral("The directory could not be reached: %1 (%2)")
                        .arg(parser.failureReason(), Settings::directoryBaseURL()));
+        return CliCommands::kUnreachable;
+    }
+    // A page with none of the front page's parts is some other web page.
+    if (parser.quickGenres().isEmpty() && parser.allGenres().isEmpty()
+        && parser.listeners().isEmpty() && parser.servers().isEmpty()) {
+        printError(QStringLiteral("%1: this address serves no directory pages")
+                       .arg(Settings::directoryBaseURL()));
         return CliCommands::kUnreachable;
     }
     print(parser);
@@ -161,8 +141,10 @@ int withListing(const QString &genre, const std::function<void(ShoutParser &)> &
         return CliCommands::kUnreachable;
     }
     for (const DirectoryEntry &e : parser.directorySortedByListeners().value_or(QList<DirectoryEntry>())) {
+        // Names and songs as the window shows them: entities decoded.
         printLine({QString::number(e.rank), QString::number(e.bitrate), e.streamUsage,
-                   e.streamDescription, e.currentSong, e.urlPlaylist});
+                   HtmlText::decodeEntities(e.streamDescription),
+                   HtmlText::decodeEntities(e.currentSong), e.urlPlaylist});
     }
     std::fflush(stdout);
     return CliCommands::kOk;

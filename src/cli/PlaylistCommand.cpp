@@ -1,5 +1,6 @@
 #include "CliCommands.h"
 
+#include "CliOutput.h"
 #include "ConsoleDialogs.h"
 #include "DirectoryEntry.h"
 #include "Network.h"
@@ -42,8 +43,7 @@ int CliCommands::playlist(const QStringList &args)
 {
     const QUrl url = args.size() == 1 ? QUrl(args.first(), QUrl::StrictMode) : QUrl();
     if (!url.isValid() || url.isRelative()) {
-        std::fprintf(stderr, "usage: tunora-cli playlist URL\n");
-        return kUsage;
+        return CliOutput::usageError("playlist URL");
     }
 
     ConsoleDialogs dialogs;

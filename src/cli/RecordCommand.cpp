@@ -1,62 +1,24 @@
 #include "CliCommands.h"
 
+#include "CliOutput.h"
 #include "RecordingStatusText.h"
 #include "Streamripper.h"
+#include "TerminationSignal.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QSocketNotifier>
 #include <QTimer>
 
-#include <cerrno>
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-int g_stopPipe[2] = {-1, -1};
-
-extern "C" void requestStop(int)
-{
-    const int savedErrno = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(g_stopPipe[1], &byte, 1);
-    errno = savedErrno;
-}
-
-// SIGINT and SIGTERM end the recording in order: the handler only writes a
-// byte, which the event loop reads.
-class StopSignals
-{
-public:
-    template <typename F>
-    explicit StopSignals(F onStop)
-    {
-        if (g_stopPipe[0] < 0
-            && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_stopPipe) != 0)
-            return;
-        m_notifier = std::make_unique<QSocketNotifier>(g_stopPipe[0], QSocketNotifier::Read);
-        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [onStop] {
-            char buffer[64];
-            while (::read(g_stopPipe[0], buffer, sizeof buffer) > 0) {
-            }
-            onStop();
-        });
-        struct sigaction action = {};
-        action.sa_handler = requestStop;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        ::sigaction(SIGINT, &action, nullptr);
-        ::sigaction(SIGTERM, &action, nullptr);
-    }
-
-private:
-    std::unique_ptr<QSocketNotifier> m_notifier;
-};
 
 // One output line per status: the ripper's texts may hold line ends of their own.
 QString oneLine(QString text)
@@ -70,8 +32,7 @@ QString oneLine(QString text)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: tunora-cli record ADDRESS FOLDER [--seconds N]\n");
-    return CliCommands::kUsage;
+    return CliOutput::usageError("record ADDRESS FOLDER [--seconds N]");
 }
 
 } // namespace
@@ -79,11 +40,11 @@ int usage()
 int CliCommands::record(const QStringList &args)
 {
     QStringList positional;
-    int seconds = 0;
+    qint64 seconds = 0;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args.at(i) == u"--seconds"_s) {
             bool ok = false;
-            seconds = i + 1 < args.size() ? args.at(i + 1).toInt(&ok) : 0;
+            seconds = i + 1 < args.size() ? args.at(i + 1).toLongLong(&ok) : 0;
             if (!ok || seconds <= 0)
                 return usage();
             ++i;
@@ -100,7 +61,7 @@ int CliCommands::record(const QStringList &args)
     QString error;
     std::unique_ptr<Streamripper> recording = Streamripper::create(positional.at(0), folder, &error);
     if (!recording) {
-        std::fprintf(stderr, "tunora-cli: %s\n", qPrintable(error));
+        CliOutput::printError(error);
         return kUnreachable;
     }
 
@@ -120,13 +81,28 @@ int CliCommands::record(const QStringList &args)
     QEventLoop loop;
     QObject::connect(recording.get(), &Streamripper::changed, &loop, printIfChanged);
     QObject::connect(recording.get(), &Streamripper::ended, &loop, &QEventLoop::quit);
-    QTimer everySecond;
-    everySecond.setInterval(1000);
-    QObject::connect(&everySecond, &QTimer::timeout, &loop, print);
-    everySecond.start();
-    StopSignals stopSignals([&recording] { recording->stopRip(); });
-    if (seconds > 0)
-        QTimer::singleShot(seconds * 1000, &loop, [&recording] { recording->stopRip(); });
+    // The time limit is counted here, not by a timer of its own: a timer
+    // takes at most 2^31 ms, and --seconds may be any length.
+    const QDeadlineTimer limit = seconds > 0 ? QDeadlineTimer(std::chrono::seconds(seconds))
+                                             : QDeadlineTimer(QDeadlineTimer::Forever);
+    QTimer check;
+    check.setInterval(std::chrono::milliseconds(std::clamp<qint64>(seconds * 1000, 1, 1000)));
+    qint64 lastPrint = 0;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (limit.hasExpired() && recording->state() == Streamripper::kRunning)
+            recording->stopRip();
+        if (clock.elapsed() - lastPrint >= 1000) {
+            lastPrint = clock.elapsed();
+            print();
+        }
+    });
+    check.start();
+    // SIGINT and SIGTERM end the recording in order.
+    if (auto *stopSignals = TerminationSignal::install(&loop, {SIGINT, SIGTERM}))
+        QObject::connect(stopSignals, &TerminationSignal::terminationRequested, &loop,
+                         [&recording] { recording->stopRip(); });
 
     print();
     loop.exec();

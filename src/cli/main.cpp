@@ -62,6 +62,12 @@ int main(int argc, char *argv[])
         const int status = c.run(args);
         // Finished downloads delete themselves, and their temporary files, from the event loop.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (embedded && status == CliCommands::kOk
+            && (c.run == CliCommands::list || c.run == CliCommands::search)) {
+            std::fprintf(stderr, "tunora-cli: these addresses are those of the bundled sample "
+                                 "directory, which closes with tunora-cli; run tunora-sampledir "
+                                 "and point TUNORA_DIRECTORY_URL at it to keep one.\n");
+        }
         return status;
     }
     std::fprintf(stderr, "tunora-cli: unknown command '%s'\n", qPrintable(name));

@@ -12,13 +12,18 @@ QStringList candidateFolders()
     const QString fromEnv = qEnvironmentVariable("TUNORA_RESOURCES");
     if (!fromEnv.isEmpty())
         return {fromEnv};
-    if (QCoreApplication::instance()) {
+    const QString programFolder =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    if (!programFolder.isEmpty()) {
         // An installed tree moved as a whole: <prefix>/bin/tunora -> <prefix>/libexec/tunora.
-        folders << QDir(QCoreApplication::applicationDirPath())
-                       .absoluteFilePath(QStringLiteral("../libexec/tunora"));
+        folders << QDir(programFolder).absoluteFilePath(QStringLiteral("../libexec/tunora"));
     }
-    folders << QStringLiteral(TUNORA_INSTALL_LIBEXEC_DIR)
-            << QStringLiteral(TUNORA_BUILD_RESOURCES_DIR);
+    folders << QStringLiteral(TUNORA_INSTALL_LIBEXEC_DIR);
+    // The build tree's copy serves the programs of that build only: an
+    // installed program never runs launchers out of a developer's tree.
+    const QString buildTree = QStringLiteral(TUNORA_BUILD_DIR);
+    if (programFolder == buildTree || programFolder.startsWith(buildTree + QLatin1Char('/')))
+        folders << QStringLiteral(TUNORA_BUILD_RESOURCES_DIR);
     return folders;
 }
 

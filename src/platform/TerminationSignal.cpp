@@ -10,11 +10,18 @@
 
 namespace {
 int g_pipe[2] = {-1, -1};
+// The signals handed to the main thread, one bit each.
+volatile sig_atomic_t g_handled = 0;
+
+bool isHandled(int signalNumber)
+{
+    return signalNumber > 0 && signalNumber < 31 && (g_handled & (1 << signalNumber)) != 0;
 }
+} // namespace
 
 extern "C" void signal_handler(int signalNumber)
 {
-    if (signalNumber != SIGTERM || g_pipe[1] < 0)
+    if (!isHandled(signalNumber) || g_pipe[1] < 0)
         return;
     const int savedErrno = errno;
     const char byte = 1;
@@ -29,7 +36,7 @@ TerminationSignal::TerminationSignal(QObject *parent)
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignal::drain);
 }
 
-TerminationSignal *TerminationSignal::install(QObject *parent)
+TerminationSignal *TerminationSignal::install(QObject *parent, std::initializer_list<int> signalNumbers)
 {
     if (g_pipe[0] < 0) {
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0)
@@ -40,7 +47,12 @@ TerminationSignal *TerminationSignal::install(QObject *parent)
     action.sa_handler = signal_handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
+    for (const int signalNumber : signalNumbers) {
+        if (signalNumber <= 0 || signalNumber >= 31)
+            continue;
+        g_handled = g_handled | (1 << signalNumber);
+        ::sigaction(signalNumber, &action, nullptr);
+    }
     return self;
 }
 

@@ -46,6 +46,8 @@ private Q_SLOTS:
     void shuffledTwelvePageListingFromTheSampleDirectory();
     void unreachableDirectory_data();
     void unreachableDirectory();
+    void webPageIsNoDirectory_data();
+    void webPageIsNoDirectory();
     void usage_data();
     void usage();
 
@@ -127,10 +129,11 @@ void TestCliDirectory::listAndSearchPrintEveryStation_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QStringList>("expected"); // BASE stands for the directory
 
-    const QString first = u"1\t128\t812/1000\tSoul Kitchen &amp; Friends\tAretha - Respect\t"
+    // Names and songs with their entities decoded, as the window shows them.
+    const QString first = u"1\t128\t812/1000\tSoul Kitchen & Friends\tAretha - Respect\t"
                           "BASE/sbin/shoutcast-playlist.pls?rn=71&file=filename.pls"_s;
     const QString second = u"2\t0\t640/700\tMotown Caf\u00e9\t\tBASE/sbin/shoutcast-playlist.pls?rn=9&file=filename.pls"_s;
-    const QString third = u"\t320\t12/50\tLate Night Grooves\tMarvin Gaye - What&#39;s Going On\t"
+    const QString third = u"\t320\t12/50\tLate Night Grooves\tMarvin Gaye - What's Going On\t"
                           "BASE/sbin/shoutcast-playlist.pls?rn=300&file=filename.pls"_s;
     // The display name goes through the genre table ("R&B/Soul" -> "R%26B/Soul").
     QTest::newRow("list, two pages") << QStringList{u"list"_s, u"R&B/Soul"_s}
@@ -204,6 +207,25 @@ void TestCliDirectory::unreachableDirectory()
     QCOMPARE(lines.size(), 1);
     QVERIFY(r.err.endsWith(u'\n'));
     QVERIFY2(lines.first().startsWith(u"tunora-cli: "_s), qPrintable(lines.first()));
+}
+
+void TestCliDirectory::webPageIsNoDirectory_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("genres") << u"genres"_s;
+    QTest::newRow("quick-genres") << u"quick-genres"_s;
+    QTest::newRow("audience") << u"audience"_s;
+}
+
+void TestCliDirectory::webPageIsNoDirectory()
+{
+    QFETCH(QString, command);
+    // The sample service's home page: a web page, but no directory.
+    const QString page = m_sample.baseUrl() + u"/tunora"_s;
+    const Run r = run({command}, page);
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, u"tunora-cli: "_s + page + u": this address serves no directory pages\n"_s);
 }
 
 void TestCliDirectory::usage_data()

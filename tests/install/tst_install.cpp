@@ -126,6 +126,7 @@ private Q_SLOTS:
     void cliReadsTheSampleDirectory_data();
     void cliReadsTheSampleDirectory();
     void cliRecordsWithTheInstalledLauncher();
+    void installedProgramsNeverRunTheBuildTreesLaunchers();
 
 private:
     QString installed(const QString &relative) const { return m_prefix.filePath(relative); }
@@ -274,6 +275,21 @@ void TestInstall::cliRecordsWithTheInstalledLauncher()
     QVERIFY2(cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0,
              QByteArray(out + err).constData());
     QVERIFY(directory.streamBytesSent() > 0);
+}
+
+void TestInstall::installedProgramsNeverRunTheBuildTreesLaunchers()
+{
+    // Without its own launcher, the installed command line says so; the build
+    // tree's copy is for the build's own programs.
+    QVERIFY(QFile::remove(libexec(u"streamripper"_s)));
+    QTemporaryDir folder;
+    QProcess cli;
+    cli.setProcessEnvironment(plainEnvironment(m_env.home()));
+    cli.start(bin(u"tunora-cli"_s), {u"record"_s, u"http://127.0.0.1:9/"_s, folder.path()});
+    QVERIFY(cli.waitForFinished(kRunTimeoutMs));
+    QCOMPARE(cli.exitCode(), 1);
+    QCOMPARE(cli.readAllStandardError(),
+             QByteArray("tunora-cli: The ripper program \"streamripper\" was not found.\n"));
 }
 
 QTEST_GUILESS_MAIN(TestInstall)

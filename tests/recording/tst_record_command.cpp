@@ -82,15 +82,20 @@ void TestRecordCommand::stopsAfterSeconds()
 void TestRecordCommand::stopsOnSignal_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGINT") << SIGINT;
-    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::addColumn<QStringList>("limit");
+    QTest::newRow("SIGINT") << SIGINT << QStringList();
+    QTest::newRow("SIGTERM") << SIGTERM << QStringList();
+    // Longer than a timer can count in milliseconds: the limit is not due yet.
+    QTest::newRow("SIGTERM before a month-long limit") << SIGTERM
+                                                      << QStringList{u"--seconds"_s, u"2600000"_s};
 }
 
 void TestRecordCommand::stopsOnSignal()
 {
     QFETCH(int, signal);
+    QFETCH(QStringList, limit);
     QProcess cli;
-    start(cli, {m_address, m_folder.path()});
+    start(cli, QStringList{m_address, m_folder.path()} + limit);
     // Once the ripper has named the stream it is ready for its end.
     QString seen;
     QTRY_VERIFY_WITH_TIMEOUT((seen += QString::fromUtf8(cli.readAllStandardOutput()))
@@ -154,12 +159,12 @@ void TestRecordCommand::refusals_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("nothing") << QStringList() << 2
-                             << u"usage: tunora-cli record ADDRESS FOLDER [--seconds N]\n"_s;
+                             << u"Usage: tunora-cli record ADDRESS FOLDER [--seconds N]\n"_s;
     QTest::newRow("no folder") << QStringList{u"http://127.0.0.1:1/"_s} << 2
-                               << u"usage: tunora-cli record ADDRESS FOLDER [--seconds N]\n"_s;
+                               << u"Usage: tunora-cli record ADDRESS FOLDER [--seconds N]\n"_s;
     QTest::newRow("seconds not a number")
         << QStringList{u"http://127.0.0.1:1/"_s, u"/tmp"_s, u"--seconds"_s, u"soon"_s} << 2
-        << u"usage: tunora-cli record ADDRESS FOLDER [--seconds N]\n"_s;
+        << u"Usage: tunora-cli record ADDRESS FOLDER [--seconds N]\n"_s;
     QTest::newRow("address read as an option")
         << QStringList{u"-d"_s, u"/tmp"_s} << 1 << u"tunora-cli: This is not a stream address.\n"_s;
     QTest::newRow("not a stream address")

@@ -63,11 +63,11 @@ void TestPlaylistCommand::run_data()
                                        << QByteArray() << QByteArray("Too many connections");
     QTest::newRow("unreachable") << QStringList{closed} << 1 << QByteArray()
                                  << QByteArray(closed.toUtf8() + ": ");
-    QTest::newRow("no argument") << QStringList() << 2 << QByteArray() << QByteArray("usage");
+    QTest::newRow("no argument") << QStringList() << 2 << QByteArray() << QByteArray("Usage: tunora-cli playlist");
     QTest::newRow("two arguments") << QStringList{base + u"/two.pls"_s, u"x"_s} << 2
-                                   << QByteArray() << QByteArray("usage");
+                                   << QByteArray() << QByteArray("Usage: tunora-cli playlist");
     QTest::newRow("not an address") << QStringList{u"two.pls"_s} << 2 << QByteArray()
-                                    << QByteArray("usage");
+                                    << QByteArray("Usage: tunora-cli playlist");
 }
 
 void TestPlaylistCommand::run()
