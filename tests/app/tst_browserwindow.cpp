@@ -315,11 +315,19 @@ void TestBrowserWindow::doubleClickPlaysAndStopEndsIt()
 void TestBrowserWindow::unreachableDirectoryEndsIdleWithAMessage()
 {
     launch();
-    m_server.dropNext(10); // the request and its one retry, however often each is resent
+    // Every copy of the listing's first page fails, the network layer's own
+    // re-sends included, however many there are: held, then dropped.
+    m_server.holdRequests(u"sgenre=Top%2040&"_s);
     QComboBox *quick = m_window->ui().quickGenre;
     QSignalSpy shown(m_controller.get(), &TunoraController::directoryShown);
     Q_EMIT quick->activated(quick->findText(u"Top 40"_s));
-    QVERIFY(shown.wait(30000));
+    while (shown.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.heldRequests() > 0 || !shown.isEmpty(), 30000);
+        if (!shown.isEmpty())
+            break;
+        m_server.dropNext(1);
+        QCOMPARE(m_server.releaseHeld(), 1);
+    }
     Ui::MainWindow &ui = m_window->ui();
     QVERIFY(!ui.progressWheel->isAnimating());
     QVERIFY(quick->isEnabled());
