@@ -18,6 +18,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -200,12 +201,15 @@ void TestController::startUpShowsTheDonationWindowOnlyOnceTheDirectoryAnswered()
 
 void TestController::sigtermEndsTheProgramWithStatusZero()
 {
-    // The program is up once it asks for the front page; the page never comes.
+    // The program is up once it has half of the front page; the rest never
+    // comes. Its partial download must not outlive it.
     LoopbackHttpServer directory;
     QVERIFY(directory.listen());
-    LoopbackHttpServer::Reply silent;
-    silent.neverAnswer = true;
-    directory.setReply(u"/"_s, silent);
+    LoopbackHttpServer::Reply stalled;
+    stalled.body = QByteArray(64 * 1024, 'x');
+    stalled.stallMidBody = true;
+    directory.setReply(u"/"_s, stalled);
+    QTemporaryDir temporary;
     QSignalSpy asked(&directory, &LoopbackHttpServer::requested);
 
     QProcess program;
@@ -213,15 +217,18 @@ void TestController::sigtermEndsTheProgramWithStatusZero()
     env.insert(u"TUNORA_DIRECTORY_URL"_s, directory.baseUrl());
     env.insert(u"TUNORA_UPDATE_FEED_URL"_s, directory.baseUrl() + u"/tunora/updates.xml"_s);
     env.insert(u"HOME"_s, m_env.home());
+    env.insert(u"TMPDIR"_s, temporary.path());
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(TestEnvironment::binaryDir() + u"/src/app/tunora"_s, {});
     QVERIFY(program.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(directory.requests().contains(u"/"_s), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(temporary.path()).isEmpty(), 20000); // the partial page
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     QVERIFY(program.waitForFinished(20000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
+    QVERIFY(QDir(temporary.path()).isEmpty());
 }
 
 QTEST_MAIN(TestController)

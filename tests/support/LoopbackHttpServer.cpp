@@ -51,9 +51,13 @@ void LoopbackHttpServer::onNewConnection()
                 return;
             QByteArray head = "HTTP/1.0 " + QByteArray::number(reply.status) + " Status\r\n"
                 + "Content-Type: text/html\r\n"
-                + "Content-Length: " + QByteArray::number(reply.body.size() + (reply.closeBeforeBody ? 1000 : 0)) + "\r\n"
+                + "Content-Length: " + QByteArray::number(reply.body.size() + (reply.closeBeforeBody || reply.stallMidBody ? 1000 : 0)) + "\r\n"
                 + reply.extraHeaders + "Connection: close\r\n\r\n";
             socket->write(head);
+            if (reply.stallMidBody) {
+                socket->write(reply.body.left(reply.body.size() / 2));
+                return;
+            }
             if (!reply.closeBeforeBody)
                 socket->write(reply.body);
             else

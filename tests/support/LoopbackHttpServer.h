@@ -18,6 +18,7 @@ public:
         QByteArray extraHeaders; // "Name: value\r\n" lines
         bool closeBeforeBody = false; // headers promise the body, then the connection drops
         bool neverAnswer = false;
+        bool stallMidBody = false; // headers and half the body, then the connection stays open
     };
 
     explicit LoopbackHttpServer(QObject *parent = nullptr);
