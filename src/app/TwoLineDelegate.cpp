@@ -1,5 +1,7 @@
 #include "TwoLineDelegate.h"
 
+#include "DimmedText.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QTextDocument>
@@ -16,8 +18,7 @@ void layOut(QTextDocument &doc, const QStyleOptionViewItem &opt, const QString &
     const QString first = lineBreak < 0 ? text : text.left(lineBreak);
     const QString second = lineBreak < 0 ? QString() : text.mid(lineBreak + 1);
     const QColor main = opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
-    // The theme's own dimmed text colour: readable on light and dark themes alike.
-    const QColor gray = selected ? main : opt.palette.color(QPalette::PlaceholderText);
+    const QColor gray = DimmedText::color(opt.palette, selected);
     doc.setDocumentMargin(0);
     doc.setDefaultFont(opt.font);
     doc.setHtml(QStringLiteral("<div style=\"white-space:pre; color:%1\">%2<br><span style=\"color:%3\">%4</span></div>")

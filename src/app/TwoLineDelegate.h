@@ -3,7 +3,7 @@
 #include <QStyledItemDelegate>
 
 // Draws a cell's text as two lines: the first in the normal colour, the rest
-// (after the first line break) dimmed, in the theme's placeholder colour.
+// (after the first line break) dimmed towards the background.
 class TwoLineDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "RecordingStateDelegate.h"
 
+#include "DimmedText.h"
+
 #include "RecordingStatusText.h"
 #include "RecordingTableModel.h"
 
@@ -9,8 +11,6 @@
 namespace {
 
 constexpr int kMargin = 4;
-// How far the second line's colour moves from the text towards the background.
-constexpr double kSecondLineBlend = 0.35;
 
 // The ripper's texts may carry carriage returns and line feeds; each line is drawn as one.
 QString oneLine(QString text)
@@ -33,11 +33,7 @@ QFont RecordingStateDelegate::secondLineFont(const QFont &base)
 
 QColor RecordingStateDelegate::secondLineColor(const QPalette &palette, bool selected)
 {
-    const QColor text = palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
-    const QColor back = palette.color(selected ? QPalette::Highlight : QPalette::Base);
-    const auto blend = [](float from, float to) { return from + (to - from) * float(kSecondLineBlend); };
-    return QColor::fromRgbF(blend(text.redF(), back.redF()), blend(text.greenF(), back.greenF()),
-                            blend(text.blueF(), back.blueF()));
+    return DimmedText::color(palette, selected);
 }
 
 void RecordingStateDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
