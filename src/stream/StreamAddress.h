@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+// One address to play or record, as the address resolution found it.
+struct StreamAddress
+{
+    QUrl url;
+    // An HLS playlist: played through the player's FFmpeg layer and recorded
+    // by ffmpeg; never tapped, no song titles.
+    bool hls = false;
+    // What the playlist called it, if anything.
+    QString title;
+
+    bool operator==(const StreamAddress &) const = default;
+};
+
+using StreamAddresses = QList<StreamAddress>;
