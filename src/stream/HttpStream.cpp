@@ -1,0 +1,409 @@
+#include "HttpStream.h"
+
+#include "Localisation.h"
+#include "Network.h"
+#include "Settings.h"
+
+#include <QFile>
+#include <QSslConfiguration>
+#include <QSslSocket>
+
+namespace {
+
+constexpr qsizetype kMaxHead = 64 * 1024;
+constexpr qint64 kReadChunk = 64 * 1024;
+// Chunk states besides "bytes left in this chunk".
+constexpr qint64 kChunkSizeDue = -1;
+constexpr qint64 kChunkEndDue = -2;
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+QUrl asHttp(QUrl url)
+{
+    if (url.scheme().compare(QLatin1StringView("icy"), Qt::CaseInsensitive) == 0)
+        url.setScheme(QStringLiteral("http"));
+    return url;
+}
+
+// The system's certificates and, for tests and private servers, those of
+// the file TUNORA_EXTRA_CA_CERTS names.
+QSslConfiguration tlsConfiguration()
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    const QString extra = qEnvironmentVariable("TUNORA_EXTRA_CA_CERTS");
+    if (!extra.isEmpty())
+        configuration.addCaCertificates(extra);
+    return configuration;
+}
+
+} // namespace
+
+HttpStream::HttpStream(const QUrl &url, QObject *parent)
+    : QObject(parent), m_url(url), m_stallTimeoutMs(Network::kTransferTimeoutMs)
+{
+    m_stallTimer.setSingleShot(true);
+    connect(&m_stallTimer, &QTimer::timeout, this, [this] {
+        fail(Failure::TimedOut, L("The server did not answer in time."));
+    });
+}
+
+HttpStream::~HttpStream()
+{
+    dropSocket();
+}
+
+bool HttpStream::isFetchable(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.isRelative() && !url.host().isEmpty()
+        && (scheme == QLatin1StringView("http") || scheme == QLatin1StringView("https")
+            || scheme == QLatin1StringView("icy"));
+}
+
+void HttpStream::setRequestHeader(const QByteArray &name, const QByteArray &value)
+{
+    m_requestHeaders.append({name, value});
+}
+
+QByteArray HttpStream::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : m_headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+QByteArray HttpStream::readAll()
+{
+    return std::exchange(m_body, {});
+}
+
+QByteArray HttpStream::read(qint64 maxBytes)
+{
+    const QByteArray part = m_body.left(maxBytes);
+    m_body.remove(0, part.size());
+    return part;
+}
+
+void HttpStream::start()
+{
+    if (m_state != State::Idle)
+        return;
+    if (!m_url.isValid() || m_url.isRelative()) {
+        m_state = State::Done;
+        QMetaObject::invokeMethod(this, [this] {
+            fail(Failure::InvalidAddress, L("This is not a valid address."));
+        }, Qt::QueuedConnection);
+        return;
+    }
+    if (!isFetchable(m_url)) {
+        m_state = State::Done;
+        QMetaObject::invokeMethod(this, [this] {
+            fail(Failure::UnsupportedScheme, L("Only http and https addresses are opened."));
+        }, Qt::QueuedConnection);
+        return;
+    }
+    connectTo(asHttp(m_url));
+}
+
+void HttpStream::abort()
+{
+    m_finished = true;
+    m_stallTimer.stop();
+    m_state = State::Done;
+    dropSocket();
+}
+
+void HttpStream::connectTo(const QUrl &url)
+{
+    dropSocket();
+    m_current = url;
+    m_state = State::Connecting;
+    m_raw.clear();
+    m_headers.clear();
+    m_status = 0;
+    m_icy = false;
+    m_socket = new QSslSocket(this);
+    connect(m_socket, &QSslSocket::readyRead, this, &HttpStream::onReadyRead);
+    connect(m_socket, &QSslSocket::disconnected, this, &HttpStream::onDisconnected);
+    connect(m_socket, &QSslSocket::errorOccurred, this, &HttpStream::onSocketError);
+    const bool tls = url.scheme().compare(QLatin1StringView("https"), Qt::CaseInsensitive) == 0;
+    const quint16 port = quint16(url.port(tls ? 443 : 80));
+    restartStallTimer();
+    if (tls) {
+        connect(m_socket, &QSslSocket::encrypted, this, &HttpStream::sendRequest);
+        m_socket->setSslConfiguration(tlsConfiguration());
+        m_socket->connectToHostEncrypted(url.host(), port);
+    } else {
+        connect(m_socket, &QSslSocket::connected, this, &HttpStream::sendRequest);
+        m_socket->connectToHost(url.host(), port);
+    }
+}
+
+void HttpStream::sendRequest()
+{
+    const QUrl &url = m_current;
+    QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
+    if (target.isEmpty())
+        target = "/";
+    if (url.hasQuery())
+        target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+    if (host.contains(':'))
+        host = '[' + host + ']';
+    if (url.port() != -1)
+        host += ':' + QByteArray::number(url.port());
+    QByteArray request = "GET " + target + " HTTP/1.0\r\nHost: " + host
+        + "\r\nUser-Agent: Tunora/" + Settings::applicationVersion().toLatin1()
+        + "\r\nAccept: */*\r\n";
+    for (const auto &[name, value] : std::as_const(m_requestHeaders))
+        request += name + ": " + value + "\r\n";
+    request += "\r\n";
+    m_state = State::Head;
+    m_socket->write(request);
+}
+
+void HttpStream::restartStallTimer()
+{
+    if (m_stallTimeoutMs > 0)
+        m_stallTimer.start(m_stallTimeoutMs);
+}
+
+void HttpStream::onReadyRead()
+{
+    if (!m_socket || m_state == State::Done)
+        return;
+    restartStallTimer();
+    if (m_state == State::Head) {
+        m_raw += m_socket->readAll();
+        if (!parseHead())
+            return;
+    }
+    const QPointer<HttpStream> alive(this);
+    while (m_socket && m_state == State::Body && m_socket->bytesAvailable() > 0) {
+        takeBody(m_socket->read(kReadChunk));
+        if (!alive)
+            return;
+    }
+}
+
+// Returns whether the body follows now.
+bool HttpStream::parseHead()
+{
+    qsizetype end = m_raw.indexOf("\r\n\r\n");
+    qsizetype skip = 4;
+    const qsizetype bareEnd = m_raw.indexOf("\n\n");
+    if (bareEnd >= 0 && (end < 0 || bareEnd < end)) {
+        end = bareEnd;
+        skip = 2;
+    }
+    if (end < 0) {
+        if (m_raw.size() > kMaxHead)
+            fail(Failure::BadAnswer, L("The server's answer cannot be read."));
+        return false;
+    }
+    const QList<QByteArray> lines = m_raw.left(end).split('\n');
+    const QList<QByteArray> status = lines.constFirst().trimmed().split(' ');
+    const QByteArray protocol = status.value(0);
+    bool ok = false;
+    const int code = status.value(1).toInt(&ok);
+    if (!ok || code < 100 || code > 999 || !(protocol.startsWith("HTTP/") || protocol == "ICY")) {
+        fail(Failure::BadAnswer, L("The server's answer cannot be read."));
+        return false;
+    }
+    m_status = code;
+    m_icy = protocol == "ICY";
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            m_headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    }
+    const QByteArray rest = m_raw.mid(end + skip);
+    m_raw.clear();
+
+    if (isRedirect(m_status) && !header("Location").isEmpty())
+        return followRedirect();
+
+    bool lengthOk = false;
+    const qint64 length = header("Content-Length").toLongLong(&lengthOk);
+    m_contentLength = lengthOk && length >= 0 ? length : -1;
+    m_chunked = header("Transfer-Encoding").toLower().contains("chunked");
+    m_chunkLeft = kChunkSizeDue;
+    m_bodyReceived = 0;
+    m_state = State::Body;
+    const QPointer<HttpStream> alive(this);
+    Q_EMIT headersReceived();
+    if (!alive || m_state != State::Body)
+        return false;
+    if (!rest.isEmpty())
+        takeBody(rest);
+    return alive && m_state == State::Body;
+}
+
+bool HttpStream::followRedirect()
+{
+    const QUrl next = m_current.resolved(QUrl::fromEncoded(header("Location")));
+    const bool downgrade = m_current.scheme() == QLatin1StringView("https")
+        && next.scheme() != QLatin1StringView("https");
+    if (!isFetchable(next)) {
+        fail(Failure::UnsupportedScheme, L("Only http and https addresses are opened."));
+        return false;
+    }
+    if (++m_redirects > kMaxRedirects || downgrade) {
+        fail(Failure::TooManyRedirects, L("The server sends the request elsewhere too often."));
+        return false;
+    }
+    // A fresh connection from the next event: this one is inside its own signal.
+    QMetaObject::invokeMethod(this, [this, next] { connectTo(asHttp(next)); }, Qt::QueuedConnection);
+    m_state = State::Connecting;
+    dropSocket();
+    return false;
+}
+
+void HttpStream::takeBody(const QByteArray &bytes)
+{
+    if (m_chunked) {
+        m_raw += bytes;
+        if (!takeChunked())
+            return;
+    } else {
+        qint64 usable = bytes.size();
+        if (m_contentLength >= 0)
+            usable = std::min<qint64>(usable, m_contentLength - m_bodyReceived);
+        m_bodyReceived += usable;
+        m_body += bytes.left(usable);
+    }
+    const QPointer<HttpStream> alive(this);
+    if (!m_body.isEmpty())
+        Q_EMIT readyRead();
+    if (alive && m_state == State::Body && m_contentLength >= 0 && m_bodyReceived >= m_contentLength)
+        complete();
+}
+
+// Takes whole chunks out of m_raw; returns false once the fetch has ended.
+bool HttpStream::takeChunked()
+{
+    for (;;) {
+        if (m_chunkLeft == kChunkSizeDue) {
+            const qsizetype lineEnd = m_raw.indexOf('\n');
+            if (lineEnd < 0) {
+                if (m_raw.size() > 1024)
+                    fail(Failure::BadAnswer, L("The server's answer cannot be read."));
+                return m_state == State::Body;
+            }
+            bool ok = false;
+            const qint64 size = m_raw.left(lineEnd).split(';').constFirst().trimmed().toLongLong(&ok, 16);
+            m_raw.remove(0, lineEnd + 1);
+            if (!ok || size < 0) {
+                fail(Failure::BadAnswer, L("The server's answer cannot be read."));
+                return false;
+            }
+            if (size == 0) {
+                // The last chunk: trailers are of no interest.
+                if (!m_body.isEmpty()) {
+                    const QPointer<HttpStream> alive(this);
+                    Q_EMIT readyRead();
+                    if (!alive)
+                        return false;
+                }
+                complete();
+                return false;
+            }
+            m_chunkLeft = size;
+        } else if (m_chunkLeft == kChunkEndDue) {
+            const qsizetype lineEnd = m_raw.indexOf('\n');
+            if (lineEnd < 0)
+                return true;
+            m_raw.remove(0, lineEnd + 1);
+            m_chunkLeft = kChunkSizeDue;
+        } else {
+            if (m_raw.isEmpty())
+                return true;
+            const qsizetype n = std::min<qint64>(m_chunkLeft, m_raw.size());
+            m_body += m_raw.left(n);
+            m_raw.remove(0, n);
+            m_bodyReceived += n;
+            m_chunkLeft -= n;
+            if (m_chunkLeft == 0)
+                m_chunkLeft = kChunkEndDue;
+        }
+    }
+}
+
+void HttpStream::onDisconnected()
+{
+    if (m_state == State::Done || m_state == State::Connecting)
+        return;
+    // Whatever is still buffered belongs to the answer.
+    if (m_socket && m_socket->bytesAvailable() > 0)
+        onReadyRead();
+    if (m_state == State::Head) {
+        fail(m_raw.isEmpty() ? Failure::NoAnswer : Failure::BadAnswer,
+             m_raw.isEmpty() ? L("The server closed the connection without an answer.")
+                             : L("The server's answer cannot be read."));
+        return;
+    }
+    if (m_state != State::Body)
+        return;
+    if (m_chunked || (m_contentLength >= 0 && m_bodyReceived < m_contentLength)) {
+        fail(Failure::Interrupted, L("The answer broke off."));
+        return;
+    }
+    complete();
+}
+
+void HttpStream::onSocketError()
+{
+    if (!m_socket || m_state == State::Done)
+        return;
+    if (m_socket->error() == QAbstractSocket::RemoteHostClosedError) {
+        onDisconnected();
+        return;
+    }
+    if (m_state == State::Body) {
+        // Bytes already taken stand; the end is a broken transfer.
+        fail(Failure::Interrupted, m_socket->errorString());
+        return;
+    }
+    fail(Failure::NoAnswer, m_socket->errorString());
+}
+
+void HttpStream::fail(Failure failure, const QString &why)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_failure = failure;
+    m_errorString = why;
+    m_state = State::Done;
+    m_stallTimer.stop();
+    dropSocket();
+    Q_EMIT finished();
+}
+
+void HttpStream::complete()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_state = State::Done;
+    m_stallTimer.stop();
+    dropSocket();
+    Q_EMIT finished();
+}
+
+void HttpStream::dropSocket()
+{
+    if (!m_socket)
+        return;
+    QSslSocket *socket = m_socket;
+    m_socket = nullptr;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}

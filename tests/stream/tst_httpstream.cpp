@@ -1,0 +1,156 @@
+#include "HttpStream.h"
+#include "LoopbackHttpServer.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using Failure = HttpStream::Failure;
+
+namespace {
+
+// Answers each path with exact bytes, then closes (or, for an empty answer,
+// stays silent). Keeps the request heads it saw.
+class RawServer : public QObject
+{
+public:
+    RawServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                    QByteArray &head = m_partial[socket];
+                    head += socket->readAll();
+                    if (!head.contains("\r\n\r\n"))
+                        return;
+                    heads.append(head);
+                    const QByteArray path = head.split(' ').value(1);
+                    const QByteArray answer = answers.value(path);
+                    if (answer.isEmpty())
+                        return; // silent
+                    socket->write(answer);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString url(const QString &path) const
+    {
+        return u"http://127.0.0.1:%1%2"_s.arg(m_server.serverPort()).arg(path);
+    }
+
+    QHash<QByteArray, QByteArray> answers;
+    QByteArrayList heads;
+
+private:
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_partial;
+};
+
+} // namespace
+
+class TestHttpStream : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void answers_data();
+    void answers();
+    void requestNamesItsHostAndExtraHeaders();
+};
+
+void TestHttpStream::answers_data()
+{
+    QTest::addColumn<QByteArray>("answer"); // to "/"; empty: never answers
+    QTest::addColumn<QString>("address");   // "" for the server's "/"
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("icy");
+    QTest::addColumn<QByteArray>("body");
+
+    const int none = int(Failure::None);
+    QTest::newRow("plain, with length") << QByteArray("HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA")
+                                        << QString() << none << 200 << false << QByteArray("hello");
+    QTest::newRow("ICY status, body until close")
+        << QByteArray("ICY 200 OK\r\nicy-name: Radio\r\ncontent-type: audio/mpeg\r\n\r\n\xff\xfb\x90")
+        << QString() << none << 200 << true << QByteArray("\xff\xfb\x90");
+    QTest::newRow("chunked") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                           "5\r\nhello\r\n6;x=y\r\n world\r\n0\r\n\r\n")
+                             << QString() << none << 200 << false << QByteArray("hello world");
+    QTest::newRow("line feeds only") << QByteArray("HTTP/1.0 200 OK\nContent-Length: 2\n\nok")
+                                     << QString() << none << 200 << false << QByteArray("ok");
+    QTest::newRow("error status is an answer") << QByteArray("HTTP/1.0 404 Not Found\r\n\r\nnope")
+                                               << QString() << none << 404 << false << QByteArray("nope");
+    QTest::newRow("relative redirect") << QByteArray("HTTP/1.0 302 Found\r\nLocation: /target\r\n\r\n")
+                                       << QString() << none << 200 << false << QByteArray("arrived");
+    QTest::newRow("redirect to a local file")
+        << QByteArray("HTTP/1.0 302 Found\r\nLocation: file:///etc/passwd\r\n\r\n") << QString()
+        << int(Failure::UnsupportedScheme) << 302 << false << QByteArray();
+    QTest::newRow("redirect loop") << QByteArray("HTTP/1.0 301 Moved\r\nLocation: /\r\n\r\n") << QString()
+                                   << int(Failure::TooManyRedirects) << 301 << false << QByteArray();
+    QTest::newRow("body shorter than announced")
+        << QByteArray("HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc") << QString()
+        << int(Failure::Interrupted) << 200 << false << QByteArray("abc");
+    QTest::newRow("not an answer") << QByteArray("SSH-2.0-OpenSSH\r\n\r\n") << QString()
+                                   << int(Failure::BadAnswer) << 0 << false << QByteArray();
+    QTest::newRow("silent") << QByteArray() << QString() << int(Failure::TimedOut) << 0 << false
+                            << QByteArray();
+    QTest::newRow("closed port") << QByteArray()
+                                 << u"http://127.0.0.1:%1/"_s.arg(LoopbackHttpServer::closedPort())
+                                 << int(Failure::NoAnswer) << 0 << false << QByteArray();
+    QTest::newRow("local file") << QByteArray() << u"file:///etc/passwd"_s
+                                << int(Failure::UnsupportedScheme) << 0 << false << QByteArray();
+    QTest::newRow("option-like") << QByteArray() << u"-ao"_s << int(Failure::InvalidAddress) << 0
+                                 << false << QByteArray();
+}
+
+void TestHttpStream::answers()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, address);
+    QFETCH(int, failure);
+    QFETCH(int, status);
+    QFETCH(bool, icy);
+    QFETCH(QByteArray, body);
+
+    RawServer server;
+    server.answers.insert("/", answer);
+    server.answers.insert("/target", "HTTP/1.0 200 OK\r\n\r\narrived");
+    HttpStream stream(QUrl(address.isEmpty() ? server.url(u"/"_s) : address));
+    stream.setStallTimeout(1000);
+    QByteArray received;
+    connect(&stream, &HttpStream::readyRead, &stream, [&] { received += stream.readAll(); });
+    QSignalSpy finished(&stream, &HttpStream::finished);
+    stream.start();
+    QCOMPARE(finished.size(), 0); // never from inside start()
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(int(stream.failure()), failure);
+    QCOMPARE(stream.errorString().isEmpty(), failure == int(Failure::None));
+    QCOMPARE(stream.status(), status);
+    QCOMPARE(stream.isIcy(), icy);
+    QCOMPARE(received, body);
+    QCOMPARE(finished.size(), 1);
+}
+
+void TestHttpStream::requestNamesItsHostAndExtraHeaders()
+{
+    RawServer server;
+    server.answers.insert("/stream?x=1", "ICY 200 OK\r\n\r\n");
+    HttpStream stream(QUrl(server.url(u"/stream?x=1"_s)));
+    stream.setRequestHeader("Icy-MetaData", "1");
+    QSignalSpy finished(&stream, &HttpStream::finished);
+    stream.start();
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(server.heads.size(), 1);
+    const QByteArray head = server.heads.constFirst();
+    QVERIFY(head.startsWith("GET /stream?x=1 HTTP/1.0\r\n"));
+    QVERIFY(head.contains("\r\nHost: 127.0.0.1:"));
+    QVERIFY(head.contains("\r\nIcy-MetaData: 1\r\n"));
+    QVERIFY(head.contains("\r\nUser-Agent: Tunora/"));
+}
+
+QTEST_GUILESS_MAIN(TestHttpStream)
+#include "tst_httpstream.moc"
