@@ -64,6 +64,15 @@ void ApplicationShell::start()
         connect(signal, &TerminationSignal::terminationRequested, this,
                 [] { Termination::request(); });
     setUpTrayIcon();
+    // The live song in the window's title and the tray icon's tip.
+    const QString idleTitle = m_window->windowTitle();
+    connect(m_controller, &TunoraController::nowPlayingChanged, this,
+            [this, idleTitle](const NowPlaying &nowPlaying) {
+                m_window->setWindowTitle(nowPlaying.windowTitle(idleTitle));
+                if (m_tray)
+                    m_tray->setToolTip(nowPlaying.line().isEmpty() ? QStringLiteral("Tunora")
+                                                                   : nowPlaying.line());
+            });
 
     m_window->show();
     // The donation window and the update check wait for the directory's

@@ -3,6 +3,7 @@
 #include "DirectoryEntry.h"
 #include "GenreNode.h"
 #include "InterfaceParserDelegate.h"
+#include "NowPlaying.h"
 #include "ShoutParserDelegate.h"
 #include "ShoutParserHost.h"
 #include "StationDelegate.h"
@@ -91,6 +92,7 @@ public:
     void stationDidStopPlaying(Station *station) override;
     void stationDidFailToLoad(Station *station, const QString &reason) override;
     const std::optional<QList<DirectoryEntry>> &shoutcastDirectory() const { return m_shoutcastDirectory; }
+    const NowPlaying &nowPlaying() const { return m_nowPlaying; }
     std::shared_ptr<Station> currentStation() const { return m_currentStation; }
     std::shared_ptr<Station> selectedStation() const { return m_selectedStation; }
     void setCurrentStation(std::shared_ptr<Station> station);
@@ -114,6 +116,8 @@ Q_SIGNALS:
     void directoryShown();
     // A row of the table on the selected tab is selected, or none is.
     void stationSelectionChanged(bool selected);
+    // The station playing, or its live song, changed (empty: nothing plays).
+    void nowPlayingChanged(const NowPlaying &nowPlaying);
 
 private:
     void setBusy(const QString &progressText);
@@ -122,6 +126,7 @@ private:
     void showListed(const QString &quickGenreText, const QString &placeholder);
     void setUpStationTables();
     void updateStationSelection();
+    void setNowPlaying(const NowPlaying &nowPlaying);
     QString selectedTabIdentifier() const;
     int selectedRow(QTableView *table) const;
 
@@ -155,6 +160,7 @@ private:
     StationTableModel *m_personalModel = nullptr;
 
     bool m_canHideWindow = false;
+    NowPlaying m_nowPlaying;
     // The quick-genre box had the focus when a fetch disabled it.
     bool m_quickGenreHadFocus = false;
 };

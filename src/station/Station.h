@@ -67,6 +67,10 @@ public:
     StationDelegate *delegate() const { return m_delegate; }
     void setDelegate(StationDelegate *delegate) { m_delegate = delegate; }
 
+Q_SIGNALS:
+    // The song the stream itself announces now (cleaned for display).
+    void titleChanged(const QString &title);
+
 private:
     void replacePlayer(PlayerProcess *player);
 
