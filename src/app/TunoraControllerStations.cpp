@@ -5,7 +5,7 @@
 #include "Localisation.h"
 #include "MainWindow.h"
 #include "ProgressWheel.h"
-#include "ShoutParser.h"
+#include "DirectorySource.h"
 #include "Station.h"
 #include "StationFilter.h"
 #include "StationOrder.h"
@@ -49,7 +49,7 @@ void TunoraController::prepareShoutcastDirectory()
     const int tag = tagData.isValid() ? tagData.toInt() : -1;
 
     QList<DirectoryEntry> shown = StationFilter::apply(
-        m_shoutParser->directorySortedByListeners().value_or(QList<DirectoryEntry>()), filter, tag);
+        m_source->stations().value_or(QList<DirectoryEntry>()), filter, tag);
     if (shoutcastStreamTable) {
         const QHeaderView *header = shoutcastStreamTable->horizontalHeader();
         shown = StationOrder::sorted(std::move(shown),

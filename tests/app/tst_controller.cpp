@@ -1,4 +1,5 @@
 #include "ApplicationShell.h"
+#include "ClassicDirectorySource.h"
 #include "DonationController.h"
 #include "LoopbackHttpServer.h"
 #include "MainWindow.h"
@@ -57,8 +58,11 @@ void TestController::registersItselfBeforeMakingTheParsers()
     auto controller = std::make_unique<TunoraController>();
     QCOMPARE(theController, controller.get());
     QCOMPARE(TunoraController::getInstance(), controller.get());
-    QVERIFY(controller->shoutParser());
-    QVERIFY(controller->interfaceBuilder());
+    // Until told otherwise it browses the classic directory, whose source
+    // owns the directory-page parser from the start.
+    const auto *classic = qobject_cast<ClassicDirectorySource *>(controller->directorySource());
+    QVERIFY(classic);
+    QVERIFY(classic->shoutParser());
     QVERIFY(controller->genre().isNull());
     QVERIFY(!controller->shoutcastDirectory());
     QVERIFY(!controller->currentStation());
@@ -124,16 +128,22 @@ void TestController::closeButtonHidesOrMinimises()
 
 void TestController::unreachableDirectoryShowsTheFatalAlertThenQuits_data()
 {
+    QTest::addColumn<bool>("sampleOffered");
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("quitRequests");
-    QTest::newRow("default button quits") << int(Dialogs::DefaultButton) << 1;
-    QTest::newRow("any other answer does not") << int(Dialogs::AlternateButton) << 0;
+    QTest::addColumn<int>("sampleChosen");
+    QTest::newRow("default button quits") << false << int(Dialogs::DefaultButton) << 1 << 0;
+    QTest::newRow("any other answer does not") << false << int(Dialogs::AlternateButton) << 0 << 0;
+    QTest::newRow("sample offered, Quit") << true << int(Dialogs::DefaultButton) << 1 << 0;
+    QTest::newRow("sample offered and chosen") << true << int(Dialogs::AlternateButton) << 0 << 1;
 }
 
 void TestController::unreachableDirectoryShowsTheFatalAlertThenQuits()
 {
+    QFETCH(bool, sampleOffered);
     QFETCH(int, answer);
     QFETCH(int, quitRequests);
+    QFETCH(int, sampleChosen);
     int quits = 0;
     Termination::setHandler([&quits] { ++quits; });
     m_dialogs.clear();
@@ -141,7 +151,9 @@ void TestController::unreachableDirectoryShowsTheFatalAlertThenQuits()
     Settings::setDirectoryBaseURL(u"http://127.0.0.1:%1"_s.arg(LoopbackHttpServer::closedPort()));
 
     TunoraController controller;
+    controller.setSampleDirectoryOffered(sampleOffered);
     QSignalSpy failed(&controller, &TunoraController::interfaceFailed);
+    QSignalSpy sample(&controller, &TunoraController::sampleDirectoryChosen);
     controller.applicationDidFinishLaunching();
     QVERIFY(failed.wait(20000));
     const ScriptedDialogs::Shown alert = m_dialogs.shown().first();
@@ -149,10 +161,10 @@ void TestController::unreachableDirectoryShowsTheFatalAlertThenQuits()
     QCOMPARE(alert.title, u"Tunora Fatal Error !"_s);
     QCOMPARE(alert.message, u"It looks like you are not connected to the Internet.\n"
                             "Please dial up your ISP and try again.\nTunora will exit safely now."_s);
-    QVERIFY(alert.defaultButton.isEmpty());
-    QVERIFY(alert.alternateButton.isEmpty());
+    QVERIFY(alert.defaultButton.isEmpty()); // the platform's own: "Quit"'s place
+    QCOMPARE(alert.alternateButton, sampleOffered ? u"Use the Sample Directory"_s : QString());
     QCOMPARE(quits, quitRequests);
-    QVERIFY(!controller.interfaceBuilder());
+    QCOMPARE(sample.size(), sampleChosen);
     Termination::setHandler({});
     Settings::setDirectoryBaseURL(QString());
 }
