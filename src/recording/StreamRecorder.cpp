@@ -7,7 +7,7 @@
 #include "RecordingSummary.h"
 #include "RecordingTableModel.h"
 #include "Station.h"
-#include "StreamAddress.h"
+#include "TypedAddress.h"
 #include "Streamripper.h"
 #include "ui_NewRecordingPanel.h"
 #include "ui_RecorderWindow.h"
@@ -122,7 +122,7 @@ void StreamRecorder::recordStation(Station *station)
 
 void StreamRecorder::recordWithURL()
 {
-    const std::optional<QString> address = StreamAddress::recordable(m_panelUi->urlField->text());
+    const std::optional<QString> address = TypedAddress::recordable(m_panelUi->urlField->text());
     if (!address) {
         m_panelUi->messageField->setText(L("This is not a stream address."));
         m_panelUi->messageField->show();

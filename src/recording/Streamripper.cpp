@@ -4,7 +4,7 @@
 #include "Localisation.h"
 #include "RecordedSize.h"
 #include "Resources.h"
-#include "StreamAddress.h"
+#include "TypedAddress.h"
 #include "TNTaskWrapper.h"
 
 using namespace Qt::StringLiterals;
@@ -39,7 +39,7 @@ std::unique_ptr<Streamripper> Streamripper::create(const QString &streamUrl, con
     // The last guard: the ripper takes its first argument for the address and
     // has no end of options, so an empty text or one beginning with "-" must
     // never reach it. Callers with a window check the address first.
-    const std::optional<QString> address = StreamAddress::recordable(streamUrl);
+    const std::optional<QString> address = TypedAddress::recordable(streamUrl);
     if (!address)
         return fail(L("This is not a stream address."));
 

@@ -26,7 +26,7 @@ public:
 
     // Starts recording the stream at streamUrl into folder; the result is
     // running. Null, with the reason in *error, when the address is not one
-    // the ripper may be given (see StreamAddress: an empty text or one the
+    // the ripper may be given (see TypedAddress: an empty text or one the
     // ripper would read as an option never reaches it) or the ripper cannot
     // be started.
     static std::unique_ptr<Streamripper> create(const QString &streamUrl, const QString &folder,
