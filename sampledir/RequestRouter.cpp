@@ -4,6 +4,7 @@
 #include "DirectoryPages.h"
 #include "HttpRequest.h"
 #include "IcyStream.h"
+#include "ListenRoutes.h"
 #include "PlaylistFile.h"
 #include "SitePages.h"
 #include "ToneAudio.h"
@@ -90,6 +91,8 @@ RequestRouter::Answer RequestRouter::route(const HttpRequest &request, const Ser
         return playlist(request, settings);
     if (path.startsWith(streamPrefix))
         return stream(request, path.mid(streamPrefix.size()));
+    if (path.startsWith(ListenRoutes::kPrefix))
+        return ListenRoutes(m_catalogue, m_baseUrl).route(request);
     if (path == "/tunora/updates.xml") {
         const QByteArray body = settings.feedBody.isEmpty() ? SitePages::updateFeed(settings.latestVersion)
                                                             : settings.feedBody;

@@ -1,6 +1,7 @@
 #include "SampleDirectoryServer.h"
 
 #include "Catalogue.h"
+#include "ListenRoutes.h"
 #include "RequestRouter.h"
 #include "ServerState.h"
 #include "ServerWorker.h"
@@ -67,6 +68,31 @@ QString SampleDirectoryServer::playlistUrl(int stationId) const
 {
     return baseUrl() + QStringLiteral("/sbin/shoutcast-playlist.pls?rn=") + QString::number(stationId)
         + QStringLiteral("&file=filename.pls");
+}
+
+QString SampleDirectoryServer::playlistUrl(int stationId, PlaylistKind kind) const
+{
+    return ListenRoutes::url(baseUrl(), stationId, ListenRoutes::fileName(kind));
+}
+
+QString SampleDirectoryServer::playlistChainUrl(int stationId, int levels) const
+{
+    return ListenRoutes::url(baseUrl(), stationId, ListenRoutes::chainName(levels));
+}
+
+QString SampleDirectoryServer::icyStatusStreamUrl(int stationId) const
+{
+    return ListenRoutes::url(baseUrl(), stationId, ListenRoutes::kIcyStatusStream);
+}
+
+QString SampleDirectoryServer::octetStreamUrl(int stationId) const
+{
+    return ListenRoutes::url(baseUrl(), stationId, ListenRoutes::kOctetStream);
+}
+
+QString SampleDirectoryServer::stationPageUrl(int stationId) const
+{
+    return ListenRoutes::url(baseUrl(), stationId, ListenRoutes::kStationPage);
 }
 
 void SampleDirectoryServer::setLatency(int ms)

@@ -31,6 +31,21 @@ public:
         Binary,        // random bytes
     };
     enum class BodyMode { Normal, Truncated, Endless };
+    // A station's playlists of today's kinds, under /listen/ID/ (see README).
+    enum class PlaylistKind {
+        Pls,              // station.pls: audio/x-scpls, Radio Browser's shape
+        PlsAsText,        // text.pls: text/plain, "[Playlist]", lower-case keys, no count
+        M3u,              // station.m3u: audio/x-mpegurl, Icecast's shape
+        ExtendedM3u,      // extended.m3u: audio/mpegurl, byte-order mark, #EXTM3U, #EXTINF
+        M3uAsOctetStream, // download.m3u: application/octet-stream
+        HlsMaster,        // master.m3u8: application/vnd.apple.mpegurl, two variants
+        HlsMedia,         // media.m3u8: audio/x-mpegurl, segments
+        Xspf,             // station.xspf: application/xspf+xml
+        Asx,              // station.asx: video/x-ms-asf, upper case, an mms: entry first
+        Relative,         // relative.m3u: relative entries
+        Nested,           // nested.pls: names the station's XSPF
+        LocalFilesOnly,   // local.pls: file:, dvd: and smb: entries only
+    };
 
     explicit SampleDirectoryServer(QObject *parent = nullptr);
     ~SampleDirectoryServer() override;
@@ -45,6 +60,17 @@ public:
     QStringList streamUrls(int stationId) const;
     // The playlist address of a station, as its result-page link gives it.
     QString playlistUrl(int stationId) const;
+    // A station's playlist of another kind.
+    QString playlistUrl(int stationId, PlaylistKind kind) const;
+    // A chain of playlists this many levels deep (1 to 9): each names the
+    // next, the last names the station's stream.
+    QString playlistChainUrl(int stationId, int levels) const;
+    // The station's stream answered with an "ICY 200 OK" status line.
+    QString icyStatusStreamUrl(int stationId) const;
+    // The station's stream typed application/octet-stream.
+    QString octetStreamUrl(int stationId) const;
+    // A web page about the station.
+    QString stationPageUrl(int stationId) const;
 
     // Knobs. Each applies from now on until changed, unless it says "next".
     void setLatency(int ms);                        // added to every response

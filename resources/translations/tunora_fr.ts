@@ -418,6 +418,11 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Arrêté</translation>
     </message>
     <message>
+        <location filename="../../src/stream/HttpStream.cpp" line="354"/>
+        <source>The answer broke off.</source>
+        <translation>La réponse s’est interrompue.</translation>
+    </message>
+    <message>
         <location filename="../../src/platform/CappedFetch.cpp" line="101"/>
         <source>The answer is larger than %@.</source>
         <translation>La réponse dépasse %@.</translation>
@@ -431,6 +436,16 @@ Tunora va maintenant se fermer proprement.</translation>
         <location filename="../../src/directory/ShoutParser.cpp" line="235"/>
         <source>The directory could not be reached: %@</source>
         <translation>L'annuaire est injoignable : %@</translation>
+    </message>
+    <message>
+        <location filename="../../src/stream/AddressResolver.cpp" line="75"/>
+        <source>The playlist leads through too many further playlists.</source>
+        <translation>La liste de lecture renvoie à trop de listes de lecture successives.</translation>
+    </message>
+    <message>
+        <location filename="../../src/stream/AddressProbe.cpp" line="133"/>
+        <source>The playlist names no stream.</source>
+        <translation>La liste de lecture ne désigne aucun flux.</translation>
     </message>
     <message>
         <location filename="../../src/recording/StreamRecorder.cpp" line="177"/>
@@ -453,14 +468,49 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La radio choisie est introuvable.</translation>
     </message>
     <message>
+        <location filename="../../src/stream/AddressProbe.cpp" line="67"/>
+        <source>The server answered %1.</source>
+        <translation>Le serveur a répondu %1.</translation>
+    </message>
+    <message>
+        <location filename="../../src/stream/HttpStream.cpp" line="347"/>
+        <source>The server closed the connection without an answer.</source>
+        <translation>Le serveur a fermé la connexion sans répondre.</translation>
+    </message>
+    <message>
         <location filename="../../src/platform/CappedFetch.cpp" line="153"/>
         <source>The server did not answer in time.</source>
         <translation>Le serveur n’a pas répondu à temps.</translation>
     </message>
     <message>
+        <location filename="../../src/stream/HttpStream.cpp" line="258"/>
+        <source>The server sends the request elsewhere too often.</source>
+        <translation>Le serveur renvoie la requête ailleurs trop souvent.</translation>
+    </message>
+    <message>
+        <location filename="../../src/stream/HttpStream.cpp" line="206"/>
+        <source>The server's answer cannot be read.</source>
+        <translation>La réponse du serveur est illisible.</translation>
+    </message>
+    <message>
         <location filename="../../src/app/TunoraControllerStations.cpp" line="175"/>
         <source>The station's playlist could not be downloaded.</source>
         <translation>La liste de lecture de la station n'a pas pu être téléchargée.</translation>
+    </message>
+    <message>
+        <location filename="../../src/stream/AddressProbe.cpp" line="14"/>
+        <source>This address gives neither a stream nor a playlist.</source>
+        <translation>Cette adresse ne donne ni flux ni liste de lecture.</translation>
+    </message>
+    <message>
+        <location filename="../../src/stream/AddressProbe.cpp" line="88"/>
+        <source>This address is a web page, not a stream.</source>
+        <translation>Cette adresse est une page web, pas un flux.</translation>
+    </message>
+    <message>
+        <location filename="../../src/cli/PlaylistCommand.cpp" line="84"/>
+        <source>This is not a playlist of the directory's form; "tunora-cli resolve" reads it.</source>
+        <translation>Ce n’est pas une liste de lecture au format de l’annuaire ; « tunora-cli resolve » sait la lire.</translation>
     </message>
     <message>
         <location filename="../../src/recording/StreamRecorder.cpp" line="127"/>

@@ -16,5 +16,6 @@ int audience(const QStringList &args);
 int list(const QStringList &args);
 int search(const QStringList &args);
 int playlist(const QStringList &args);
+int resolve(const QStringList &args);
 int record(const QStringList &args);
 }

@@ -23,6 +23,7 @@ constexpr Command kCommands[] = {
     {"list", "list GENRE             the stations of a genre (display name)", CliCommands::list},
     {"search", "search TEXT            the stations a search finds", CliCommands::search},
     {"playlist", "playlist URL           the stream addresses of a playlist", CliCommands::playlist},
+    {"resolve", "resolve ADDRESS        the stream addresses behind an address, one a line", CliCommands::resolve},
     {"record", "record ADDRESS FOLDER [--seconds N]  record a stream", CliCommands::record},
 };
 
@@ -57,7 +58,7 @@ int main(int argc, char *argv[])
             continue;
         // Directory commands browse the bundled sample directory when none is configured.
         std::unique_ptr<SampleDirectoryServer> embedded;
-        if (c.run != CliCommands::playlist && c.run != CliCommands::record)
+        if (c.run != CliCommands::playlist && c.run != CliCommands::resolve && c.run != CliCommands::record)
             embedded = EmbeddedDirectory::startIfUnconfigured();
         const int status = c.run(args);
         // Finished downloads delete themselves, and their temporary files, from the event loop.
