@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "DirectoryPages.h"
+#include "HlsStream.h"
 #include "HttpRequest.h"
 #include "IcyStream.h"
 #include "PlaylistFile.h"
@@ -90,6 +91,8 @@ RequestRouter::Answer RequestRouter::route(const HttpRequest &request, const Ser
         return playlist(request, settings);
     if (path.startsWith(streamPrefix))
         return stream(request, path.mid(streamPrefix.size()));
+    if (path.startsWith(HlsStream::pathPrefix))
+        return HlsStream(m_catalogue).answer(path);
     if (path == "/tunora/updates.xml") {
         const QByteArray body = settings.feedBody.isEmpty() ? SitePages::updateFeed(settings.latestVersion)
                                                             : settings.feedBody;

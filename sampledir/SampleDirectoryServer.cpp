@@ -1,6 +1,7 @@
 #include "SampleDirectoryServer.h"
 
 #include "Catalogue.h"
+#include "HlsStream.h"
 #include "RequestRouter.h"
 #include "ServerState.h"
 #include "ServerWorker.h"
@@ -67,6 +68,11 @@ QString SampleDirectoryServer::playlistUrl(int stationId) const
 {
     return baseUrl() + QStringLiteral("/sbin/shoutcast-playlist.pls?rn=") + QString::number(stationId)
         + QStringLiteral("&file=filename.pls");
+}
+
+QString SampleDirectoryServer::hlsUrl(int stationId) const
+{
+    return HlsStream::masterUrl(baseUrl(), stationId);
 }
 
 void SampleDirectoryServer::setLatency(int ms)
