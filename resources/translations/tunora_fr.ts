@@ -279,7 +279,7 @@
         <translation>Annuler</translation>
     </message>
     <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="139"/>
+        <location filename="../../src/recording/StreamRecorder.cpp" line="157"/>
         <source>Choose a Folder for Recordings</source>
         <translation>Choisissez un dossier pour les enregistrements</translation>
     </message>
@@ -309,7 +309,7 @@
         <translation>Téléchargement...</translation>
     </message>
     <message>
-        <location filename="../../src/recording/Streamripper.cpp" line="97"/>
+        <location filename="../../src/recording/HlsRecording.cpp" line="93"/>
         <source>Failed.</source>
         <translation>Échec.</translation>
     </message>
@@ -373,7 +373,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Quitter</translation>
     </message>
     <message>
-        <location filename="../../src/recording/RecordingTableModel.cpp" line="145"/>
+        <location filename="../../src/recording/HlsRecording.cpp" line="45"/>
         <source>Recording</source>
         <translation>Enregistrement</translation>
     </message>
@@ -413,7 +413,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Arrêter cet enregistrement</translation>
     </message>
     <message>
-        <location filename="../../src/recording/Streamripper.cpp" line="97"/>
+        <location filename="../../src/recording/HlsRecording.cpp" line="93"/>
         <source>Stopped</source>
         <translation>Arrêté</translation>
     </message>
@@ -433,7 +433,22 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>L'annuaire est injoignable : %@</translation>
     </message>
     <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="177"/>
+        <location filename="../../src/recording/RecordingFilePath.cpp" line="48"/>
+        <source>The folder %@ could not be created.</source>
+        <translation>Le dossier %@ n'a pas pu être créé.</translation>
+    </message>
+    <message>
+        <location filename="../../src/recording/HlsRecording.cpp" line="42"/>
+        <source>The recorder program "ffmpeg" was not found.</source>
+        <translation>Le programme d'enregistrement « ffmpeg » est introuvable.</translation>
+    </message>
+    <message>
+        <location filename="../../src/recording/HlsRecording.cpp" line="58"/>
+        <source>The recorder program could not be started: %@</source>
+        <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
+    </message>
+    <message>
+        <location filename="../../src/recording/StreamRecorder.cpp" line="199"/>
         <source>The recording could not be started.</source>
         <translation>L'enregistrement n'a pas pu démarrer.</translation>
     </message>
@@ -463,7 +478,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La liste de lecture de la station n'a pas pu être téléchargée.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="127"/>
+        <location filename="../../src/recording/HlsRecording.cpp" line="38"/>
         <source>This is not a stream address.</source>
         <translation>Ce n'est pas une adresse de flux.</translation>
     </message>
