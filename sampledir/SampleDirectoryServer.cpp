@@ -1,6 +1,7 @@
 #include "SampleDirectoryServer.h"
 
 #include "Catalogue.h"
+#include "HlsStream.h"
 #include "ListenRoutes.h"
 #include "RequestRouter.h"
 #include "ServerState.h"
@@ -93,6 +94,11 @@ QString SampleDirectoryServer::octetStreamUrl(int stationId) const
 QString SampleDirectoryServer::stationPageUrl(int stationId) const
 {
     return ListenRoutes::url(baseUrl(), stationId, ListenRoutes::kStationPage);
+}
+
+QString SampleDirectoryServer::hlsUrl(int stationId) const
+{
+    return HlsStream::masterUrl(baseUrl(), stationId);
 }
 
 void SampleDirectoryServer::setLatency(int ms)

@@ -11,7 +11,7 @@
 class Catalogue;
 
 // The sample directory service: the directory's pages, playlists, live MP3
-// streams with ICY metadata and the update feed, on 127.0.0.1 only. Used as
+// streams with ICY metadata, live HLS streams and the update feed, on 127.0.0.1 only. Used as
 // a library by tests (port 0), by `tunora-sampledir` and by the program when
 // no directory is configured. Knobs let tests shape the answers.
 class SampleDirectoryServer : public QObject
@@ -71,6 +71,8 @@ public:
     QString octetStreamUrl(int stationId) const;
     // A web page about the station.
     QString stationPageUrl(int stationId) const;
+    // The station's live HLS stream: its master playlist.
+    QString hlsUrl(int stationId) const;
 
     // Knobs. Each applies from now on until changed, unless it says "next".
     void setLatency(int ms);                        // added to every response

@@ -259,32 +259,32 @@
         <translation>Une nouvelle version de Tunora est disponible</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="153"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="157"/>
         <source>Analysing stream...</source>
         <translation>Analyse du flux...</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="159"/>
+        <location filename="../../src/app/TunoraController.cpp" line="171"/>
         <source>Are you sure you want to quit ?</source>
         <translation>Voulez-vous vraiment quitter ?</translation>
     </message>
     <message>
-        <location filename="../../src/app/StationTableModel.cpp" line="100"/>
+        <location filename="../../src/app/StationTableModel.cpp" line="106"/>
         <source>Bit rate</source>
         <translation>Débit</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="160"/>
+        <location filename="../../src/app/TunoraController.cpp" line="172"/>
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
     <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="139"/>
+        <location filename="../../src/recording/StreamRecorder.cpp" line="157"/>
         <source>Choose a Folder for Recordings</source>
         <translation>Choisissez un dossier pour les enregistrements</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="70"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="50"/>
         <source>Choose a genre, or search the directory.</source>
         <translation>Choisissez un genre, ou cherchez dans l’annuaire.</translation>
     </message>
@@ -304,17 +304,17 @@
         <translation>Téléchargement (%d/%d) ...</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="160"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="148"/>
         <source>Downloading...</source>
         <translation>Téléchargement...</translation>
     </message>
     <message>
-        <location filename="../../src/recording/Streamripper.cpp" line="97"/>
+        <location filename="../../src/recording/HlsRecording.cpp" line="93"/>
         <source>Failed.</source>
         <translation>Échec.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="87"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="72"/>
         <source>It looks like you are not connected to the Internet.
 Please dial up your ISP and try again.
 Tunora will exit safely now.</source>
@@ -323,17 +323,17 @@ Connectez-vous à votre fournisseur d'accès et réessayez.
 Tunora va maintenant se fermer proprement.</translation>
     </message>
     <message>
-        <location filename="../../src/app/StationTableModel.cpp" line="99"/>
+        <location filename="../../src/app/StationTableModel.cpp" line="105"/>
         <source>Listeners</source>
         <translation>Auditeurs</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="52"/>
+        <location filename="../../src/directory/ClassicDirectorySource.cpp" line="46"/>
         <source>Listeners: %@	 -	Servers: %@</source>
         <translation>Auditeurs : %@	 -	Serveurs : %@</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="115"/>
+        <location filename="../../src/app/TunoraController.cpp" line="126"/>
         <source>Loading…</source>
         <translation>Chargement…</translation>
     </message>
@@ -343,7 +343,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Non</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="147"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="135"/>
         <source>No stations found</source>
         <translation>Aucune station trouvée</translation>
     </message>
@@ -363,22 +363,22 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Erreur du lecteur.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="159"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="163"/>
         <source>Playing</source>
         <translation>Lecture en cours</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="89"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="98"/>
         <source>Quit</source>
         <translation>Quitter</translation>
     </message>
     <message>
-        <location filename="../../src/recording/RecordingTableModel.cpp" line="145"/>
+        <location filename="../../src/recording/HlsRecording.cpp" line="45"/>
         <source>Recording</source>
         <translation>Enregistrement</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="159"/>
+        <location filename="../../src/app/TunoraController.cpp" line="171"/>
         <source>Recording in progress...</source>
         <translation>Enregistrement en cours...</translation>
     </message>
@@ -388,22 +388,22 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Annuaire d'exemple</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="169"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="157"/>
         <source>Search: %@</source>
         <translation>Recherche : %@</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="168"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="156"/>
         <source>Searching...</source>
         <translation>Recherche...</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="84"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="93"/>
         <source>Show Tunora</source>
         <translation>Afficher Tunora</translation>
     </message>
     <message>
-        <location filename="../../src/app/StationTableModel.cpp" line="98"/>
+        <location filename="../../src/app/StationTableModel.cpp" line="104"/>
         <source>Station</source>
         <translation>Station</translation>
     </message>
@@ -413,7 +413,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Arrêter cet enregistrement</translation>
     </message>
     <message>
-        <location filename="../../src/recording/Streamripper.cpp" line="97"/>
+        <location filename="../../src/recording/HlsRecording.cpp" line="93"/>
         <source>Stopped</source>
         <translation>Arrêté</translation>
     </message>
@@ -428,7 +428,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La réponse dépasse %@.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="153"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="141"/>
         <source>The directory could not be reached.</source>
         <translation>L'annuaire est injoignable.</translation>
     </message>
@@ -438,7 +438,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>L'annuaire est injoignable : %@</translation>
     </message>
     <message>
-        <location filename="../../src/stream/AddressResolver.cpp" line="75"/>
+        <location filename="../../src/recording/RecordingFilePath.cpp" line="48"/>
+        <source>The folder %@ could not be created.</source>
+        <translation>Le dossier %@ n'a pas pu être créé.</translation>
+    </message>
+    <message>
+        <location filename="../../src/stream/AddressResolver.cpp" line="79"/>
         <source>The playlist leads through too many further playlists.</source>
         <translation>La liste de lecture renvoie à trop de listes de lecture successives.</translation>
     </message>
@@ -448,7 +453,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La liste de lecture ne désigne aucun flux.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="177"/>
+        <location filename="../../src/recording/HlsRecording.cpp" line="42"/>
+        <source>The recorder program "ffmpeg" was not found.</source>
+        <translation>Le programme d'enregistrement « ffmpeg » est introuvable.</translation>
+    </message>
+    <message>
+        <location filename="../../src/recording/HlsRecording.cpp" line="58"/>
+        <source>The recorder program could not be started: %@</source>
+        <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
+    </message>
+    <message>
+        <location filename="../../src/recording/StreamRecorder.cpp" line="199"/>
         <source>The recording could not be started.</source>
         <translation>L'enregistrement n'a pas pu démarrer.</translation>
     </message>
@@ -493,7 +508,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La réponse du serveur est illisible.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="175"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="186"/>
         <source>The station's playlist could not be downloaded.</source>
         <translation>La liste de lecture de la station n'a pas pu être téléchargée.</translation>
     </message>
@@ -513,7 +528,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Ce n’est pas une liste de lecture au format de l’annuaire ; « tunora-cli resolve » sait la lire.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="127"/>
+        <location filename="../../src/recording/HlsRecording.cpp" line="38"/>
         <source>This is not a stream address.</source>
         <translation>Ce n'est pas une adresse de flux.</translation>
     </message>
@@ -533,7 +548,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Réessayez plus tard :-(</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="86"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="71"/>
         <source>Tunora Fatal Error !</source>
         <translation>Erreur fatale de Tunora !</translation>
     </message>
@@ -543,6 +558,11 @@ Tunora va maintenant se fermer proprement.</translation>
 Please check your internet link status and try again.</source>
         <translation>Impossible de joindre le serveur de mises à jour.
 Vérifiez votre connexion à Internet et réessayez.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="73"/>
+        <source>Use the Sample Directory</source>
+        <translation>Utiliser l’annuaire d’exemple</translation>
     </message>
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="41"/>

@@ -9,6 +9,7 @@
 #include "ScriptedDialogs.h"
 #include "Station.h"
 #include "StationDelegate.h"
+#include "StreamAddress.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -102,6 +103,8 @@ private Q_SLOTS:
     void stationPlaysAndStops();
     void unplayableAddressShowsPlayerErrorOnce_data();
     void unplayableAddressShowsPlayerErrorOnce();
+    void hlsAddress_data();
+    void hlsAddress();
     void destroyedStationLeavesNoPlayer();
     void applicationEndLeavesNoPlayer_data();
     void applicationEndLeavesNoPlayer();
@@ -270,6 +273,54 @@ void TestStationPlayer::unplayableAddressShowsPlayerErrorOnce()
     QVERIFY(!station.isPlaying());
     QVERIFY(playersOf(m_server.baseUrl()).isEmpty());
     QCOMPARE(m_server.openStreams(), 0);
+}
+
+// An HLS playlist through the launcher's --hls: the real mplayer plays the
+// sample service's live HLS stream, fetching its segments, and ends on our
+// stop; what cannot be played ends it by itself, and an address that is
+// not a network one never reaches mplayer.
+void TestStationPlayer::hlsAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("plays");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("live stream") << m_server.hlsUrl(m_stationId) << true << 1;
+    QTest::newRow("404") << m_server.baseUrl() + u"/hls/999999/master.m3u8"_s << false << 0;
+    QTest::newRow("refused") << u"http://127.0.0.1:%1/live.m3u8"_s.arg(LoopbackHttpServer::closedPort()) << false
+                             << 0;
+    QTest::newRow("local file") << u"file:///dev/zero"_s << false << 2;
+}
+
+void TestStationPlayer::hlsAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, plays);
+    QFETCH(int, status);
+
+    PlayerProcess player;
+    QSignalSpy started(&player, &PlayerProcess::startedPlaying);
+    QSignalSpy exited(&player, &PlayerProcess::exited);
+    QVERIFY(player.start(Resources::pathForResource(u"mplayer"_s), StreamAddress{QUrl(address), true, QString()}));
+    const qint64 pid = player.processId();
+    if (plays) {
+        QVERIFY(started.wait(kWaitMs));
+        const auto segmentRequests = [this] {
+            const QString segments = u"/hls/%1/seg"_s.arg(m_stationId);
+            int count = 0;
+            for (const QString &request : m_server.requests())
+                count += request.startsWith(segments) ? 1 : 0;
+            return count;
+        };
+        // Beyond the first window: it keeps following the live stream.
+        QTRY_VERIFY_WITH_TIMEOUT(segmentRequests() > 3, kWaitMs);
+        QCOMPARE(playersOf(m_server.baseUrl()), QList<qint64>{pid});
+        player.terminate();
+    }
+    QVERIFY(exited.wait(kWaitMs));
+    QCOMPARE(exited.constFirst().constFirst().toInt(), status);
+    QCOMPARE(started.size(), plays ? 1 : 0);
+    QTRY_VERIFY(processGone(pid));
 }
 
 void TestStationPlayer::destroyedStationLeavesNoPlayer()
