@@ -258,6 +258,14 @@
             <numerusform>%n téléchargements</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <location filename="../../src/app/ApplicationShell.cpp" line="81"/>
+        <source>%n stations</source>
+        <translation>
+            <numerusform>%n station</numerusform>
+            <numerusform>%n stations</numerusform>
+        </translation>
+    </message>
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="40"/>
         <source>A new version of Tunora is available</source>
@@ -266,10 +274,10 @@
     <message>
         <location filename="../../src/app/DirectoryMenu.cpp" line="47"/>
         <source>Address of a directory serving the classic pages:</source>
-        <translation>Adresse d&apos;un annuaire qui sert les pages classiques :</translation>
+        <translation>Adresse d'un annuaire qui sert les pages classiques :</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="157"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="158"/>
         <source>Analysing stream...</source>
         <translation>Analyse du flux...</translation>
     </message>
@@ -393,12 +401,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Erreur du lecteur.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="163"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="164"/>
         <source>Playing</source>
         <translation>Lecture en cours</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="127"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="137"/>
         <source>Quit</source>
         <translation>Quitter</translation>
     </message>
@@ -420,7 +428,7 @@ Tunora va maintenant se fermer proprement.</translation>
     <message>
         <location filename="../../src/app/DirectoryMenu.cpp" line="20"/>
         <source>Sample Directory</source>
-        <translation>Annuaire d&apos;exemple</translation>
+        <translation>Annuaire d'exemple</translation>
     </message>
     <message>
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="157"/>
@@ -433,7 +441,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Recherche...</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="122"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="132"/>
         <source>Show Tunora</source>
         <translation>Afficher Tunora</translation>
     </message>
@@ -463,14 +471,14 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La réponse dépasse %@.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="88"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="98"/>
         <source>The bundled sample directory could not be started.</source>
-        <translation>L&apos;annuaire d&apos;exemple fourni n&apos;a pas pu démarrer.</translation>
+        <translation>L'annuaire d'exemple fourni n'a pas pu démarrer.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="87"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="97"/>
         <source>The directory could not be opened.</source>
-        <translation>L&apos;annuaire n&apos;a pas pu être ouvert.</translation>
+        <translation>L'annuaire n'a pas pu être ouvert.</translation>
     </message>
     <message>
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="141"/>
@@ -553,7 +561,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La réponse du serveur est illisible.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="186"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="187"/>
         <source>The station's playlist could not be downloaded.</source>
         <translation>La liste de lecture de la station n'a pas pu être téléchargée.</translation>
     </message>
@@ -570,7 +578,7 @@ Tunora va maintenant se fermer proprement.</translation>
     <message>
         <location filename="../../src/app/DirectoryMenu.cpp" line="51"/>
         <source>This is not a directory's address.</source>
-        <translation>Ce n&apos;est pas l&apos;adresse d&apos;un annuaire.</translation>
+        <translation>Ce n'est pas l'adresse d'un annuaire.</translation>
     </message>
     <message>
         <location filename="../../src/cli/PlaylistCommand.cpp" line="84"/>
@@ -578,7 +586,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Ce n’est pas une liste de lecture au format de l’annuaire ; « tunora-cli resolve » sait la lire.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/HlsRecording.cpp" line="38"/>
+        <location filename="../../src/cli/RecordCommand.cpp" line="82"/>
         <source>This is not a stream address.</source>
         <translation>Ce n'est pas une adresse de flux.</translation>
     </message>

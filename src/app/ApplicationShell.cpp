@@ -16,7 +16,10 @@
 #include "ui_MainWindow.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLocale>
 #include <QMenu>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 
 ApplicationShell::ApplicationShell()
@@ -71,6 +74,13 @@ void ApplicationShell::start(const DirectoryChoice &directory)
                 [] { Termination::request(); });
     setUpTrayIcon();
     connect(m_controller, &TunoraController::nowPlayingChanged, this, &ApplicationShell::showNowPlaying);
+    auto *stationCount = new QLabel(m_window.get());
+    m_window->statusBar()->addPermanentWidget(stationCount);
+    connect(m_controller, &TunoraController::stationsListed, stationCount, [stationCount](int count) {
+        // "2,149 stations": the count written the user's way.
+        stationCount->setText(Ln("%n station", "%n stations", count)
+                                  .replace(QString::number(count), QLocale().toString(count)));
+    });
 
     m_window->show();
     // The donation window and the update check wait for the directory's

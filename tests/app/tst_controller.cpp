@@ -16,7 +16,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QStatusBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -224,6 +227,11 @@ void TestController::directoryMenuSwitchesAndKeepsTheChoice()
         QSignalSpy ready(shell.controller(), &TunoraController::interfaceReady);
         QVERIFY(ready.wait(20000));
         QCOMPARE(shell.mainWindow()->windowTitle(), u"Tunora \u2014 Sample directory"_s);
+        // The first quick genre is listed at once, its count in the status bar.
+        const QLabel *count = shell.mainWindow()->statusBar()->findChild<QLabel *>();
+        QVERIFY(count);
+        QTRY_VERIFY_WITH_TIMEOUT(QRegularExpression(u"^[1-9][0-9,]* stations$"_s).match(count->text()).hasMatch(),
+                                 20000);
         QAction *classic = nullptr;
         for (QAction *action : shell.mainWindow()->ui().menuDirectory->actions()) {
             if (action->text().startsWith(u"Classic"_s))
