@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 // Tells the desktop of a new song with a notification while the window is
 // out of sight; each replaces the one before, so they never pile up. Without
 // a bus or a notification service nothing happens, and nothing is reported.
@@ -27,7 +29,20 @@ Q_SIGNALS:
     void shown(uint id);
 
 private:
+    struct Waiting
+    {
+        QString song;
+        QString station;
+    };
+    void askCapabilities();
+    void sendWaiting();
+
     QDBusConnection m_connection;
+    // Whether the service reads the body as markup; unknown until it said.
+    std::optional<bool> m_bodyMarkup;
+    bool m_askingCapabilities = false;
+    // The newest song not yet sent (an older one would be replaced anyway).
+    std::optional<Waiting> m_waiting;
     bool m_enabled = true;
     // The notification to replace; 0 asks for a new one.
     uint m_lastId = 0;

@@ -30,8 +30,11 @@ class FakeNotifications : public QObject
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
     QList<NotifyCall> calls;
+    QStringList capabilities{u"body"_s};
 
 public Q_SLOTS:
+    QStringList GetCapabilities() { return capabilities; }
+
     uint Notify(const QString &appName, uint replacesId, const QString &appIcon, const QString &summary,
                 const QString &body, const QStringList &actions, const QVariantMap &hints, int expireTimeout)
     {
@@ -65,6 +68,8 @@ private Q_SLOTS:
     void eachReplacesThePrevious();
     void shownOnlyWhenEnabledAndOutOfSight_data();
     void shownOnlyWhenEnabledAndOutOfSight();
+    void stationNamesAreNeverMarkup_data();
+    void stationNamesAreNeverMarkup();
     void withoutServiceNothingHappens();
     void withoutBusNothingHappens();
 
@@ -167,6 +172,29 @@ void TestSongNotifier::shownOnlyWhenEnabledAndOutOfSight()
     QCOMPARE(m_service->calls.size(), 1);
     QCOMPARE(m_service->calls[0].summary, u"Shown"_s);
     QCOMPARE(m_service->calls[0].replacesId, 0u);
+}
+
+void TestSongNotifier::stationNamesAreNeverMarkup_data()
+{
+    QTest::addColumn<QStringList>("capabilities");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("plain body") << QStringList{u"body"_s} << u"Rock & <Roll> FM"_s;
+    QTest::newRow("body read as markup") << QStringList{u"body"_s, u"body-markup"_s}
+                                         << u"Rock &amp; &lt;Roll&gt; FM"_s;
+}
+
+void TestSongNotifier::stationNamesAreNeverMarkup()
+{
+    QFETCH(QStringList, capabilities);
+    QFETCH(QString, body);
+    m_service->capabilities = capabilities;
+    QVERIFY(startService());
+    SongNotifier notifier;
+    QSignalSpy shown(&notifier, &SongNotifier::shown);
+    notifier.songChanged(u"A <b>song</b>"_s, u"Rock & <Roll> FM"_s, false);
+    QVERIFY(shown.wait(20000));
+    QCOMPARE(m_service->calls.constFirst().body, body);
+    QCOMPARE(m_service->calls.constFirst().summary, u"A <b>song</b>"_s); // the summary is never markup
 }
 
 void TestSongNotifier::withoutServiceNothingHappens()
