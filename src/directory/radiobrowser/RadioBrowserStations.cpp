@@ -2,8 +2,11 @@
 
 #include "RadioBrowserJson.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QUrl>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -22,14 +25,36 @@ bool isLineBreakOrTab(QChar c)
     }
 }
 
-// The fields of one station object that Tunora shows.
+// The fields of one station object that Tunora shows, as views into the
+// parser's own copy of the strings (valid while the parser lives), so that
+// only what is shown becomes a QString.
 struct Row
 {
-    QString uuid, name, url, urlResolved, tags, country, countryCode, codec, favicon;
+    std::string_view uuid, name, url, urlResolved, tags, country, countryCode, codec, favicon;
     qint64 clicks = 0;
     qint64 bitrate = 0;
     bool hls = false;
 };
+
+std::string_view viewOf(RadioBrowserJson::Value &value, bool &broken)
+{
+    std::string_view s;
+    if (const auto error = value.get_string().get(s)) {
+        broken = broken || RadioBrowserJson::isBroken(error);
+        return {};
+    }
+    return s;
+}
+
+QByteArrayView trimmed(std::string_view s)
+{
+    return QByteArrayView(s.data(), qsizetype(s.size())).trimmed();
+}
+
+QString textOf(std::string_view s)
+{
+    return QString::fromUtf8(trimmed(s));
+}
 
 bool readRow(simdjson::ondemand::object &object, Row &row)
 {
@@ -42,23 +67,23 @@ bool readRow(simdjson::ondemand::object &object, Row &row)
         if (field.value().get(value))
             return false;
         if (key == "stationuuid")
-            row.uuid = RadioBrowserJson::text(value, broken);
+            row.uuid = viewOf(value, broken);
         else if (key == "name")
-            row.name = RadioBrowserJson::text(value, broken);
+            row.name = viewOf(value, broken);
         else if (key == "url")
-            row.url = RadioBrowserJson::text(value, broken);
+            row.url = viewOf(value, broken);
         else if (key == "url_resolved")
-            row.urlResolved = RadioBrowserJson::text(value, broken);
+            row.urlResolved = viewOf(value, broken);
         else if (key == "tags")
-            row.tags = RadioBrowserJson::text(value, broken);
+            row.tags = viewOf(value, broken);
         else if (key == "country")
-            row.country = RadioBrowserJson::text(value, broken);
+            row.country = viewOf(value, broken);
         else if (key == "countrycode")
-            row.countryCode = RadioBrowserJson::text(value, broken);
+            row.countryCode = viewOf(value, broken);
         else if (key == "codec")
-            row.codec = RadioBrowserJson::text(value, broken);
+            row.codec = viewOf(value, broken);
         else if (key == "favicon")
-            row.favicon = RadioBrowserJson::text(value, broken);
+            row.favicon = viewOf(value, broken);
         else if (key == "clickcount")
             row.clicks = RadioBrowserJson::number(value, broken).value_or(0);
         else if (key == "bitrate")
@@ -83,30 +108,55 @@ QString countryName(const QString &code, const QString &country)
     return oneLine(country);
 }
 
-DirectoryEntry entryOf(const Row &row, const QString &clickBase, int rank)
+// Builds the entries of one answer; what repeats from station to station
+// (the directory's name, country names) is made once.
+class EntryMaker
 {
-    DirectoryEntry e;
-    e.rank = rank;
-    const QString resolved = row.urlResolved.trimmed();
-    e.urlPlaylist = resolved.isEmpty() ? row.url.trimmed() : resolved;
-    e.streamDescription = oneLine(row.name);
-    e.streamUsage = QString::number(std::max<qint64>(0, row.clicks));
-    e.bitrate = int(std::clamp<qint64>(row.bitrate, 0, 1000000));
-    e.addressKind = DirectoryEntry::AddressKind::Resolvable;
-    e.directory = QLatin1StringView(kDirectory);
-    e.stationId = row.uuid.trimmed();
-    if (!e.stationId.isEmpty())
-        e.clickUrl = clickBase + QString::fromLatin1(QUrl::toPercentEncoding(e.stationId));
-    e.details = details(row.tags, row.countryCode.trimmed(), row.country, row.codec);
-    e.iconUrl = row.favicon.trimmed();
-    e.hls = row.hls;
-    return e;
-}
+public:
+    explicit EntryMaker(const QString &clickBase) : m_clickBase(clickBase) {}
+
+    DirectoryEntry make(const Row &row, int rank)
+    {
+        DirectoryEntry e;
+        e.rank = rank;
+        const QByteArrayView resolved = trimmed(row.urlResolved);
+        e.urlPlaylist = QString::fromUtf8(resolved.isEmpty() ? trimmed(row.url) : resolved);
+        e.streamDescription = oneLine(QString::fromUtf8(row.name.data(), qsizetype(row.name.size())));
+        e.streamUsage = QString::number(std::max<qint64>(0, row.clicks));
+        e.bitrate = int(std::clamp<qint64>(row.bitrate, 0, 1000000));
+        e.addressKind = DirectoryEntry::AddressKind::Resolvable;
+        e.directory = m_directory;
+        e.stationId = textOf(row.uuid);
+        if (!e.stationId.isEmpty())
+            e.clickUrl = m_clickBase + QString::fromLatin1(QUrl::toPercentEncoding(e.stationId));
+        e.details = details(textOf(row.tags), place(row), textOf(row.codec));
+        e.iconUrl = textOf(row.favicon);
+        e.hls = row.hls;
+        return e;
+    }
+
+private:
+    QString place(const Row &row)
+    {
+        const QByteArray key = trimmed(row.countryCode).toByteArray() + '\0' + trimmed(row.country).toByteArray();
+        auto it = m_places.constFind(key);
+        if (it == m_places.cend())
+            it = m_places.insert(key, countryName(textOf(row.countryCode), textOf(row.country)));
+        return *it;
+    }
+
+    QString m_clickBase;
+    QString m_directory = QString::fromLatin1(kDirectory);
+    QHash<QByteArray, QString> m_places;
+};
 
 } // namespace
 
 QString oneLine(const QString &text)
 {
+    const bool clean = std::none_of(text.cbegin(), text.cend(), isLineBreakOrTab);
+    if (clean)
+        return text.trimmed();
     QString line;
     line.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -120,27 +170,38 @@ QString oneLine(const QString &text)
             ++i;
         line.append(u' ');
     }
-    return line.trimmed();
+    return std::move(line).trimmed();
 }
 
-QString details(const QString &tags, const QString &countryCode, const QString &country, const QString &codec)
+QString details(const QString &tags, const QString &place, const QString &codec)
 {
-    QStringList tagList;
-    for (const QString &tag : oneLine(tags).split(u',')) {
-        const QString t = tag.trimmed();
-        if (!t.isEmpty())
-            tagList.append(t);
+    QString line;
+    line.reserve(tags.size() + place.size() + codec.size() + 16);
+    const QString tagText = oneLine(tags);
+    for (qsizetype from = 0; from <= tagText.size();) {
+        qsizetype comma = tagText.indexOf(u',', from);
+        if (comma < 0)
+            comma = tagText.size();
+        const QStringView tag = QStringView(tagText).mid(from, comma - from).trimmed();
+        if (!tag.isEmpty()) {
+            if (!line.isEmpty())
+                line.append(u", ");
+            line.append(tag);
+        }
+        from = comma + 1;
     }
-    QStringList parts;
-    if (!tagList.isEmpty())
-        parts.append(tagList.join(u", "_s));
-    const QString place = countryName(countryCode, country);
-    if (!place.isEmpty())
-        parts.append(place);
+    const auto add = [&line](QStringView part) {
+        if (part.isEmpty())
+            return;
+        if (!line.isEmpty())
+            line.append(u" · ");
+        line.append(part);
+    };
+    add(place);
     const QString format = oneLine(codec);
-    if (!format.isEmpty() && format.compare(u"UNKNOWN"_s, Qt::CaseInsensitive) != 0)
-        parts.append(format);
-    return parts.join(u" · "_s);
+    if (format.compare(u"UNKNOWN"_s, Qt::CaseInsensitive) != 0)
+        add(format);
+    return line;
 }
 
 std::optional<Page> read(QByteArrayView json, const QString &clickBase)
@@ -152,6 +213,7 @@ std::optional<Page> read(QByteArrayView json, const QString &clickBase)
     if (parser.iterate(input).get(document) || document.get_array().get(array))
         return std::nullopt;
     Page page;
+    EntryMaker maker(clickBase);
     for (auto element : array) {
         simdjson::ondemand::value value;
         if (element.get(value))
@@ -166,9 +228,9 @@ std::optional<Page> read(QByteArrayView json, const QString &clickBase)
         Row row;
         if (!readRow(object, row))
             return std::nullopt;
-        if (row.url.trimmed().isEmpty() && row.urlResolved.trimmed().isEmpty())
+        if (trimmed(row.url).isEmpty() && trimmed(row.urlResolved).isEmpty())
             continue;
-        page.entries.append(entryOf(row, clickBase, int(page.entries.size()) + 1));
+        page.entries.append(maker.make(row, int(page.entries.size()) + 1));
     }
     if (!RadioBrowserJson::atEnd(document))
         return std::nullopt; // something after the array

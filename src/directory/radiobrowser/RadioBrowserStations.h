@@ -31,6 +31,6 @@ std::optional<Page> read(QByteArrayView json, const QString &clickBase);
 QString oneLine(const QString &text);
 
 // The line under the name: tags, country and codec, those that are known.
-QString details(const QString &tags, const QString &countryCode, const QString &country, const QString &codec);
+QString details(const QString &tags, const QString &place, const QString &codec);
 
 }
