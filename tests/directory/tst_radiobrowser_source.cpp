@@ -1,10 +1,12 @@
 // The Radio Browser source against the sample service's Radio
 // Browser-compatible API: the front page, genre lists with paging, a tag
-// holding "/", a search, the click, and fail-over between servers.
+// holding "/", a search, the click and the fresh address it gives (or the
+// listed one when it fails), and fail-over between servers.
 #include "CappedFetch.h"
 #include "Catalogue.h"
 #include "RadioBrowserCatalogue.h"
 #include "RadioBrowserClick.h"
+#include "RadioBrowserClickRequest.h"
 #include "RadioBrowserServers.h"
 #include "RadioBrowserSource.h"
 #include "SampleDirectoryServer.h"
@@ -119,6 +121,8 @@ private Q_SLOTS:
     void search();
     void newListSupersedes();
     void click();
+    void clickRequest_data();
+    void clickRequest();
     void failOver_data();
     void failOver();
     void allFailing();
@@ -321,6 +325,52 @@ void TestRadioBrowserSource::click()
         QCOMPARE(RadioBrowserClick::addressToPlay(fetch.body(), entry.urlPlaylist), answer->url);
         QCOMPARE(server->radioBrowserClicks(id), click);
     }
+}
+
+void TestRadioBrowserSource::clickRequest_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<bool>("fresh");
+    QTest::newRow("answered") << u"listed"_s << Fault::None << true;
+    QTest::newRow("unknown station") << u"unknown"_s << Fault::None << false;
+    QTest::newRow("no click address") << u"none"_s << Fault::None << false;
+    QTest::newRow("refused") << u"closed"_s << Fault::None << false;
+    QTest::newRow("503") << u"listed"_s << Fault::Status503 << false;
+    QTest::newRow("html with status 200") << u"listed"_s << Fault::HtmlPage << false;
+    QTest::newRow("silent") << u"listed"_s << Fault::Silent << false;
+}
+
+void TestRadioBrowserSource::clickRequest()
+{
+    QFETCH(QString, how);
+    QFETCH(Fault, fault);
+    QFETCH(bool, fresh);
+    auto server = startServer();
+    QVERIFY(server);
+    Source s({server->baseUrl()});
+    QVERIFY(s.list([&] { s.source->listGenre(u"jazz"_s); }));
+    DirectoryEntry entry = s.source->stations().value().constFirst();
+    const int id = server->catalogue().listing(u"Jazz"_s).constFirst().id;
+    if (how == u"unknown"_s)
+        entry.clickUrl = server->baseUrl() + u"/json/url/00000000-0000-0000-0000-000000000000"_s;
+    else if (how == u"none"_s)
+        entry.clickUrl.clear();
+    else if (how == u"closed"_s)
+        entry.clickUrl = closedAddress() + u"/json/url/"_s + entry.stationId;
+    server->setRadioBrowserFault(fault);
+
+    RadioBrowserClickRequest request(entry);
+    request.setTimeout(1500);
+    QSignalSpy finished(&request, &RadioBrowserClickRequest::finished);
+    request.start();
+    QCOMPARE(finished.size(), 0); // never from inside start()
+    QVERIFY(finished.wait(20000));
+    const QString expected = fresh ? server->streamUrls(id).constFirst() + u"?click=1"_s : entry.urlPlaylist;
+    QCOMPARE(finished.constFirst().constFirst().toString(), expected);
+    QCOMPARE(request.address(), expected);
+    QCOMPARE(request.isFresh(), fresh);
+    QCOMPARE(server->radioBrowserClicks(id), fresh ? 1 : 0);
 }
 
 void TestRadioBrowserSource::failOver_data()
