@@ -73,6 +73,11 @@
     <name>MainWindow</name>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
+        <source>&amp;Directory</source>
+        <translation>&amp;Annuaire</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>&amp;File</source>
         <translation>&amp;Fichier</translation>
     </message>
@@ -259,6 +264,11 @@
         <translation>Une nouvelle version de Tunora est disponible</translation>
     </message>
     <message>
+        <location filename="../../src/app/DirectoryMenu.cpp" line="47"/>
+        <source>Address of a directory serving the classic pages:</source>
+        <translation>Adresse d&apos;un annuaire qui sert les pages classiques :</translation>
+    </message>
+    <message>
         <location filename="../../src/app/TunoraControllerStations.cpp" line="157"/>
         <source>Analysing stream...</source>
         <translation>Analyse du flux...</translation>
@@ -279,7 +289,7 @@
         <translation>Annuler</translation>
     </message>
     <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="157"/>
+        <location filename="../../src/recording/StreamRecorder.cpp" line="156"/>
         <source>Choose a Folder for Recordings</source>
         <translation>Choisissez un dossier pour les enregistrements</translation>
     </message>
@@ -287,6 +297,16 @@
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="50"/>
         <source>Choose a genre, or search the directory.</source>
         <translation>Choisissez un genre, ou cherchez dans l’annuaire.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/DirectoryMenu.cpp" line="47"/>
+        <source>Classic Directory</source>
+        <translation>Annuaire classique</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/DirectoryMenu.cpp" line="21"/>
+        <source>Classic Directory at an Address...</source>
+        <translation>Annuaire classique à une adresse...</translation>
     </message>
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="33"/>
@@ -312,6 +332,16 @@
         <location filename="../../src/recording/HlsRecording.cpp" line="93"/>
         <source>Failed.</source>
         <translation>Échec.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/DirectoryMenu.cpp" line="52"/>
+        <source>Give an http or https address, such as https://radio.example.org.</source>
+        <translation>Donnez une adresse http ou https, comme https://radio.example.org.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/DirectoryMenu.cpp" line="19"/>
+        <source>Icecast Directory</source>
+        <translation>Annuaire Icecast</translation>
     </message>
     <message>
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="72"/>
@@ -358,7 +388,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Seules les adresses http et https sont ouvertes.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="143"/>
+        <location filename="../../src/station/Station.cpp" line="220"/>
         <source>Player error.</source>
         <translation>Erreur du lecteur.</translation>
     </message>
@@ -368,9 +398,14 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Lecture en cours</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="98"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="127"/>
         <source>Quit</source>
         <translation>Quitter</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/DirectoryMenu.cpp" line="18"/>
+        <source>Radio Browser</source>
+        <translation>Radio Browser</translation>
     </message>
     <message>
         <location filename="../../src/recording/HlsRecording.cpp" line="45"/>
@@ -383,9 +418,9 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Enregistrement en cours...</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="40"/>
-        <source>Sample directory</source>
-        <translation>Annuaire d'exemple</translation>
+        <location filename="../../src/app/DirectoryMenu.cpp" line="20"/>
+        <source>Sample Directory</source>
+        <translation>Annuaire d&apos;exemple</translation>
     </message>
     <message>
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="157"/>
@@ -398,7 +433,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Recherche...</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="93"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="122"/>
         <source>Show Tunora</source>
         <translation>Afficher Tunora</translation>
     </message>
@@ -426,6 +461,16 @@ Tunora va maintenant se fermer proprement.</translation>
         <location filename="../../src/platform/CappedFetch.cpp" line="101"/>
         <source>The answer is larger than %@.</source>
         <translation>La réponse dépasse %@.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/ApplicationShell.cpp" line="88"/>
+        <source>The bundled sample directory could not be started.</source>
+        <translation>L&apos;annuaire d&apos;exemple fourni n&apos;a pas pu démarrer.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/ApplicationShell.cpp" line="87"/>
+        <source>The directory could not be opened.</source>
+        <translation>L&apos;annuaire n&apos;a pas pu être ouvert.</translation>
     </message>
     <message>
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="141"/>
@@ -463,7 +508,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
     </message>
     <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="199"/>
+        <location filename="../../src/recording/StreamRecorder.cpp" line="198"/>
         <source>The recording could not be started.</source>
         <translation>L'enregistrement n'a pas pu démarrer.</translation>
     </message>
@@ -478,7 +523,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="144"/>
+        <location filename="../../src/station/Station.cpp" line="221"/>
         <source>The selected radio could not be located.</source>
         <translation>La radio choisie est introuvable.</translation>
     </message>
@@ -523,6 +568,11 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Cette adresse est une page web, pas un flux.</translation>
     </message>
     <message>
+        <location filename="../../src/app/DirectoryMenu.cpp" line="51"/>
+        <source>This is not a directory's address.</source>
+        <translation>Ce n&apos;est pas l&apos;adresse d&apos;un annuaire.</translation>
+    </message>
+    <message>
         <location filename="../../src/cli/PlaylistCommand.cpp" line="84"/>
         <source>This is not a playlist of the directory's form; "tunora-cli resolve" reads it.</source>
         <translation>Ce n’est pas une liste de lecture au format de l’annuaire ; « tunora-cli resolve » sait la lire.</translation>
@@ -538,12 +588,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Ce n’est pas une adresse valide.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="77"/>
+        <location filename="../../src/station/Station.cpp" line="131"/>
         <source>Too many connections</source>
         <translation>Trop de connexions</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="78"/>
+        <location filename="../../src/station/Station.cpp" line="132"/>
         <source>Try again later :-(</source>
         <translation>Réessayez plus tard :-(</translation>
     </message>
