@@ -136,6 +136,8 @@ void RadioBrowserSource::fetchStats(int generation)
         const QLocale locale;
         m_audience = Format::format(L("Stations: %@ — Clicks today: %@"), locale.toString(stats->stations),
                                     locale.toString(stats->clicksLastDay));
+        m_audienceFigures = {{u"stations"_s, QString::number(stats->stations)},
+                             {u"clicks"_s, QString::number(stats->clicksLastDay)}};
         Q_EMIT frontPageReady();
     });
     connect(m_frontFetch.get(), &RadioBrowserFetch::failed, this, &RadioBrowserSource::failFrontPage);

@@ -33,6 +33,8 @@ public:
     QStringList quickGenres() const override { return m_quickGenres; }
     QList<GenreNode> genres() const override { return m_genres; }
     QString audience() const override { return m_audience; }
+    // "stations" (working ones) and "clicks" (of the last day).
+    QList<QPair<QString, QString>> audienceFigures() const override { return m_audienceFigures; }
     void listGenre(const QString &genre) override;
     void search(const QString &text) override;
     std::optional<QList<DirectoryEntry>> stations() const override { return m_stations; }
@@ -75,5 +77,6 @@ private:
     QStringList m_quickGenres;
     QList<GenreNode> m_genres;
     QString m_audience;
+    QList<QPair<QString, QString>> m_audienceFigures;
     std::optional<QList<DirectoryEntry>> m_stations;
 };
