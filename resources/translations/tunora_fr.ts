@@ -266,7 +266,7 @@
     <message>
         <location filename="../../src/app/DirectoryMenu.cpp" line="47"/>
         <source>Address of a directory serving the classic pages:</source>
-        <translation>Adresse d&apos;un annuaire qui sert les pages classiques :</translation>
+        <translation>Adresse d'un annuaire qui sert les pages classiques :</translation>
     </message>
     <message>
         <location filename="../../src/app/TunoraControllerStations.cpp" line="157"/>
@@ -309,6 +309,11 @@
         <translation>Annuaire classique à une adresse...</translation>
     </message>
     <message>
+        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="48"/>
+        <source>Clicks</source>
+        <translation>Clics</translation>
+    </message>
+    <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="33"/>
         <source>Connection error</source>
         <translation>Erreur de connexion</translation>
@@ -322,6 +327,11 @@
         <location filename="../../src/directory/ShoutParser.cpp" line="182"/>
         <source>Downloading (%d/%d) ...</source>
         <translation>Téléchargement (%d/%d) ...</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="194"/>
+        <source>Downloading (page %d) ...</source>
+        <translation>Téléchargement (page %d) ...</translation>
     </message>
     <message>
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="148"/>
@@ -368,6 +378,16 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Chargement…</translation>
     </message>
     <message>
+        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="53"/>
+        <source>Most Played</source>
+        <translation>Les plus écoutées</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="58"/>
+        <source>Most Voted</source>
+        <translation>Les mieux notées</translation>
+    </message>
+    <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="41"/>
         <source>No</source>
         <translation>Non</translation>
@@ -408,6 +428,11 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Radio Browser</translation>
     </message>
     <message>
+        <location filename="../../src/directory/radiobrowser/RadioBrowserFetch.cpp" line="29"/>
+        <source>Radio Browser cannot be reached: none of its servers gave a usable answer.</source>
+        <translation>Radio Browser est injoignable : aucun de ses serveurs n'a donné de réponse utilisable.</translation>
+    </message>
+    <message>
         <location filename="../../src/recording/HlsRecording.cpp" line="45"/>
         <source>Recording</source>
         <translation>Enregistrement</translation>
@@ -420,7 +445,7 @@ Tunora va maintenant se fermer proprement.</translation>
     <message>
         <location filename="../../src/app/DirectoryMenu.cpp" line="20"/>
         <source>Sample Directory</source>
-        <translation>Annuaire d&apos;exemple</translation>
+        <translation>Annuaire d'exemple</translation>
     </message>
     <message>
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="157"/>
@@ -441,6 +466,11 @@ Tunora va maintenant se fermer proprement.</translation>
         <location filename="../../src/app/StationTableModel.cpp" line="104"/>
         <source>Station</source>
         <translation>Station</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="137"/>
+        <source>Stations: %@ — Clicks today: %@</source>
+        <translation>Stations : %@ — Clics du jour : %@</translation>
     </message>
     <message>
         <location filename="../../src/recording/RecordingTableModel.cpp" line="133"/>
@@ -465,12 +495,12 @@ Tunora va maintenant se fermer proprement.</translation>
     <message>
         <location filename="../../src/app/ApplicationShell.cpp" line="88"/>
         <source>The bundled sample directory could not be started.</source>
-        <translation>L&apos;annuaire d&apos;exemple fourni n&apos;a pas pu démarrer.</translation>
+        <translation>L'annuaire d'exemple fourni n'a pas pu démarrer.</translation>
     </message>
     <message>
         <location filename="../../src/app/ApplicationShell.cpp" line="87"/>
         <source>The directory could not be opened.</source>
-        <translation>L&apos;annuaire n&apos;a pas pu être ouvert.</translation>
+        <translation>L'annuaire n'a pas pu être ouvert.</translation>
     </message>
     <message>
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="141"/>
@@ -570,7 +600,7 @@ Tunora va maintenant se fermer proprement.</translation>
     <message>
         <location filename="../../src/app/DirectoryMenu.cpp" line="51"/>
         <source>This is not a directory's address.</source>
-        <translation>Ce n&apos;est pas l&apos;adresse d&apos;un annuaire.</translation>
+        <translation>Ce n'est pas l'adresse d'un annuaire.</translation>
     </message>
     <message>
         <location filename="../../src/cli/PlaylistCommand.cpp" line="84"/>
@@ -578,7 +608,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Ce n’est pas une liste de lecture au format de l’annuaire ; « tunora-cli resolve » sait la lire.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/HlsRecording.cpp" line="38"/>
+        <location filename="../../src/cli/RecordCommand.cpp" line="82"/>
         <source>This is not a stream address.</source>
         <translation>Ce n'est pas une adresse de flux.</translation>
     </message>
