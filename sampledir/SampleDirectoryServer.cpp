@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 #include "HlsStream.h"
 #include "ListenRoutes.h"
+#include "RadioBrowserApi.h"
 #include "RequestRouter.h"
 #include "ServerState.h"
 #include "ServerWorker.h"
@@ -154,6 +155,35 @@ void SampleDirectoryServer::setLatestVersion(const QString &version)
 void SampleDirectoryServer::setFeedBody(const QByteArray &body)
 {
     d->state.change([body](ServerState::Settings &s) { s.feedBody = body; });
+}
+
+void SampleDirectoryServer::setRadioBrowserFault(RadioBrowserFault fault)
+{
+    d->state.change([fault](ServerState::Settings &s) {
+        s.radioBrowser.fault = fault;
+    });
+    if (fault != RadioBrowserFault::Silent)
+        releaseHeld(QString::fromLatin1(RadioBrowserApi::kPrefix));
+}
+
+void SampleDirectoryServer::setRadioBrowserNumbersAsText(bool on)
+{
+    d->state.change([on](ServerState::Settings &s) { s.radioBrowser.numbersAsText = on; });
+}
+
+void SampleDirectoryServer::setRadioBrowserRepeatAcrossPages(bool on)
+{
+    d->state.change([on](ServerState::Settings &s) { s.radioBrowser.repeatAcrossPages = on; });
+}
+
+int SampleDirectoryServer::radioBrowserClicks(int stationId) const
+{
+    return d->state.settings().radioBrowser.counters->clicks(stationId);
+}
+
+int SampleDirectoryServer::radioBrowserGzipAnswers() const
+{
+    return d->state.settings().radioBrowser.counters->gzipAnswers();
 }
 
 void SampleDirectoryServer::holdRequests(const QString &part)

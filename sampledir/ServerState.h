@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RadioBrowserKnobs.h"
 #include "SampleDirectoryServer.h"
 
 #include <QHash>
@@ -31,8 +32,12 @@ public:
         QString latestVersion = QStringLiteral("1.0.0");
         QByteArray feedBody; // overrides latestVersion when not empty
         std::optional<QString> holdPart; // requests whose "path?query" contains it wait to be released
+        RadioBrowserKnobs radioBrowser;
 
-        bool holds(const QString &pathAndQuery) const { return holdPart && pathAndQuery.contains(*holdPart); }
+        bool holds(const QString &pathAndQuery) const
+        {
+            return (holdPart && pathAndQuery.contains(*holdPart)) || radioBrowser.silences(pathAndQuery);
+        }
     };
 
     Settings settings() const;

@@ -317,6 +317,11 @@
         <translation>Annuaire classique à une adresse...</translation>
     </message>
     <message>
+        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="48"/>
+        <source>Clicks</source>
+        <translation>Clics</translation>
+    </message>
+    <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="33"/>
         <source>Connection error</source>
         <translation>Erreur de connexion</translation>
@@ -330,6 +335,11 @@
         <location filename="../../src/directory/ShoutParser.cpp" line="182"/>
         <source>Downloading (%d/%d) ...</source>
         <translation>Téléchargement (%d/%d) ...</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="194"/>
+        <source>Downloading (page %d) ...</source>
+        <translation>Téléchargement (page %d) ...</translation>
     </message>
     <message>
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="148"/>
@@ -376,6 +386,16 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Chargement…</translation>
     </message>
     <message>
+        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="53"/>
+        <source>Most Played</source>
+        <translation>Les plus écoutées</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="58"/>
+        <source>Most Voted</source>
+        <translation>Les mieux notées</translation>
+    </message>
+    <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="41"/>
         <source>No</source>
         <translation>Non</translation>
@@ -416,6 +436,11 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Radio Browser</translation>
     </message>
     <message>
+        <location filename="../../src/directory/radiobrowser/RadioBrowserFetch.cpp" line="29"/>
+        <source>Radio Browser cannot be reached: none of its servers gave a usable answer.</source>
+        <translation>Radio Browser est injoignable : aucun de ses serveurs n'a donné de réponse utilisable.</translation>
+    </message>
+    <message>
         <location filename="../../src/recording/HlsRecording.cpp" line="45"/>
         <source>Recording</source>
         <translation>Enregistrement</translation>
@@ -449,6 +474,11 @@ Tunora va maintenant se fermer proprement.</translation>
         <location filename="../../src/app/StationTableModel.cpp" line="104"/>
         <source>Station</source>
         <translation>Station</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="137"/>
+        <source>Stations: %@ — Clicks today: %@</source>
+        <translation>Stations : %@ — Clics du jour : %@</translation>
     </message>
     <message>
         <location filename="../../src/recording/RecordingTableModel.cpp" line="133"/>

@@ -1,6 +1,7 @@
 #include "DirectoryOpener.h"
 
 #include "ClassicDirectorySource.h"
+#include "RadioBrowserSource.h"
 #include "SampleDirectorySource.h"
 #include "Settings.h"
 
@@ -12,8 +13,9 @@ std::unique_ptr<DirectorySource> DirectoryOpener::open(const DirectoryChoice &ch
     case DirectoryChoice::Kind::Classic:
         Settings::setDirectoryBaseURL(choice.address);
         return std::make_unique<ClassicDirectorySource>(QUrl(choice.address).host());
-    case DirectoryChoice::Kind::Sample:
     case DirectoryChoice::Kind::RadioBrowser:
+        return std::make_unique<RadioBrowserSource>();
+    case DirectoryChoice::Kind::Sample:
     case DirectoryChoice::Kind::Icecast:
         break;
     }

@@ -1,5 +1,6 @@
 #include "Catalogue.h"
 #include "LoopbackHttpServer.h"
+#include "RadioBrowserCatalogue.h"
 #include "SampleDirectoryServer.h"
 #include "TestEnvironment.h"
 
@@ -8,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <utility>
 #include <QRegularExpression>
 #include <QSet>
@@ -45,6 +47,10 @@ private Q_SLOTS:
     void listAndSearchPrintEveryStation();
     void shuffledTwelvePageListingFromTheSampleDirectory();
     void directoryOptionWinsOverTheEnvironment();
+    void radioBrowserFrontPage_data();
+    void radioBrowserFrontPage();
+    void radioBrowserLists_data();
+    void radioBrowserLists();
     void unreachableDirectory_data();
     void unreachableDirectory();
     void webPageIsNoDirectory_data();
@@ -55,7 +61,8 @@ private Q_SLOTS:
 private:
     // Runs tunora-cli against the given directory while the event loop turns,
     // so that servers living in this process can answer.
-    Run run(const QStringList &args, const QString &directory, int timeoutMs = 20000);
+    Run run(const QStringList &args, const QString &directory, int timeoutMs = 20000,
+            const QString &radioBrowserServers = QString());
 
     LoopbackHttpServer m_fixtures;
     SampleDirectoryServer m_sample;
@@ -80,7 +87,8 @@ void TestCliDirectory::initTestCase()
     m_fixtures.setReply(u"/directory/index.phtml?s=late%20night&numresult=100"_s, 200, fixture("listing-2.html"));
 }
 
-Run TestCliDirectory::run(const QStringList &args, const QString &directory, int timeoutMs)
+Run TestCliDirectory::run(const QStringList &args, const QString &directory, int timeoutMs,
+                          const QString &radioBrowserServers)
 {
     QProcess process;
     QTemporaryDir tmp;
@@ -88,6 +96,8 @@ Run TestCliDirectory::run(const QStringList &args, const QString &directory, int
     env.insert(u"TMPDIR"_s, tmp.path());
     env.insert(u"TUNORA_DIRECTORY_URL"_s, directory);
     env.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    if (!radioBrowserServers.isEmpty())
+        env.insert(u"TUNORA_RADIO_BROWSER_SERVERS"_s, radioBrowserServers);
     process.setProcessEnvironment(env);
     QSignalSpy finished(&process, &QProcess::finished);
     process.start(TestEnvironment::binaryDir() + u"/src/cli/tunora-cli"_s, args);
@@ -197,6 +207,119 @@ void TestCliDirectory::directoryOptionWinsOverTheEnvironment()
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
     QVERIFY(r.out.startsWith(u"TopTen\n"_s));
+}
+
+void TestCliDirectory::radioBrowserFrontPage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<QString>("holds");  // a block of lines the output holds
+    QTest::addColumn<int>("topLines");   // lines not indented by a tab
+
+    const RadioBrowserCatalogue &rb = RadioBrowserCatalogue::of(m_sample.catalogue());
+    QString largest;
+    for (auto it = rb.tagCounts().cbegin(); it != rb.tagCounts().cend(); ++it) {
+        const int n = rb.tagCounts().value(largest);
+        if (it.value() > n || (it.value() == n && it.key() < largest))
+            largest = it.key();
+    }
+    const QString directory = u"--directory"_s;
+    const QString radioBrowser = u"radio-browser"_s;
+    QTest::newRow("genres") << QStringList{directory, radioBrowser, u"genres"_s} << true
+                            << u"rock\n\tclassic rock\n\thard rock\n\tindie rock\n\tprog rock\n"_s << 40;
+    QTest::newRow("quick-genres") << QStringList{directory, radioBrowser, u"quick-genres"_s} << true
+                                  << u"Most Played\nMost Voted\n"_s + largest + u'\n' << 14;
+    // Plain figures, for scripts.
+    QTest::newRow("audience") << QStringList{directory, radioBrowser, u"audience"_s} << true
+                              << u"stations\t%1\nclicks\t%2\n"_s.arg(rb.stations().size())
+                                     .arg(m_sample.catalogue().totalListeners())
+                              << 2;
+    QTest::newRow("no server answers") << QStringList{directory, radioBrowser, u"genres"_s} << false << QString() << 0;
+    QTest::newRow("no server answers a list") << QStringList{directory, radioBrowser, u"list"_s, u"jazz"_s} << false
+                                              << QString() << 0;
+}
+
+void TestCliDirectory::radioBrowserFrontPage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, reachable);
+    QFETCH(QString, holds);
+    QFETCH(int, topLines);
+    const QString servers = reachable ? m_sample.baseUrl()
+                                      : u"http://127.0.0.1:%1"_s.arg(LoopbackHttpServer::closedPort());
+    // The classic directory in the environment is passed over for the option.
+    const Run r = run(args, m_fixtures.baseUrl(), 30000, servers);
+    if (!reachable) {
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.out, QString());
+        const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(u"tunora-cli: "_s), qPrintable(lines.first()));
+        return;
+    }
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.contains(holds), qPrintable(r.out));
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size() - lines.filter(QRegularExpression(u"^\t"_s)).size(), topLines);
+}
+
+void TestCliDirectory::radioBrowserLists_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QList<int>>("ids"); // the stations, in the order printed
+
+    const Catalogue &catalogue = m_sample.catalogue();
+    const auto idsOf = [](const QList<Catalogue::Station> &stations) {
+        QList<int> ids;
+        for (const Catalogue::Station &s : stations)
+            ids.append(s.id);
+        return ids;
+    };
+    QList<Catalogue::Station> found;
+    for (const Catalogue::Station &s : catalogue.stations()) {
+        if (s.name.contains(u"Zürich"_s))
+            found.append(s);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
+        return a.listeners != b.listeners ? a.listeners > b.listeners : a.id < b.id;
+    });
+    const QString directory = u"--directory"_s;
+    const QString radioBrowser = u"radio-browser"_s;
+    QTest::newRow("list, a tag with a slash") << QStringList{directory, radioBrowser, u"list"_s, u"r&b/soul"_s}
+                                              << idsOf(catalogue.listing(u"R&B/Soul"_s));
+    QTest::newRow("list, three pages") << QStringList{directory, radioBrowser, u"list"_s, u"rock"_s}
+                                       << idsOf(catalogue.listing(u"Rock"_s));
+    QTest::newRow("search") << QStringList{directory, radioBrowser, u"search"_s, u"Zürich"_s} << idsOf(found);
+}
+
+void TestCliDirectory::radioBrowserLists()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QList<int>, ids);
+    QVERIFY(!ids.isEmpty());
+    const Run r = run(args, m_fixtures.baseUrl(), 60000, m_sample.baseUrl());
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QHash<int, const Catalogue::Station *> byId;
+    for (const Catalogue::Station &s : m_sample.catalogue().stations())
+        byId.insert(s.id, &s);
+    const QString base = m_sample.baseUrl();
+    QStringList expected;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const Catalogue::Station &s = *byId.value(ids.at(i));
+        // Rank, bit rate (blank when unknown), clicks, the name on one line,
+        // no song, the resolved address else the listed one.
+        const QString resolved = RadioBrowserCatalogue::urlResolved(base, s.id);
+        expected.append(QStringList{QString::number(i + 1), s.bitrate > 0 ? QString::number(s.bitrate) : QString(),
+                                    QString::number(s.listeners), s.name, QString(),
+                                    resolved.isEmpty() ? RadioBrowserCatalogue::url(base, s.id) : resolved}
+                            .join(u'\t'));
+    }
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), expected.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QCOMPARE(lines.at(i), expected.at(i));
 }
 
 void TestCliDirectory::unreachableDirectory_data()
