@@ -13,10 +13,14 @@ namespace {
 // One line of text: a break inside would end the entry early.
 QByteArray oneLine(const QString &text)
 {
-    QString line = text;
-    for (QChar &c : line) {
-        if (c == u'\n' || c == u'\r')
-            c = u' ';
+    QString line;
+    line.reserve(text.size());
+    for (const QChar c : text) {
+        const bool lineBreak = c == u'\n' || c == u'\r';
+        if (!lineBreak)
+            line += c;
+        else if (!line.endsWith(u' '))
+            line += u' ';
     }
     return line.trimmed().toUtf8();
 }

@@ -10,7 +10,7 @@
 // ("#EXTM3U", "#EXTINF:-1,name", the address) or PLS ("[playlist]",
 // FileN/TitleN/LengthN=-1, NumberOfEntries, Version=2), UTF-8, one station
 // per entry in the given order, names as shown (character entities
-// decoded). Line breaks in a name become spaces;
+// decoded). Line breaks in a name become a space;
 // stations without an address are left out.
 namespace PlaylistExport {
 

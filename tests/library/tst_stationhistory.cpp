@@ -18,7 +18,7 @@ DirectoryEntry station(int n)
     return e;
 }
 
-const QDateTime kStart(QDate(2026, 12, 16), QTime(15, 30), QTimeZone::UTC);
+const QDateTime kStart(QDate(2026, 12, 16), QTime(15, 30), QTimeZone::utc());
 
 // The numbers of the stations, newest first.
 QList<int> numbers(const QList<HistoryItem> &items)
