@@ -55,6 +55,7 @@ private slots:
     void inTheDataFolderByDefault();
     void damagedFileSetAside_data();
     void damagedFileSetAside();
+    void damagedFileNotSetAsideKept();
     void unwritableFileReported();
 
 private:
@@ -203,6 +204,23 @@ void TestMyStations::damagedFileSetAside()
     write(path, bytes);
     QVERIFY(!(history ? StationHistory(path).loadProblem() : MyStations(path).loadProblem()).isEmpty());
     QCOMPARE(QDir(dir.path()).entryList({name + u".damaged-*"_s}, QDir::Files).size(), 2);
+}
+
+void TestMyStations::damagedFileNotSetAsideKept()
+{
+    // A name so long that no longer one fits beside it: the renaming fails.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString(240, u'm') + u".json"_s);
+    const QByteArray bytes = "{\"stations\": [{\"address\": 5}]}";
+    write(path, bytes);
+    MyStations mine(path);
+    QVERIFY(mine.stations().isEmpty());
+    QVERIFY2(mine.loadProblem().contains(path), qPrintable(mine.loadProblem()));
+    QSignalSpy failed(&mine, &MyStations::saveFailed);
+    QVERIFY(mine.add(station(u"One"_s, u"http://127.0.0.1:8000/one"_s)));
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(contents(path), bytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 1);
 }
 
 void TestMyStations::unwritableFileReported()
