@@ -396,6 +396,11 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Les mieux notées</translation>
     </message>
     <message>
+        <location filename="../../src/library/MyStations.cpp" line="94"/>
+        <source>My stations could not be saved to %@.</source>
+        <translation>Impossible d’enregistrer Mes stations dans %@.</translation>
+    </message>
+    <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="41"/>
         <source>No</source>
         <translation>Non</translation>
@@ -491,6 +496,16 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Arrêté</translation>
     </message>
     <message>
+        <location filename="../../src/library/MyStations.cpp" line="29"/>
+        <source>The My stations file %@ could not be read nor set aside. My stations is empty and changes will not be saved.</source>
+        <translation>Le fichier de Mes stations %@ est illisible et n’a pas pu être mis de côté. Mes stations est vide et les modifications ne seront pas enregistrées.</translation>
+    </message>
+    <message>
+        <location filename="../../src/library/MyStations.cpp" line="24"/>
+        <source>The My stations file could not be read; it was set aside as %@ and My stations starts empty.</source>
+        <translation>Le fichier de Mes stations est illisible ; il a été mis de côté sous le nom %@ et Mes stations repart vide.</translation>
+    </message>
+    <message>
         <location filename="../../src/stream/HttpStream.cpp" line="354"/>
         <source>The answer broke off.</source>
         <translation>La réponse s’est interrompue.</translation>
@@ -524,6 +539,31 @@ Tunora va maintenant se fermer proprement.</translation>
         <location filename="../../src/recording/RecordingFilePath.cpp" line="48"/>
         <source>The folder %@ could not be created.</source>
         <translation>Le dossier %@ n'a pas pu être créé.</translation>
+    </message>
+    <message>
+        <location filename="../../src/library/StationHistory.cpp" line="101"/>
+        <source>The history could not be saved to %@.</source>
+        <translation>Impossible d’enregistrer l’historique dans %@.</translation>
+    </message>
+    <message>
+        <location filename="../../src/library/StationHistory.cpp" line="53"/>
+        <source>The history file %@ could not be read nor set aside. The history is empty and will not be saved.</source>
+        <translation>Le fichier de l’historique %@ est illisible et n’a pas pu être mis de côté. L’historique est vide et ne sera pas enregistré.</translation>
+    </message>
+    <message>
+        <location filename="../../src/library/StationHistory.cpp" line="48"/>
+        <source>The history file could not be read; it was set aside as %@ and the history starts empty.</source>
+        <translation>Le fichier de l’historique est illisible ; il a été mis de côté sous le nom %@ et l’historique repart vide.</translation>
+    </message>
+    <message>
+        <location filename="../../src/library/PlaylistImport.cpp" line="50"/>
+        <source>The playlist %@ could not be read: %@</source>
+        <translation>Impossible de lire la liste de lecture %@ : %@</translation>
+    </message>
+    <message>
+        <location filename="../../src/library/PlaylistImport.cpp" line="56"/>
+        <source>The playlist %@ holds no station address Tunora can play.</source>
+        <translation>La liste de lecture %@ ne contient aucune adresse de station que Tunora sait lire.</translation>
     </message>
     <message>
         <location filename="../../src/stream/AddressResolver.cpp" line="79"/>
@@ -594,6 +634,11 @@ Tunora va maintenant se fermer proprement.</translation>
         <location filename="../../src/app/TunoraControllerStations.cpp" line="187"/>
         <source>The station's playlist could not be downloaded.</source>
         <translation>La liste de lecture de la station n'a pas pu être téléchargée.</translation>
+    </message>
+    <message>
+        <location filename="../../src/library/PlaylistExport.cpp" line="78"/>
+        <source>The stations could not be exported to %@: %@</source>
+        <translation>Impossible d’exporter les stations vers %@ : %@</translation>
     </message>
     <message>
         <location filename="../../src/stream/AddressProbe.cpp" line="14"/>
