@@ -606,7 +606,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La liste de lecture de la station n'a pas pu être téléchargée.</translation>
     </message>
     <message>
-        <location filename="../../src/library/PlaylistExport.cpp" line="74"/>
+        <location filename="../../src/library/PlaylistExport.cpp" line="78"/>
         <source>The stations could not be exported to %@: %@</source>
         <translation>Impossible d’exporter les stations vers %@ : %@</translation>
     </message>
