@@ -32,6 +32,7 @@ private:
 constexpr quint64 catalogueSeed = 0x7475'6e6f'7261'0001ull;
 constexpr int firstStationId = 1000;
 constexpr int titlesPerStream = 6;
+constexpr qsizetype kRememberedSearches = 64;
 
 const QList<int> maxListenerChoices = {10, 16, 20, 25, 32, 50, 64, 100, 128, 150, 200, 250, 300, 500, 1000, 2000, 5000};
 const QList<int> bitrateChoices = {0, 24, 32, 48, 56, 64, 80, 96, 112, 128, 128, 128, 128, 160, 192, 192, 256, 320};
@@ -277,11 +278,21 @@ QList<Catalogue::Station> Catalogue::search(const QString &text) const
     const QString key = searchKey(text);
     if (key.isEmpty()) // nothing but accents finds nothing either
         return found;
+    {
+        const QMutexLocker lock(&m_searches->mutex);
+        const auto it = m_searches->results.constFind(key);
+        if (it != m_searches->results.cend())
+            return *it;
+    }
     for (qsizetype i = 0; i < m_stations.size(); ++i) {
         if (m_searchKeys.at(i).name.contains(key) || m_searchKeys.at(i).song.contains(key))
             found.append(m_stations.at(i));
     }
     std::sort(found.begin(), found.end(), listenerOrder);
+    const QMutexLocker lock(&m_searches->mutex);
+    if (m_searches->results.size() >= kRememberedSearches)
+        m_searches->results.clear();
+    m_searches->results.insert(key, found);
     return found;
 }
 
