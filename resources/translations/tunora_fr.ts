@@ -418,6 +418,11 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Arrêté</translation>
     </message>
     <message>
+        <location filename="../../src/stream/HttpStream.cpp" line="354"/>
+        <source>The answer broke off.</source>
+        <translation>La réponse s’est interrompue.</translation>
+    </message>
+    <message>
         <location filename="../../src/platform/CappedFetch.cpp" line="101"/>
         <source>The answer is larger than %@.</source>
         <translation>La réponse dépasse %@.</translation>
@@ -453,9 +458,34 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La radio choisie est introuvable.</translation>
     </message>
     <message>
+        <location filename="../../src/stream/HttpStream.cpp" line="347"/>
+        <source>The server closed the connection without an answer.</source>
+        <translation>Le serveur a fermé la connexion sans répondre.</translation>
+    </message>
+    <message>
         <location filename="../../src/platform/CappedFetch.cpp" line="153"/>
         <source>The server did not answer in time.</source>
         <translation>Le serveur n’a pas répondu à temps.</translation>
+    </message>
+    <message>
+        <location filename="../../src/stream/HttpStream.cpp" line="258"/>
+        <source>The server sends the request elsewhere too often.</source>
+        <translation>Le serveur renvoie la requête ailleurs trop souvent.</translation>
+    </message>
+    <message>
+        <location filename="../../src/stream/HttpStream.cpp" line="206"/>
+        <source>The server's answer cannot be read.</source>
+        <translation>La réponse du serveur est illisible.</translation>
+    </message>
+    <message>
+        <location filename="../../src/stream/tap/TappedStation.cpp" line="94"/>
+        <source>The station answered with status %d instead of its stream.</source>
+        <translation>La station a répondu avec le statut %d au lieu de son flux.</translation>
+    </message>
+    <message>
+        <location filename="../../src/stream/tap/TappedStation.cpp" line="160"/>
+        <source>The station ended its stream.</source>
+        <translation>La station a terminé son flux.</translation>
     </message>
     <message>
         <location filename="../../src/app/TunoraControllerStations.cpp" line="175"/>
