@@ -24,8 +24,14 @@ QList<DirectoryEntry> makeStations(int count)
         const QString name = QString::fromUtf8(words[i % 12]) + QLatin1Char(' ')
             + QString::fromUtf8(words[(i / 12) % 12]) + QStringLiteral(" %1").arg(i);
         const QString song = QString::fromUtf8(words[(i * 7) % 12]) + QStringLiteral(" - Title %1").arg(i % 97);
-        list.append({i + 1, QStringLiteral("http://127.0.0.1/sbin/shoutcast-playlist.pls?rn=%1").arg(i),
-                     name, song, QStringLiteral("%1/500").arg(500 - i % 500), (i * 37) % 321});
+        DirectoryEntry e;
+        e.rank = i + 1;
+        e.urlPlaylist = QStringLiteral("http://127.0.0.1/sbin/shoutcast-playlist.pls?rn=%1").arg(i);
+        e.streamDescription = name;
+        e.currentSong = song;
+        e.streamUsage = QStringLiteral("%1/500").arg(500 - i % 500);
+        e.bitrate = (i * 37) % 321;
+        list.append(e);
     }
     return list;
 }

@@ -128,7 +128,7 @@ void HttpConnection::answer(const HttpRequest &request, int forcedStatus)
     const bool stream = a.streamStationId > 0;
     const bool endless = !stream && settings.bodyMode == ServerState::BodyMode::Endless;
 
-    QByteArray head = "HTTP/1.0 " + QByteArray::number(a.status) + ' ' + RequestRouter::reasonPhrase(a.status) + "\r\n";
+    QByteArray head = (a.icyStatusLine ? "ICY " : "HTTP/1.0 ") + QByteArray::number(a.status) + ' ' + RequestRouter::reasonPhrase(a.status) + "\r\n";
     head += "Server: tunora-sampledir\r\n";
     head += "Content-Type: " + a.contentType + "\r\n";
     for (const QByteArray &h : std::as_const(a.headers))

@@ -2,8 +2,10 @@
 
 #include "Catalogue.h"
 #include "DirectoryPages.h"
+#include "HlsStream.h"
 #include "HttpRequest.h"
 #include "IcyStream.h"
+#include "ListenRoutes.h"
 #include "PlaylistFile.h"
 #include "SitePages.h"
 #include "ToneAudio.h"
@@ -90,6 +92,10 @@ RequestRouter::Answer RequestRouter::route(const HttpRequest &request, const Ser
         return playlist(request, settings);
     if (path.startsWith(streamPrefix))
         return stream(request, path.mid(streamPrefix.size()));
+    if (path.startsWith(ListenRoutes::kPrefix))
+        return ListenRoutes(m_catalogue, m_baseUrl).route(request);
+    if (path.startsWith(HlsStream::pathPrefix))
+        return HlsStream(m_catalogue).answer(path);
     if (path == "/tunora/updates.xml") {
         const QByteArray body = settings.feedBody.isEmpty() ? SitePages::updateFeed(settings.latestVersion)
                                                             : settings.feedBody;

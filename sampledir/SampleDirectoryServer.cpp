@@ -1,6 +1,8 @@
 #include "SampleDirectoryServer.h"
 
 #include "Catalogue.h"
+#include "HlsStream.h"
+#include "ListenRoutes.h"
 #include "RequestRouter.h"
 #include "ServerState.h"
 #include "ServerWorker.h"
@@ -93,6 +95,36 @@ QString SampleDirectoryServer::playlistUrl(int stationId) const
 {
     return baseUrl() + QStringLiteral("/sbin/shoutcast-playlist.pls?rn=") + QString::number(stationId)
         + QStringLiteral("&file=filename.pls");
+}
+
+QString SampleDirectoryServer::playlistUrl(int stationId, PlaylistKind kind) const
+{
+    return ListenRoutes::url(baseUrl(), stationId, ListenRoutes::fileName(kind));
+}
+
+QString SampleDirectoryServer::playlistChainUrl(int stationId, int levels) const
+{
+    return ListenRoutes::url(baseUrl(), stationId, ListenRoutes::chainName(levels));
+}
+
+QString SampleDirectoryServer::icyStatusStreamUrl(int stationId) const
+{
+    return ListenRoutes::url(baseUrl(), stationId, ListenRoutes::kIcyStatusStream);
+}
+
+QString SampleDirectoryServer::octetStreamUrl(int stationId) const
+{
+    return ListenRoutes::url(baseUrl(), stationId, ListenRoutes::kOctetStream);
+}
+
+QString SampleDirectoryServer::stationPageUrl(int stationId) const
+{
+    return ListenRoutes::url(baseUrl(), stationId, ListenRoutes::kStationPage);
+}
+
+QString SampleDirectoryServer::hlsUrl(int stationId) const
+{
+    return HlsStream::masterUrl(baseUrl(), stationId);
 }
 
 void SampleDirectoryServer::setLatency(int ms)

@@ -11,7 +11,7 @@
 class Catalogue;
 
 // The sample directory service: the directory's pages, playlists, live MP3
-// streams with ICY metadata and the update feed, on 127.0.0.1 only. Used as
+// streams with ICY metadata, live HLS streams and the update feed, on 127.0.0.1 only. Used as
 // a library by tests (port 0), by `tunora-sampledir` and by the program when
 // no directory is configured. Knobs let tests shape the answers.
 class SampleDirectoryServer : public QObject
@@ -35,6 +35,21 @@ public:
     // Windows-1252 (a superset of ISO-8859-1), as older servers and
     // Icecast's default mount charset still do.
     enum class TitleEncoding { Utf8, Windows1252 };
+    // A station's playlists of today's kinds, under /listen/ID/ (see README).
+    enum class PlaylistKind {
+        Pls,              // station.pls: audio/x-scpls, Radio Browser's shape
+        PlsAsText,        // text.pls: text/plain, "[Playlist]", lower-case keys, no count
+        M3u,              // station.m3u: audio/x-mpegurl, Icecast's shape
+        ExtendedM3u,      // extended.m3u: audio/mpegurl, byte-order mark, #EXTM3U, #EXTINF
+        M3uAsOctetStream, // download.m3u: application/octet-stream
+        HlsMaster,        // master.m3u8: application/vnd.apple.mpegurl, two variants
+        HlsMedia,         // media.m3u8: audio/x-mpegurl, segments
+        Xspf,             // station.xspf: application/xspf+xml
+        Asx,              // station.asx: video/x-ms-asf, upper case, an mms: entry first
+        Relative,         // relative.m3u: relative entries
+        Nested,           // nested.pls: names the station's XSPF
+        LocalFilesOnly,   // local.pls: file:, dvd: and smb: entries only
+    };
 
     explicit SampleDirectoryServer(QObject *parent = nullptr);
     ~SampleDirectoryServer() override;
@@ -59,6 +74,19 @@ public:
     QStringList streamUrls(int stationId) const;
     // The playlist address of a station, as its result-page link gives it.
     QString playlistUrl(int stationId) const;
+    // A station's playlist of another kind.
+    QString playlistUrl(int stationId, PlaylistKind kind) const;
+    // A chain of playlists this many levels deep (1 to 9): each names the
+    // next, the last names the station's stream.
+    QString playlistChainUrl(int stationId, int levels) const;
+    // The station's stream answered with an "ICY 200 OK" status line.
+    QString icyStatusStreamUrl(int stationId) const;
+    // The station's stream typed application/octet-stream.
+    QString octetStreamUrl(int stationId) const;
+    // A web page about the station.
+    QString stationPageUrl(int stationId) const;
+    // The station's live HLS stream: its master playlist.
+    QString hlsUrl(int stationId) const;
 
     // Knobs. Each applies from now on until changed, unless it says "next".
     void setLatency(int ms);                        // added to every response

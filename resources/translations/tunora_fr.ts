@@ -73,6 +73,11 @@
     <name>MainWindow</name>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
+        <source>&amp;Directory</source>
+        <translation>&amp;Annuaire</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>&amp;File</source>
         <translation>&amp;Fichier</translation>
     </message>
@@ -259,34 +264,49 @@
         <translation>Une nouvelle version de Tunora est disponible</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="153"/>
+        <location filename="../../src/app/DirectoryMenu.cpp" line="47"/>
+        <source>Address of a directory serving the classic pages:</source>
+        <translation>Adresse d&apos;un annuaire qui sert les pages classiques :</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="157"/>
         <source>Analysing stream...</source>
         <translation>Analyse du flux...</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="159"/>
+        <location filename="../../src/app/TunoraController.cpp" line="171"/>
         <source>Are you sure you want to quit ?</source>
         <translation>Voulez-vous vraiment quitter ?</translation>
     </message>
     <message>
-        <location filename="../../src/app/StationTableModel.cpp" line="100"/>
+        <location filename="../../src/app/StationTableModel.cpp" line="106"/>
         <source>Bit rate</source>
         <translation>Débit</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="160"/>
+        <location filename="../../src/app/TunoraController.cpp" line="172"/>
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
     <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="139"/>
+        <location filename="../../src/recording/StreamRecorder.cpp" line="156"/>
         <source>Choose a Folder for Recordings</source>
         <translation>Choisissez un dossier pour les enregistrements</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="70"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="50"/>
         <source>Choose a genre, or search the directory.</source>
         <translation>Choisissez un genre, ou cherchez dans l’annuaire.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/DirectoryMenu.cpp" line="47"/>
+        <source>Classic Directory</source>
+        <translation>Annuaire classique</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/DirectoryMenu.cpp" line="21"/>
+        <source>Classic Directory at an Address...</source>
+        <translation>Annuaire classique à une adresse...</translation>
     </message>
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="33"/>
@@ -304,17 +324,27 @@
         <translation>Téléchargement (%d/%d) ...</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="160"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="148"/>
         <source>Downloading...</source>
         <translation>Téléchargement...</translation>
     </message>
     <message>
-        <location filename="../../src/recording/Streamripper.cpp" line="97"/>
+        <location filename="../../src/recording/HlsRecording.cpp" line="93"/>
         <source>Failed.</source>
         <translation>Échec.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="87"/>
+        <location filename="../../src/app/DirectoryMenu.cpp" line="52"/>
+        <source>Give an http or https address, such as https://radio.example.org.</source>
+        <translation>Donnez une adresse http ou https, comme https://radio.example.org.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/DirectoryMenu.cpp" line="19"/>
+        <source>Icecast Directory</source>
+        <translation>Annuaire Icecast</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="72"/>
         <source>It looks like you are not connected to the Internet.
 Please dial up your ISP and try again.
 Tunora will exit safely now.</source>
@@ -323,17 +353,17 @@ Connectez-vous à votre fournisseur d'accès et réessayez.
 Tunora va maintenant se fermer proprement.</translation>
     </message>
     <message>
-        <location filename="../../src/app/StationTableModel.cpp" line="99"/>
+        <location filename="../../src/app/StationTableModel.cpp" line="105"/>
         <source>Listeners</source>
         <translation>Auditeurs</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="52"/>
+        <location filename="../../src/directory/ClassicDirectorySource.cpp" line="46"/>
         <source>Listeners: %@	 -	Servers: %@</source>
         <translation>Auditeurs : %@	 -	Serveurs : %@</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="115"/>
+        <location filename="../../src/app/TunoraController.cpp" line="126"/>
         <source>Loading…</source>
         <translation>Chargement…</translation>
     </message>
@@ -343,7 +373,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Non</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="147"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="135"/>
         <source>No stations found</source>
         <translation>Aucune station trouvée</translation>
     </message>
@@ -358,52 +388,57 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Seules les adresses http et https sont ouvertes.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="143"/>
+        <location filename="../../src/station/Station.cpp" line="220"/>
         <source>Player error.</source>
         <translation>Erreur du lecteur.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="159"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="163"/>
         <source>Playing</source>
         <translation>Lecture en cours</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="89"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="127"/>
         <source>Quit</source>
         <translation>Quitter</translation>
     </message>
     <message>
-        <location filename="../../src/recording/RecordingTableModel.cpp" line="145"/>
+        <location filename="../../src/app/DirectoryMenu.cpp" line="18"/>
+        <source>Radio Browser</source>
+        <translation>Radio Browser</translation>
+    </message>
+    <message>
+        <location filename="../../src/recording/HlsRecording.cpp" line="45"/>
         <source>Recording</source>
         <translation>Enregistrement</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="159"/>
+        <location filename="../../src/app/TunoraController.cpp" line="171"/>
         <source>Recording in progress...</source>
         <translation>Enregistrement en cours...</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="40"/>
-        <source>Sample directory</source>
-        <translation>Annuaire d'exemple</translation>
+        <location filename="../../src/app/DirectoryMenu.cpp" line="20"/>
+        <source>Sample Directory</source>
+        <translation>Annuaire d&apos;exemple</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="169"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="157"/>
         <source>Search: %@</source>
         <translation>Recherche : %@</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="168"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="156"/>
         <source>Searching...</source>
         <translation>Recherche...</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="84"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="122"/>
         <source>Show Tunora</source>
         <translation>Afficher Tunora</translation>
     </message>
     <message>
-        <location filename="../../src/app/StationTableModel.cpp" line="98"/>
+        <location filename="../../src/app/StationTableModel.cpp" line="104"/>
         <source>Station</source>
         <translation>Station</translation>
     </message>
@@ -413,7 +448,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Arrêter cet enregistrement</translation>
     </message>
     <message>
-        <location filename="../../src/recording/Streamripper.cpp" line="97"/>
+        <location filename="../../src/recording/HlsRecording.cpp" line="93"/>
         <source>Stopped</source>
         <translation>Arrêté</translation>
     </message>
@@ -428,7 +463,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La réponse dépasse %@.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="153"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="88"/>
+        <source>The bundled sample directory could not be started.</source>
+        <translation>L&apos;annuaire d&apos;exemple fourni n&apos;a pas pu démarrer.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/ApplicationShell.cpp" line="87"/>
+        <source>The directory could not be opened.</source>
+        <translation>L&apos;annuaire n&apos;a pas pu être ouvert.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="141"/>
         <source>The directory could not be reached.</source>
         <translation>L'annuaire est injoignable.</translation>
     </message>
@@ -438,7 +483,32 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>L'annuaire est injoignable : %@</translation>
     </message>
     <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="177"/>
+        <location filename="../../src/recording/RecordingFilePath.cpp" line="48"/>
+        <source>The folder %@ could not be created.</source>
+        <translation>Le dossier %@ n'a pas pu être créé.</translation>
+    </message>
+    <message>
+        <location filename="../../src/stream/AddressResolver.cpp" line="79"/>
+        <source>The playlist leads through too many further playlists.</source>
+        <translation>La liste de lecture renvoie à trop de listes de lecture successives.</translation>
+    </message>
+    <message>
+        <location filename="../../src/stream/AddressProbe.cpp" line="133"/>
+        <source>The playlist names no stream.</source>
+        <translation>La liste de lecture ne désigne aucun flux.</translation>
+    </message>
+    <message>
+        <location filename="../../src/recording/HlsRecording.cpp" line="42"/>
+        <source>The recorder program "ffmpeg" was not found.</source>
+        <translation>Le programme d'enregistrement « ffmpeg » est introuvable.</translation>
+    </message>
+    <message>
+        <location filename="../../src/recording/HlsRecording.cpp" line="58"/>
+        <source>The recorder program could not be started: %@</source>
+        <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
+    </message>
+    <message>
+        <location filename="../../src/recording/StreamRecorder.cpp" line="198"/>
         <source>The recording could not be started.</source>
         <translation>L'enregistrement n'a pas pu démarrer.</translation>
     </message>
@@ -453,9 +523,14 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="144"/>
+        <location filename="../../src/station/Station.cpp" line="221"/>
         <source>The selected radio could not be located.</source>
         <translation>La radio choisie est introuvable.</translation>
+    </message>
+    <message>
+        <location filename="../../src/stream/AddressProbe.cpp" line="67"/>
+        <source>The server answered %1.</source>
+        <translation>Le serveur a répondu %1.</translation>
     </message>
     <message>
         <location filename="../../src/stream/HttpStream.cpp" line="347"/>
@@ -488,12 +563,32 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La station a terminé son flux.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="175"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="186"/>
         <source>The station's playlist could not be downloaded.</source>
         <translation>La liste de lecture de la station n'a pas pu être téléchargée.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="127"/>
+        <location filename="../../src/stream/AddressProbe.cpp" line="14"/>
+        <source>This address gives neither a stream nor a playlist.</source>
+        <translation>Cette adresse ne donne ni flux ni liste de lecture.</translation>
+    </message>
+    <message>
+        <location filename="../../src/stream/AddressProbe.cpp" line="88"/>
+        <source>This address is a web page, not a stream.</source>
+        <translation>Cette adresse est une page web, pas un flux.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/DirectoryMenu.cpp" line="51"/>
+        <source>This is not a directory's address.</source>
+        <translation>Ce n&apos;est pas l&apos;adresse d&apos;un annuaire.</translation>
+    </message>
+    <message>
+        <location filename="../../src/cli/PlaylistCommand.cpp" line="84"/>
+        <source>This is not a playlist of the directory's form; "tunora-cli resolve" reads it.</source>
+        <translation>Ce n’est pas une liste de lecture au format de l’annuaire ; « tunora-cli resolve » sait la lire.</translation>
+    </message>
+    <message>
+        <location filename="../../src/recording/HlsRecording.cpp" line="38"/>
         <source>This is not a stream address.</source>
         <translation>Ce n'est pas une adresse de flux.</translation>
     </message>
@@ -503,17 +598,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Ce n’est pas une adresse valide.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="77"/>
+        <location filename="../../src/station/Station.cpp" line="131"/>
         <source>Too many connections</source>
         <translation>Trop de connexions</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="78"/>
+        <location filename="../../src/station/Station.cpp" line="132"/>
         <source>Try again later :-(</source>
         <translation>Réessayez plus tard :-(</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="86"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="71"/>
         <source>Tunora Fatal Error !</source>
         <translation>Erreur fatale de Tunora !</translation>
     </message>
@@ -523,6 +618,11 @@ Tunora va maintenant se fermer proprement.</translation>
 Please check your internet link status and try again.</source>
         <translation>Impossible de joindre le serveur de mises à jour.
 Vérifiez votre connexion à Internet et réessayez.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="73"/>
+        <source>Use the Sample Directory</source>
+        <translation>Utiliser l’annuaire d’exemple</translation>
     </message>
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="41"/>

@@ -18,6 +18,12 @@ StationTableModel::StationTableModel(QObject *parent)
     m_font.setPointSize(11);
 }
 
+void StationTableModel::setAudienceTitle(const QString &title)
+{
+    m_audienceTitle = title;
+    Q_EMIT headerDataChanged(Qt::Horizontal, 1, 1);
+}
+
 void StationTableModel::setEntries(const QList<DirectoryEntry> &entries)
 {
     beginResetModel();
@@ -96,7 +102,7 @@ QVariant StationTableModel::headerData(int section, Qt::Orientation orientation,
         return {};
     switch (section) {
     case 0: return L("Station");
-    case 1: return L("Listeners");
+    case 1: return m_audienceTitle.isEmpty() ? L("Listeners") : m_audienceTitle;
     case 2: return L("Bit rate");
     default: return {};
     }

@@ -18,6 +18,9 @@ public:
     explicit StationTableModel(QObject *parent = nullptr);
 
     void setEntries(const QList<DirectoryEntry> &entries);
+    // The audience column's title ("Listeners", or "Clicks" where the
+    // directory counts those instead).
+    void setAudienceTitle(const QString &title);
     const QList<DirectoryEntry> &entries() const { return m_entries; }
     static QString columnIdentifier(int column);
     static int columnForIdentifier(const QString &identifier);
@@ -33,4 +36,5 @@ public:
 private:
     QList<DirectoryEntry> m_entries;
     QFont m_font;
+    QString m_audienceTitle;
 };

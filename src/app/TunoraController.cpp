@@ -3,11 +3,10 @@
 #include "Dialogs.h"
 #include "FileManagerExtensions.h"
 #include "GenreTreeModel.h"
-#include "InterfaceParser.h"
+#include "ClassicDirectorySource.h"
 #include "Localisation.h"
 #include "MainWindow.h"
 #include "Settings.h"
-#include "ShoutParser.h"
 #include "Station.h"
 #include "StationTableModel.h"
 #include "StationTableView.h"
@@ -31,12 +30,24 @@ TunoraController::TunoraController()
       m_stationModel(new StationTableModel(this)),
       m_personalModel(new StationTableModel(this))
 {
-    // Registered first: the directory-page parser's host is this controller.
     theController = this;
-    m_shoutParser = std::make_unique<ShoutParser>(this);
-    m_shoutParser->setDelegate(this);
-    m_interfaceBuilder = std::make_unique<InterfaceParser>();
-    m_interfaceBuilder->setDelegate(this);
+    setDirectorySource(std::make_unique<ClassicDirectorySource>(
+        QUrl(Settings::directoryBaseURL()).host()));
+}
+
+void TunoraController::setDirectorySource(std::unique_ptr<DirectorySource> source)
+{
+    m_source = std::move(source);
+    connect(m_source.get(), &DirectorySource::frontPageReady, this,
+            &TunoraController::interfaceParserDidFinish);
+    connect(m_source.get(), &DirectorySource::frontPageFailed, this,
+            &TunoraController::interfaceParserDidFail);
+    connect(m_source.get(), &DirectorySource::listReady, this, &TunoraController::shoutParserDidFinish);
+    connect(m_source.get(), &DirectorySource::listFailed, this, &TunoraController::shoutParserDidFail);
+    connect(m_source.get(), &DirectorySource::progress, this, &TunoraController::setProgressFieldTitle);
+    m_stationModel->setAudienceTitle(m_source->audienceTitle());
+    if (m_launched)
+        applicationDidFinishLaunching(); // a switch: the window is filled anew
 }
 
 TunoraController::~TunoraController()
@@ -147,8 +158,9 @@ void TunoraController::setProgressFieldTitle(const QString &title)
 
 void TunoraController::applicationDidFinishLaunching()
 {
-    if (m_interfaceBuilder)
-        m_interfaceBuilder->generateInterface();
+    m_launched = true;
+    setBusy(L("Loading…"));
+    m_source->loadFrontPage();
 }
 
 bool TunoraController::applicationShouldTerminate()

@@ -2,9 +2,7 @@
 
 #include "DirectoryEntry.h"
 #include "GenreNode.h"
-#include "InterfaceParserDelegate.h"
-#include "ShoutParserDelegate.h"
-#include "ShoutParserHost.h"
+#include "NowPlaying.h"
 #include "StationDelegate.h"
 
 #include <QList>
@@ -15,8 +13,8 @@
 #include <memory>
 #include <optional>
 
+class DirectorySource;
 class GenreTreeModel;
-class InterfaceParser;
 class MainWindow;
 class QItemSelection;
 class ProgressWheel;
@@ -26,26 +24,32 @@ class QLineEdit;
 class QTabWidget;
 class QTableView;
 class QTreeView;
-class ShoutParser;
 class Station;
 class StationTableModel;
 class StationTableView;
 
-// The hub of the browser window: owns both page parsers, the station lists
-// and the stations; the application's delegate for launch and termination and
-// the main window's for its close button. Its operations are spread over
-// TunoraController.cpp (start-up and shutdown), TunoraControllerGenres.cpp
-// (genre browser) and TunoraControllerStations.cpp (station table).
-class TunoraController : public QObject,
-                         public ShoutParserHost,
-                         public ShoutParserDelegate,
-                         public InterfaceParserDelegate,
-                         public StationDelegate
+// The hub of the browser window: owns the directory it browses (a source
+// behind one interface; the classic one owns the two page parsers), the
+// station lists and the stations; the application's delegate for launch and
+// termination and the main window's for its close button. Its operations are
+// spread over TunoraController.cpp (start-up and shutdown),
+// TunoraControllerGenres.cpp (genre browser) and TunoraControllerStations.cpp
+// (station table).
+class TunoraController : public QObject, public StationDelegate
 {
     Q_OBJECT
 public:
+    // Browses the classic directory at Settings::directoryBaseURL() until
+    // another source is set.
     TunoraController();
     ~TunoraController() override;
+
+    // The directory browsed from now on; a window already filled is filled
+    // anew from it (front page, then its first quick genre).
+    void setDirectorySource(std::unique_ptr<DirectorySource> source);
+    DirectorySource *directorySource() const { return m_source.get(); }
+    // Whether the fatal alert offers the bundled sample directory instead.
+    void setSampleDirectoryOffered(bool offered) { m_sampleOffered = offered; }
 
     // The shared controller; created when missing.
     static TunoraController *getInstance();
@@ -54,9 +58,9 @@ public:
     void connectWindow(MainWindow *mainWindow);
     void awakeFromNib();
 
-    // ShoutParserHost
-    QString genre() const override { return m_genre; }
-    void setProgressFieldTitle(const QString &title) override;
+    // The genre last chosen, as the window shows it.
+    QString genre() const { return m_genre; }
+    void setProgressFieldTitle(const QString &title);
 
     void applicationDidFinishLaunching();
     bool applicationShouldTerminate();
@@ -72,11 +76,14 @@ public:
     void setupQuickGenrePopUp();
     void setupShoutCastInfo();
     void setupAllGenres();
-    void interfaceParserDidFinish(InterfaceParser *parser) override;
-    // The directory cannot be reached: the fatal alert, then the quit request.
-    void interfaceParserDidFail(InterfaceParser *parser, const QString &reason) override;
-    void shoutParserDidFinish(ShoutParser *parser) override;
-    void shoutParserDidFail(ShoutParser *parser, const QString &reason) override;
+    // The directory's front page has been read: the window is filled and the
+    // first quick genre listed.
+    void interfaceParserDidFinish();
+    // The directory cannot be reached: the fatal alert, then the quit request
+    // (or the sample directory, when offered and chosen).
+    void interfaceParserDidFail(const QString &reason);
+    void shoutParserDidFinish();
+    void shoutParserDidFail(const QString &reason);
     void jumpToGenre(const QString &text);
     void searchStream(const QString &text);
     void outlineViewSelectionDidChange();
@@ -91,6 +98,7 @@ public:
     void stationDidStopPlaying(Station *station) override;
     void stationDidFailToLoad(Station *station, const QString &reason) override;
     const std::optional<QList<DirectoryEntry>> &shoutcastDirectory() const { return m_shoutcastDirectory; }
+    const NowPlaying &nowPlaying() const { return m_nowPlaying; }
     std::shared_ptr<Station> currentStation() const { return m_currentStation; }
     std::shared_ptr<Station> selectedStation() const { return m_selectedStation; }
     void setCurrentStation(std::shared_ptr<Station> station);
@@ -98,9 +106,6 @@ public:
     // Plays or stops nothing new: stops the current station (the Stop button).
     void stopCurrentStation();
 
-    // For tests and the command line: the parsers the controller owns.
-    ShoutParser *shoutParser() const { return m_shoutParser.get(); }
-    InterfaceParser *interfaceBuilder() const { return m_interfaceBuilder.get(); }
     const std::optional<QList<GenreNode>> &allGenresArray() const { return m_allGenresArray; }
     GenreTreeModel *genreModel() const { return m_genreModel; }
     StationTableModel *stationModel() const { return m_stationModel; }
@@ -110,10 +115,14 @@ Q_SIGNALS:
     void interfaceReady();
     // The front page could not be read (the fatal alert has been answered).
     void interfaceFailed();
+    // The fatal alert was answered "Use the Sample Directory".
+    void sampleDirectoryChosen();
     // A station list has been shown (or a fetch has failed).
     void directoryShown();
     // A row of the table on the selected tab is selected, or none is.
     void stationSelectionChanged(bool selected);
+    // The station playing, or its live song, changed (empty: nothing plays).
+    void nowPlayingChanged(const NowPlaying &nowPlaying);
 
 private:
     void setBusy(const QString &progressText);
@@ -122,6 +131,7 @@ private:
     void showListed(const QString &quickGenreText, const QString &placeholder);
     void setUpStationTables();
     void updateStationSelection();
+    void setNowPlaying(const NowPlaying &nowPlaying);
     QString selectedTabIdentifier() const;
     int selectedRow(QTableView *table) const;
 
@@ -141,8 +151,9 @@ private:
     QPointer<QLabel> nowPlayingField;
 
     QString m_genre;
-    std::unique_ptr<ShoutParser> m_shoutParser;
-    std::unique_ptr<InterfaceParser> m_interfaceBuilder;
+    std::unique_ptr<DirectorySource> m_source;
+    bool m_sampleOffered = false;
+    bool m_launched = false;
     std::optional<QList<DirectoryEntry>> m_shoutcastDirectory;
     std::optional<QList<GenreNode>> m_allGenresArray;
     std::optional<QList<DirectoryEntry>> myStreamsArray; // nothing fills it
@@ -155,6 +166,7 @@ private:
     StationTableModel *m_personalModel = nullptr;
 
     bool m_canHideWindow = false;
+    NowPlaying m_nowPlaying;
     // The quick-genre box had the focus when a fetch disabled it.
     bool m_quickGenreHadFocus = false;
 };

@@ -2,14 +2,12 @@
 #include "TunoraController.h"
 
 #include "Dialogs.h"
+#include "DirectorySource.h"
 #include "Format.h"
 #include "GenreTreeModel.h"
-#include "InterfaceParser.h"
 #include "Localisation.h"
 #include "MainWindow.h"
-#include "NSStringEx.h"
 #include "ProgressWheel.h"
-#include "ShoutParser.h"
 #include "StationTableView.h"
 #include "Termination.h"
 
@@ -17,7 +15,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QSignalBlocker>
 #include <QTreeView>
 
@@ -25,47 +22,30 @@ void TunoraController::setupQuickGenrePopUp()
 {
     if (!quickGenre)
         return;
-    const QStringList quickGenres = m_interfaceBuilder->quickGenres();
+    const QStringList quickGenres = m_source->quickGenres();
     const QSignalBlocker blocker(quickGenre);
     quickGenre->clear();
     quickGenre->addItems(quickGenres);
 }
 
-namespace {
-
-// The page's figure ("1,629,529") in the user's own way of writing numbers;
-// anything that is not a plain figure is shown as the page has it.
-QString localisedFigure(const QString &figure)
-{
-    QString digits = figure.trimmed();
-    digits.remove(QLatin1Char(','));
-    bool ok = false;
-    const qlonglong value = digits.toLongLong(&ok);
-    return ok ? QLocale().toString(value) : figure;
-}
-
-} // namespace
-
 void TunoraController::setupShoutCastInfo()
 {
     if (serverInfoField)
-        serverInfoField->setText(Format::format(L("Listeners: %@\t -\tServers: %@"),
-                                                localisedFigure(m_interfaceBuilder->listeners()),
-                                                localisedFigure(m_interfaceBuilder->servers())));
+        serverInfoField->setText(m_source->audience());
 }
 
 void TunoraController::setupAllGenres()
 {
-    m_allGenresArray = m_interfaceBuilder->allGenres();
+    m_allGenresArray = m_source->genres();
     m_genreModel->setGenres(*m_allGenresArray);
 }
 
-void TunoraController::interfaceParserDidFinish(InterfaceParser *)
+void TunoraController::interfaceParserDidFinish()
 {
+    setIdle();
     setupQuickGenrePopUp();
     setupShoutCastInfo();
     setupAllGenres();
-    m_interfaceBuilder.reset(); // the front-page parser has done its work
     if (shoutcastStreamTable)
         shoutcastStreamTable->setPlaceholderText(L("Choose a genre, or search the directory."));
     if (window) {
@@ -74,20 +54,28 @@ void TunoraController::interfaceParserDidFinish(InterfaceParser *)
         window->activateWindow();
     }
     Q_EMIT interfaceReady();
+    // A newcomer sees stations at once, not an empty table.
+    if (quickGenre && quickGenre->count() > 0) {
+        showListed(quickGenre->itemText(0), QString());
+        jumpToGenre(quickGenre->itemText(0));
+    }
 }
 
-void TunoraController::interfaceParserDidFail(InterfaceParser *, const QString &)
+void TunoraController::interfaceParserDidFail(const QString &)
 {
-    m_interfaceBuilder.reset();
+    setIdle();
     // From a fresh event: the alert's own event loop must not run inside the
     // network code that reported the failure.
     QMetaObject::invokeMethod(this, [this] {
         const int answer = Dialogs::current().runCriticalAlertPanel(
             L("Tunora Fatal Error !"),
-            L("It looks like you are not connected to the Internet.\nPlease dial up your ISP and try again.\nTunora will exit safely now."));
+            L("It looks like you are not connected to the Internet.\nPlease dial up your ISP and try again.\nTunora will exit safely now."),
+            QString(), m_sampleOffered ? L("Use the Sample Directory") : QString());
         Q_EMIT interfaceFailed();
         if (answer == Dialogs::DefaultButton)
             Termination::request();
+        else if (m_sampleOffered && answer == Dialogs::AlternateButton)
+            Q_EMIT sampleDirectoryChosen();
     }, Qt::QueuedConnection);
 }
 
@@ -135,7 +123,7 @@ void TunoraController::showListed(const QString &quickGenreText, const QString &
     }
 }
 
-void TunoraController::shoutParserDidFinish(ShoutParser *)
+void TunoraController::shoutParserDidFinish()
 {
     setIdle();
     if (streamFilterField) {
@@ -148,7 +136,7 @@ void TunoraController::shoutParserDidFinish(ShoutParser *)
     Q_EMIT directoryShown();
 }
 
-void TunoraController::shoutParserDidFail(ShoutParser *, const QString &reason)
+void TunoraController::shoutParserDidFail(const QString &reason)
 {
     setIdle(reason.isEmpty() ? L("The directory could not be reached.") : reason);
     Q_EMIT directoryShown();
@@ -156,9 +144,9 @@ void TunoraController::shoutParserDidFail(ShoutParser *, const QString &reason)
 
 void TunoraController::jumpToGenre(const QString &text)
 {
-    m_genre = NSStringEx::validGenre(text);
+    m_genre = text;
     setBusy(L("Downloading..."));
-    m_shoutParser->gatherDirectoryForGenre(m_genre);
+    m_source->listGenre(text);
 }
 
 void TunoraController::searchStream(const QString &text)
@@ -167,7 +155,7 @@ void TunoraController::searchStream(const QString &text)
         return;
     setBusy(L("Searching..."));
     showListed(QString(), Format::format(L("Search: %@"), text));
-    m_shoutParser->searchFor(text);
+    m_source->search(text);
 }
 
 void TunoraController::outlineViewSelectionDidChange()

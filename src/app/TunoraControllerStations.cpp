@@ -5,7 +5,7 @@
 #include "Localisation.h"
 #include "MainWindow.h"
 #include "ProgressWheel.h"
-#include "ShoutParser.h"
+#include "DirectorySource.h"
 #include "Station.h"
 #include "StationFilter.h"
 #include "StationOrder.h"
@@ -49,7 +49,7 @@ void TunoraController::prepareShoutcastDirectory()
     const int tag = tagData.isValid() ? tagData.toInt() : -1;
 
     QList<DirectoryEntry> shown = StationFilter::apply(
-        m_shoutParser->directorySortedByListeners().value_or(QList<DirectoryEntry>()), filter, tag);
+        m_source->stations().value_or(QList<DirectoryEntry>()), filter, tag);
     if (shoutcastStreamTable) {
         const QHeaderView *header = shoutcastStreamTable->horizontalHeader();
         shown = StationOrder::sorted(std::move(shown),
@@ -129,12 +129,16 @@ void TunoraController::doubleActionTableView()
         return;
     m_currentStation = Station::create(*entry);
     m_currentStation->setDelegate(this);
+    Station *station = m_currentStation.get();
+    connect(station, &Station::titleChanged, this, [this, station](const QString &title) {
+        if (station == m_currentStation.get())
+            setNowPlaying({m_nowPlaying.station, title});
+    });
     m_currentStation->initPlaylist();
     if (progressWheel)
         progressWheel->startAnimation();
     setProgressFieldTitle(L("Downloading..."));
-    if (nowPlayingField)
-        nowPlayingField->setText(HtmlText::decodeEntities(m_currentStation->description()));
+    setNowPlaying({HtmlText::decodeEntities(m_currentStation->description()), QString()});
 }
 
 void TunoraController::stationDidLoad(Station *station)
@@ -164,8 +168,15 @@ void TunoraController::stationDidStopPlaying(Station *station)
     if (station != m_currentStation.get())
         return;
     setIdle();
+    setNowPlaying({});
+}
+
+void TunoraController::setNowPlaying(const NowPlaying &nowPlaying)
+{
+    m_nowPlaying = nowPlaying;
     if (nowPlayingField)
-        nowPlayingField->clear();
+        nowPlayingField->setText(nowPlaying.line());
+    Q_EMIT nowPlayingChanged(m_nowPlaying);
 }
 
 void TunoraController::stationDidFailToLoad(Station *station, const QString &)
@@ -193,6 +204,5 @@ void TunoraController::stopCurrentStation()
         m_currentStation->stop();
     m_currentStation.reset(); // a playlist still on its way will not start it
     setIdle(); // nothing loads or plays any more
-    if (nowPlayingField)
-        nowPlayingField->clear();
+    setNowPlaying({});
 }

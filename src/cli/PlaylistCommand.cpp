@@ -3,7 +3,9 @@
 #include "CliOutput.h"
 #include "ConsoleDialogs.h"
 #include "DirectoryEntry.h"
+#include "Localisation.h"
 #include "Network.h"
+#include "ResolveNow.h"
 #include "Station.h"
 #include "StationDelegate.h"
 
@@ -72,5 +74,16 @@ int CliCommands::playlist(const QStringList &args)
     std::fflush(stdout);
     // A one-line answer is the server's "too many connections": the message
     // is already on standard error.
-    return dialogs.shown() > 0 ? kUnreachable : kOk;
+    if (dialogs.shown() > 0)
+        return kUnreachable;
+    if (station->streams().isEmpty()) {
+        // Nothing in the directory's playlist form: a second look says what it is.
+        const ResolveNow resolution = ResolveNow::run(url);
+        const QString reason = resolution.addresses.isEmpty()
+            ? resolution.reason
+            : L("This is not a playlist of the directory's form; \"tunora-cli resolve\" reads it.");
+        CliOutput::printError(args.first() + QLatin1StringView(": ") + reason);
+        return kUnreachable;
+    }
+    return kOk;
 }

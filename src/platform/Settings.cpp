@@ -19,11 +19,13 @@ QString withoutTrailingSlash(QString url)
 
 QString Settings::directoryBaseURL()
 {
+    // The directory the program chose (which took the environment into
+    // account) wins, so that a switch in the window takes effect.
+    if (!g_directoryOverride.isEmpty())
+        return g_directoryOverride;
     const QString fromEnv = qEnvironmentVariable("TUNORA_DIRECTORY_URL");
     if (!fromEnv.isEmpty())
         return withoutTrailingSlash(fromEnv);
-    if (!g_directoryOverride.isEmpty())
-        return g_directoryOverride;
     return withoutTrailingSlash(QString::fromUtf8(BuildSettings::kDirectoryBaseURL));
 }
 
@@ -42,10 +44,24 @@ QString Settings::updateFeedURL()
     return built.isEmpty() ? directoryBaseURL() + QStringLiteral("/tunora/updates.xml") : built;
 }
 
+bool Settings::updateFeedConfigured()
+{
+    return !qEnvironmentVariableIsEmpty("TUNORA_UPDATE_FEED_URL")
+        || BuildSettings::kUpdateFeedURL[0] != '\0';
+}
+
 QString Settings::homePageURL()
 {
+    const QString fromEnv = qEnvironmentVariable("TUNORA_HOME_PAGE_URL");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
     const QString built = QString::fromUtf8(BuildSettings::kHomePageURL);
     return built.isEmpty() ? directoryBaseURL() + QStringLiteral("/tunora/") : built;
+}
+
+bool Settings::homePageConfigured()
+{
+    return !qEnvironmentVariableIsEmpty("TUNORA_HOME_PAGE_URL") || BuildSettings::kHomePageURL[0] != '\0';
 }
 
 QString Settings::donationBaseURL()

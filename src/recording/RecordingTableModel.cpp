@@ -2,7 +2,7 @@
 
 #include "DisplayText.h"
 #include "Localisation.h"
-#include "Streamripper.h"
+#include "Recording.h"
 
 #include <QIcon>
 
@@ -15,7 +15,7 @@ const QString kState = u"STATE"_s;
 const QString kStop = u"STOP"_s;
 } // namespace
 
-RecordingTableModel::RecordingTableModel(const std::vector<std::unique_ptr<Streamripper>> &streams,
+RecordingTableModel::RecordingTableModel(const std::vector<std::unique_ptr<Recording>> &streams,
                                          QObject *parent)
     : QAbstractTableModel(parent)
     , m_streams(streams)
@@ -41,14 +41,14 @@ int RecordingTableModel::columnWithIdentifier(const QString &identifier)
     return identifier == kState ? 0 : identifier == kStop ? 1 : -1;
 }
 
-RecordingTableModel::Row RecordingTableModel::rowFor(Streamripper *recording)
+RecordingTableModel::Row RecordingTableModel::rowFor(Recording *recording)
 {
-    return Row{recording, recording->statusText(), recording->state() != Streamripper::kEnded};
+    return Row{recording, recording->statusText(), recording->state() != Recording::kEnded};
 }
 
 void RecordingTableModel::reloadData()
 {
-    const auto listed = [this](const Streamripper *recording) {
+    const auto listed = [this](const Recording *recording) {
         return std::any_of(m_streams.begin(), m_streams.end(),
                            [recording](const auto &r) { return r.get() == recording; });
     };
@@ -90,7 +90,7 @@ void RecordingTableModel::reloadData()
     }
 }
 
-Streamripper *RecordingTableModel::recordingAt(int row) const
+Recording *RecordingTableModel::recordingAt(int row) const
 {
     return row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)].recording : nullptr;
 }

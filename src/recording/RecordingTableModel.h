@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-class Streamripper;
+class Recording;
 
 // The recorder window's table: one row per listed recording, a "STATE"
 // column with its two-line status text and a "STOP" column with the stop
@@ -23,7 +23,7 @@ public:
     // Cell data of "STATE": the RecordingStatusText itself.
     static constexpr int StatusTextRole = Qt::UserRole + 2;
 
-    explicit RecordingTableModel(const std::vector<std::unique_ptr<Streamripper>> &streams,
+    explicit RecordingTableModel(const std::vector<std::unique_ptr<Recording>> &streams,
                                  QObject *parent = nullptr);
 
     static QString columnIdentifier(int column);
@@ -36,7 +36,7 @@ public:
     void reloadData();
 
     // The recording shown in row, or null.
-    Streamripper *recordingAt(int row) const;
+    Recording *recordingAt(int row) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -48,7 +48,7 @@ private:
     // What one row shows, as of the last reload.
     struct Row
     {
-        Streamripper *recording = nullptr;
+        Recording *recording = nullptr;
         RecordingStatusText text;
         bool stoppable = false;
 
@@ -58,8 +58,8 @@ private:
         }
     };
 
-    static Row rowFor(Streamripper *recording);
+    static Row rowFor(Recording *recording);
 
-    const std::vector<std::unique_ptr<Streamripper>> &m_streams;
+    const std::vector<std::unique_ptr<Recording>> &m_streams;
     std::vector<Row> m_rows;
 };

@@ -2,12 +2,13 @@
 
 #include "Dialogs.h"
 #include "Localisation.h"
+#include "RecordableAddress.h"
+#include "RecordingFactory.h"
 #include "RecordingFolderChoice.h"
 #include "RecordingStateDelegate.h"
 #include "RecordingSummary.h"
 #include "RecordingTableModel.h"
 #include "Station.h"
-#include "StreamAddress.h"
 #include "Streamripper.h"
 #include "ui_NewRecordingPanel.h"
 #include "ui_RecorderWindow.h"
@@ -117,12 +118,19 @@ void StreamRecorder::recordStation(Station *station)
     std::optional<QString> url;
     if (station && !station->streams().isEmpty())
         url = station->streams().constFirst();
-    beginFolderSheet(url);
+    beginFolderSheet(ripperStarter(url));
+}
+
+void StreamRecorder::recordAddress(const StreamAddress &address, const QString &stationName)
+{
+    beginFolderSheet([address, stationName](const QString &folder, QString *why) {
+        return RecordingFactory::create(address, stationName, folder, why);
+    });
 }
 
 void StreamRecorder::recordWithURL()
 {
-    const std::optional<QString> address = StreamAddress::recordable(m_panelUi->urlField->text());
+    const std::optional<QString> address = RecordableAddress::recordable(m_panelUi->urlField->text());
     if (!address) {
         m_panelUi->messageField->setText(L("This is not a stream address."));
         m_panelUi->messageField->show();
@@ -130,33 +138,46 @@ void StreamRecorder::recordWithURL()
         return;
     }
     m_panelUi->messageField->hide();
-    beginFolderSheet(*address);
+    beginFolderSheet(ripperStarter(*address));
 }
 
-void StreamRecorder::beginFolderSheet(const std::optional<QString> &url)
+StreamRecorder::Starter StreamRecorder::ripperStarter(const std::optional<QString> &url)
+{
+    if (!url)
+        return nullptr;
+    return [url = *url](const QString &folder, QString *why) -> std::unique_ptr<Recording> {
+        return Streamripper::create(url, folder, why);
+    };
+}
+
+void StreamRecorder::beginFolderSheet(const Starter &start)
 {
     QPointer<StreamRecorder> self(this);
     Dialogs::current().beginFolderSheet(L("Choose a Folder for Recordings"),
                                         RecordingFolderChoice::startFolder(),
-                                        [self, url](int returnCode, const QString &folder) {
+                                        [self, start](int returnCode, const QString &folder) {
                                             if (self)
-                                                self->openPanelDidEndReturnCodeContextInfo(
-                                                    returnCode, folder, url);
+                                                self->startInFolder(returnCode, folder, start);
                                         });
 }
 
 void StreamRecorder::openPanelDidEndReturnCodeContextInfo(int returnCode, const QString &folder,
                                                           const std::optional<QString> &url)
 {
+    startInFolder(returnCode, folder, ripperStarter(url));
+}
+
+void StreamRecorder::startInFolder(int returnCode, const QString &folder, const Starter &start)
+{
     if (returnCode != Dialogs::OkCode)
         return;
     RecordingFolderChoice::remember(folder);
-    if (!url) {
+    if (!start) {
         qInfo("url was nil");
         return;
     }
     QString why;
-    std::unique_ptr<Streamripper> recording = Streamripper::create(*url, folder, &why);
+    std::unique_ptr<Recording> recording = start(folder, &why);
     if (!recording) {
         // Not from inside the sheet's callback: the alert's own event loop
         // could otherwise run while the sheet is still winding up.
@@ -190,7 +211,7 @@ void StreamRecorder::bringPanelToFront()
 void StreamRecorder::clear()
 {
     for (auto i = qsizetype(m_streams.size()) - 1; i >= 0; --i) {
-        if (m_streams[size_t(i)]->state() != Streamripper::kRunning) {
+        if (m_streams[size_t(i)]->state() != Recording::kRunning) {
             m_cleared.push_back(std::move(m_streams[size_t(i)]));
             m_streams.erase(m_streams.begin() + i);
         }
@@ -219,7 +240,7 @@ void StreamRecorder::reloadInfo()
 bool StreamRecorder::hasRunningProcess() const
 {
     for (auto i = m_streams.rbegin(); i != m_streams.rend(); ++i) {
-        if ((*i)->state() == Streamripper::kRunning)
+        if ((*i)->state() == Recording::kRunning)
             return true;
     }
     return false;
@@ -228,22 +249,32 @@ bool StreamRecorder::hasRunningProcess() const
 void StreamRecorder::killProcesses()
 {
     for (auto i = m_streams.rbegin(); i != m_streams.rend(); ++i) {
-        if ((*i)->state() == Streamripper::kRunning)
+        if ((*i)->state() == Recording::kRunning)
             (*i)->stopRip();
     }
 }
 
 void StreamRecorder::stopRecordingAtRow(int row)
 {
-    if (Streamripper *recording = m_model->recordingAt(row))
+    if (Recording *recording = m_model->recordingAt(row))
         recording->stopRip();
+}
+
+std::vector<Recording *> StreamRecorder::recordings() const
+{
+    std::vector<Recording *> list;
+    for (const auto &recording : m_streams)
+        list.push_back(recording.get());
+    return list;
 }
 
 std::vector<Streamripper *> StreamRecorder::streams() const
 {
     std::vector<Streamripper *> list;
-    for (const auto &recording : m_streams)
-        list.push_back(recording.get());
+    for (const auto &recording : m_streams) {
+        if (auto *ripper = qobject_cast<Streamripper *>(recording.get()))
+            list.push_back(ripper);
+    }
     return list;
 }
 

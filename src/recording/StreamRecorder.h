@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,9 +15,11 @@ class QPushButton;
 class QTableView;
 class QTimer;
 class QWidget;
+class Recording;
 class RecordingTableModel;
 class Station;
 class Streamripper;
+struct StreamAddress;
 
 namespace Ui {
 class RecorderWindow;
@@ -24,9 +27,9 @@ class NewRecordingPanel;
 }
 
 // The recorder window's controller: one row per recording, started for a
-// station or a typed address once a folder has been chosen, refreshed every
-// second while any is listed. Recordings live until the application ends;
-// clearing only takes ended ones off the list.
+// station, a stream address or a typed address once a folder has been
+// chosen, refreshed every second while any is listed. Recordings live until
+// the application ends; clearing only takes ended ones off the list.
 class StreamRecorder : public QObject
 {
     Q_OBJECT
@@ -43,6 +46,9 @@ public:
 
     // Asks for a folder, then records the station's first stream address.
     void recordStation(Station *station);
+    // Asks for a folder, then records the address: with ffmpeg when it is
+    // an HLS playlist (in FOLDER/<stationName>/), else with the ripper.
+    void recordAddress(const StreamAddress &address, const QString &stationName);
     // The new-recording panel's action: the same for the address in urlField,
     // once the panel has found it to be a stream address; else the panel
     // says so in messageField and no folder is asked for.
@@ -62,6 +68,8 @@ public:
     void killProcesses();
 
     // The listed recordings, oldest first.
+    std::vector<Recording *> recordings() const;
+    // The listed recordings that the ripper makes, oldest first.
     std::vector<Streamripper *> streams() const;
 
     QWidget *recordWindow() const { return m_recordWindow.get(); }
@@ -77,7 +85,11 @@ public:
     QTimer *reladInfoRate() const { return m_reladInfoRate; }
 
 private:
-    void beginFolderSheet(const std::optional<QString> &url);
+    // Starts one recording in the chosen folder; null with the reason in *why.
+    using Starter = std::function<std::unique_ptr<Recording>(const QString &folder, QString *why)>;
+    static Starter ripperStarter(const std::optional<QString> &url);
+    void beginFolderSheet(const Starter &start);
+    void startInFolder(int returnCode, const QString &folder, const Starter &start);
     void stopRecordingAtRow(int row);
     void showStartFailure(const QString &why);
     // After an error the panel, if open, comes back in front of the main window.
@@ -87,9 +99,9 @@ private:
     std::unique_ptr<Ui::RecorderWindow> m_windowUi;
     std::unique_ptr<QDialog> m_newRecord;
     std::unique_ptr<Ui::NewRecordingPanel> m_panelUi;
-    std::vector<std::unique_ptr<Streamripper>> m_streams;
-    // Cleared recordings: off the list, still alive for their ripper's end.
-    std::vector<std::unique_ptr<Streamripper>> m_cleared;
+    std::vector<std::unique_ptr<Recording>> m_streams;
+    // Cleared recordings: off the list, still alive for their program's end.
+    std::vector<std::unique_ptr<Recording>> m_cleared;
     RecordingTableModel *m_model = nullptr;
     QTimer *m_reladInfoRate = nullptr;
 };

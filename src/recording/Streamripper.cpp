@@ -2,9 +2,9 @@
 
 #include "Format.h"
 #include "Localisation.h"
+#include "RecordableAddress.h"
 #include "RecordedSize.h"
 #include "Resources.h"
-#include "StreamAddress.h"
 #include "TNTaskWrapper.h"
 
 using namespace Qt::StringLiterals;
@@ -39,7 +39,7 @@ std::unique_ptr<Streamripper> Streamripper::create(const QString &streamUrl, con
     // The last guard: the ripper takes its first argument for the address and
     // has no end of options, so an empty text or one beginning with "-" must
     // never reach it. Callers with a window check the address first.
-    const std::optional<QString> address = StreamAddress::recordable(streamUrl);
+    const std::optional<QString> address = RecordableAddress::recordable(streamUrl);
     if (!address)
         return fail(L("This is not a stream address."));
 
@@ -97,18 +97,6 @@ RecordingStatusText Streamripper::statusText() const
         details << (failed ? L("Failed.") : L("Stopped"));
     text.secondLine = details.isEmpty() ? source : source + u" ("_s + details.join(u", "_s) + u')';
     return text;
-}
-
-RecordingStatusText Streamripper::currentState()
-{
-    setDescription(statusText());
-    return m_description;
-}
-
-void Streamripper::setDescription(const RecordingStatusText &description)
-{
-    if (&description != &m_description)
-        m_description = description;
 }
 
 std::optional<qint64> Streamripper::recordedBytes() const

@@ -1,5 +1,7 @@
 #include "PlayerProcess.h"
 
+#include "StreamAddress.h"
+
 #include <QByteArrayView>
 #include <QCoreApplication>
 
@@ -31,8 +33,19 @@ PlayerProcess::~PlayerProcess()
 
 bool PlayerProcess::start(const QString &program, const QString &argument)
 {
+    return startWith(program, {argument});
+}
+
+bool PlayerProcess::start(const QString &program, const StreamAddress &address)
+{
+    const QString url = address.url.toString(QUrl::FullyEncoded);
+    return startWith(program, address.hls ? QStringList{QStringLiteral("--hls"), url} : QStringList{url});
+}
+
+bool PlayerProcess::startWith(const QString &program, const QStringList &arguments)
+{
     m_process.setProgram(program);
-    m_process.setArguments({argument});
+    m_process.setArguments(arguments);
     m_process.setStandardErrorFile(QProcess::nullDevice());
     m_process.setInputChannelMode(QProcess::ForwardedInputChannel);
     m_process.start(QIODevice::ReadOnly);

@@ -9,7 +9,9 @@
 
 #include <chrono>
 
-// The player child of a station: one program started with one argument, its
+struct StreamAddress;
+
+// The player child of a station: one program started with one address, its
 // standard output read line by line for the moment it begins to play, its
 // end reported once as an exit status.
 //
@@ -28,6 +30,9 @@ public:
 
     // Starts program with the one argument; false when it could not be started.
     bool start(const QString &program, const QString &argument);
+    // Starts the player launcher for the address: "--hls" before it when it
+    // is an HLS playlist, which the player reaches by another way.
+    bool start(const QString &program, const StreamAddress &address);
     bool isRunning() const;
     qint64 processId() const;
     // Sends the termination signal, and the kill signal after killAfter() if
@@ -57,6 +62,7 @@ Q_SIGNALS:
     void exited(int status);
 
 private:
+    bool startWith(const QString &program, const QStringList &arguments);
     void readOutput();
     void onFinished(int exitCode);
 

@@ -2,7 +2,6 @@
 #include "GenreTreeModel.h"
 #include "HtmlText.h"
 #include "MainWindow.h"
-#include "NSStringEx.h"
 #include "ProgressWheel.h"
 #include "SampleDirectoryServer.h"
 #include "ScriptedDialogs.h"
@@ -88,11 +87,15 @@ void TestBrowserWindow::cleanup()
     m_window.reset();
 }
 
+// Starts the window on the sample service and waits until it shows the
+// first quick genre's stations, as it does at every start.
 void TestBrowserWindow::launch()
 {
     QSignalSpy ready(m_controller.get(), &TunoraController::interfaceReady);
+    QSignalSpy shown(m_controller.get(), &TunoraController::directoryShown);
     m_controller->applicationDidFinishLaunching();
     QVERIFY(ready.wait(20000));
+    QVERIFY(shown.wait(30000));
 }
 
 void TestBrowserWindow::chooseQuickGenre(const QString &name)
@@ -133,16 +136,17 @@ void TestBrowserWindow::frontPageFillsMenuTreeAndAudience()
     QCOMPARE(m_controller->genreModel()->rowCount(), catalogue.rootGenres().size());
     QVERIFY(ui.serverInfoField->text().startsWith(u"Listeners: "_s));
     QVERIFY(ui.serverInfoField->text().contains(u"\t -\tServers: "_s));
-    QVERIFY(!m_controller->interfaceBuilder()); // let go of once it reported
-    QVERIFY(m_controller->genre().isNull());    // nothing fetched yet
-    QCOMPARE(ui.shoutcastStreamTable->model()->rowCount(), 0);
+    // The first quick genre is listed at once: a newcomer sees stations.
+    QCOMPARE(m_controller->genre(), catalogue.quickGenres().first());
+    QCOMPARE(ui.quickGenre->currentIndex(), 0);
+    QVERIFY(ui.shoutcastStreamTable->model()->rowCount() > 0);
 }
 
 void TestBrowserWindow::quickGenreListsTheGenreInListenerOrder()
 {
     launch();
     chooseQuickGenre(u"Top 40"_s);
-    QCOMPARE(m_controller->genre(), u"Top%2040"_s);
+    QCOMPARE(m_controller->genre(), u"Top 40"_s);
     const QList<Catalogue::Station> expected = Catalogue::builtIn().listing(u"Top 40"_s);
     const QList<DirectoryEntry> shown = *m_controller->shoutcastDirectory();
     QCOMPARE(shown.size(), expected.size());
@@ -238,12 +242,12 @@ void TestBrowserWindow::treeSelectionFetchesRootsAndSubGenres()
     QSignalSpy shown(m_controller.get(), &TunoraController::directoryShown);
     tree->selectionModel()->select(root, QItemSelectionModel::ClearAndSelect);
     QVERIFY(shown.wait(30000));
-    QCOMPARE(m_controller->genre(), NSStringEx::validGenre(genres->genreText(root)));
+    QCOMPARE(m_controller->genre(), genres->genreText(root));
 
     const QModelIndex sub = genres->index(0, 0, root);
     tree->selectionModel()->select(sub, QItemSelectionModel::ClearAndSelect);
     QVERIFY(shown.wait(30000));
-    QCOMPARE(m_controller->genre(), NSStringEx::validGenre(genres->genreText(sub)));
+    QCOMPARE(m_controller->genre(), genres->genreText(sub));
 
     // The selected row again, or no selection: nothing starts.
     const int requests = int(m_server.requests().size());
@@ -271,7 +275,7 @@ void TestBrowserWindow::searchLeavesTheGenreAndEmptySearchDoesNothing()
     QTest::keyClick(ui.searchField, Qt::Key_Return);
     QCOMPARE(ui.progressField->text(), u"Searching..."_s);
     QVERIFY(shown.wait(30000));
-    QCOMPARE(m_controller->genre(), u"Top%2040"_s);
+    QCOMPARE(m_controller->genre(), u"Top 40"_s);
     QCOMPARE(m_controller->shoutcastDirectory()->size(),
              qMin<qsizetype>(Catalogue::builtIn().search(text).size(), 100000));
 }

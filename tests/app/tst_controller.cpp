@@ -1,4 +1,5 @@
 #include "ApplicationShell.h"
+#include "ClassicDirectorySource.h"
 #include "DonationController.h"
 #include "LoopbackHttpServer.h"
 #include "MainWindow.h"
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void unreachableDirectoryShowsTheFatalAlertThenQuits();
     void startUpShowsTheDonationWindowOnlyOnceTheDirectoryAnswered_data();
     void startUpShowsTheDonationWindowOnlyOnceTheDirectoryAnswered();
+    void directoryMenuSwitchesAndKeepsTheChoice();
     void sigtermEndsTheProgramWithStatusZero();
 
 private:
@@ -57,8 +59,11 @@ void TestController::registersItselfBeforeMakingTheParsers()
     auto controller = std::make_unique<TunoraController>();
     QCOMPARE(theController, controller.get());
     QCOMPARE(TunoraController::getInstance(), controller.get());
-    QVERIFY(controller->shoutParser());
-    QVERIFY(controller->interfaceBuilder());
+    // Until told otherwise it browses the classic directory, whose source
+    // owns the directory-page parser from the start.
+    const auto *classic = qobject_cast<ClassicDirectorySource *>(controller->directorySource());
+    QVERIFY(classic);
+    QVERIFY(classic->shoutParser());
     QVERIFY(controller->genre().isNull());
     QVERIFY(!controller->shoutcastDirectory());
     QVERIFY(!controller->currentStation());
@@ -124,16 +129,22 @@ void TestController::closeButtonHidesOrMinimises()
 
 void TestController::unreachableDirectoryShowsTheFatalAlertThenQuits_data()
 {
+    QTest::addColumn<bool>("sampleOffered");
     QTest::addColumn<int>("answer");
     QTest::addColumn<int>("quitRequests");
-    QTest::newRow("default button quits") << int(Dialogs::DefaultButton) << 1;
-    QTest::newRow("any other answer does not") << int(Dialogs::AlternateButton) << 0;
+    QTest::addColumn<int>("sampleChosen");
+    QTest::newRow("default button quits") << false << int(Dialogs::DefaultButton) << 1 << 0;
+    QTest::newRow("any other answer does not") << false << int(Dialogs::AlternateButton) << 0 << 0;
+    QTest::newRow("sample offered, Quit") << true << int(Dialogs::DefaultButton) << 1 << 0;
+    QTest::newRow("sample offered and chosen") << true << int(Dialogs::AlternateButton) << 0 << 1;
 }
 
 void TestController::unreachableDirectoryShowsTheFatalAlertThenQuits()
 {
+    QFETCH(bool, sampleOffered);
     QFETCH(int, answer);
     QFETCH(int, quitRequests);
+    QFETCH(int, sampleChosen);
     int quits = 0;
     Termination::setHandler([&quits] { ++quits; });
     m_dialogs.clear();
@@ -141,7 +152,9 @@ void TestController::unreachableDirectoryShowsTheFatalAlertThenQuits()
     Settings::setDirectoryBaseURL(u"http://127.0.0.1:%1"_s.arg(LoopbackHttpServer::closedPort()));
 
     TunoraController controller;
+    controller.setSampleDirectoryOffered(sampleOffered);
     QSignalSpy failed(&controller, &TunoraController::interfaceFailed);
+    QSignalSpy sample(&controller, &TunoraController::sampleDirectoryChosen);
     controller.applicationDidFinishLaunching();
     QVERIFY(failed.wait(20000));
     const ScriptedDialogs::Shown alert = m_dialogs.shown().first();
@@ -149,10 +162,10 @@ void TestController::unreachableDirectoryShowsTheFatalAlertThenQuits()
     QCOMPARE(alert.title, u"Tunora Fatal Error !"_s);
     QCOMPARE(alert.message, u"It looks like you are not connected to the Internet.\n"
                             "Please dial up your ISP and try again.\nTunora will exit safely now."_s);
-    QVERIFY(alert.defaultButton.isEmpty());
-    QVERIFY(alert.alternateButton.isEmpty());
+    QVERIFY(alert.defaultButton.isEmpty()); // the platform's own: "Quit"'s place
+    QCOMPARE(alert.alternateButton, sampleOffered ? u"Use the Sample Directory"_s : QString());
     QCOMPARE(quits, quitRequests);
-    QVERIFY(!controller.interfaceBuilder());
+    QCOMPARE(sample.size(), sampleChosen);
     Termination::setHandler({});
     Settings::setDirectoryBaseURL(QString());
 }
@@ -169,8 +182,8 @@ void TestController::startUpShowsTheDonationWindowOnlyOnceTheDirectoryAnswered()
     QFETCH(bool, reachable);
     SampleDirectoryServer directory;
     QVERIFY(directory.listen());
-    Settings::setDirectoryBaseURL(reachable
-        ? directory.baseUrl() : u"http://127.0.0.1:%1"_s.arg(LoopbackHttpServer::closedPort()));
+    const QString address = reachable
+        ? directory.baseUrl() : u"http://127.0.0.1:%1"_s.arg(LoopbackHttpServer::closedPort());
     // The feed is the sample directory's, reachable either way.
     qputenv("TUNORA_UPDATE_FEED_URL", (directory.baseUrl() + u"/tunora/updates.xml"_s).toUtf8());
     QSettings().remove(u"hideDonation"_s);
@@ -180,7 +193,7 @@ void TestController::startUpShowsTheDonationWindowOnlyOnceTheDirectoryAnswered()
         m_dialogs.installAsCurrent();
         m_dialogs.clear();
         m_dialogs.pushAnswer(Dialogs::AlternateButton); // stay, so the test can look
-        shell.start();
+        shell.start({DirectoryChoice::Kind::Classic, address});
         QSignalSpy answered(shell.controller(), reachable ? &TunoraController::interfaceReady
                                                           : &TunoraController::interfaceFailed);
         QVERIFY(answered.wait(20000));
@@ -196,6 +209,46 @@ void TestController::startUpShowsTheDonationWindowOnlyOnceTheDirectoryAnswered()
     }
     m_dialogs.installAsCurrent();
     qunsetenv("TUNORA_UPDATE_FEED_URL");
+    Settings::setDirectoryBaseURL(QString());
+}
+
+void TestController::directoryMenuSwitchesAndKeepsTheChoice()
+{
+    SampleDirectoryServer other;
+    QVERIFY(other.listen());
+    {
+        ApplicationShell shell;
+        m_dialogs.installAsCurrent();
+        m_dialogs.clear();
+        shell.start({DirectoryChoice::Kind::Sample, {}});
+        QSignalSpy ready(shell.controller(), &TunoraController::interfaceReady);
+        QVERIFY(ready.wait(20000));
+        QCOMPARE(shell.mainWindow()->windowTitle(), u"Tunora \u2014 Sample directory"_s);
+        QAction *classic = nullptr;
+        for (QAction *action : shell.mainWindow()->ui().menuDirectory->actions()) {
+            if (action->text().startsWith(u"Classic"_s))
+                classic = action;
+        }
+        QVERIFY(classic);
+
+        // Not a directory's address: said so, nothing changes.
+        m_dialogs.setNextText(u"file:///etc"_s);
+        classic->trigger();
+        QCOMPARE(m_dialogs.shown().last().title, u"This is not a directory's address."_s);
+        QVERIFY(!classic->isChecked());
+        QCOMPARE(DirectoryChoice::stored(), std::nullopt);
+
+        m_dialogs.setNextText(other.baseUrl());
+        classic->trigger();
+        QVERIFY(ready.wait(20000));
+        QVERIFY(classic->isChecked());
+        QCOMPARE(shell.mainWindow()->windowTitle(), u"Tunora \u2014 127.0.0.1"_s);
+        QVERIFY(other.requests().contains(u"/"_s));
+        const DirectoryChoice expected{DirectoryChoice::Kind::Classic, other.baseUrl()};
+        QCOMPARE(DirectoryChoice::stored(), std::optional(expected));
+    }
+    QSettings(u"Tunora"_s, u"Tunora"_s).clear();
+    m_dialogs.installAsCurrent();
     Settings::setDirectoryBaseURL(QString());
 }
 

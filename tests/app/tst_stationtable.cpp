@@ -14,8 +14,14 @@ namespace {
 
 DirectoryEntry entry(int rank, const QString &description, const QString &song, int bitrate)
 {
-    return {rank, u"http://127.0.0.1/sbin/shoutcast-playlist.pls?rn=%1"_s.arg(rank), description,
-            song, u"10/100"_s, bitrate};
+    DirectoryEntry e;
+    e.rank = rank;
+    e.urlPlaylist = u"http://127.0.0.1/sbin/shoutcast-playlist.pls?rn=%1"_s.arg(rank);
+    e.streamDescription = description;
+    e.currentSong = song;
+    e.streamUsage = u"10/100"_s;
+    e.bitrate = bitrate;
+    return e;
 }
 
 QList<int> ranks(const QList<DirectoryEntry> &entries)

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void listAndSearchPrintEveryStation_data();
     void listAndSearchPrintEveryStation();
     void shuffledTwelvePageListingFromTheSampleDirectory();
+    void directoryOptionWinsOverTheEnvironment();
     void unreachableDirectory_data();
     void unreachableDirectory();
     void webPageIsNoDirectory_data();
@@ -189,6 +190,15 @@ void TestCliDirectory::shuffledTwelvePageListingFromTheSampleDirectory()
     QCOMPARE(seen.size(), expected.size());
 }
 
+void TestCliDirectory::directoryOptionWinsOverTheEnvironment()
+{
+    const Run r = run({u"--directory"_s, m_fixtures.baseUrl(), u"quick-genres"_s},
+                      u"http://127.0.0.1:%1"_s.arg(LoopbackHttpServer::closedPort()));
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.startsWith(u"TopTen\n"_s));
+}
+
 void TestCliDirectory::unreachableDirectory_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -230,25 +240,31 @@ void TestCliDirectory::webPageIsNoDirectory()
 
 void TestCliDirectory::usage_data()
 {
+    const QString usage = u"Usage: tunora-cli"_s;
+    const QString wrongDirectory = u"--directory takes"_s;
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("status");
-    QTest::newRow("no command") << QStringList{} << 2;
-    QTest::newRow("help") << QStringList{u"--help"_s} << 0;
-    QTest::newRow("list without genre") << QStringList{u"list"_s} << 2;
-    QTest::newRow("list with two genres") << QStringList{u"list"_s, u"Jazz"_s, u"Rock"_s} << 2;
-    QTest::newRow("search without text") << QStringList{u"search"_s} << 2;
-    QTest::newRow("genres with an argument") << QStringList{u"genres"_s, u"x"_s} << 2;
-    QTest::newRow("unknown command") << QStringList{u"stations"_s} << 2;
+    QTest::addColumn<QString>("said"); // on stdout for status 0, else on stderr
+    QTest::newRow("no command") << QStringList{} << 2 << usage;
+    QTest::newRow("help") << QStringList{u"--help"_s} << 0 << usage;
+    QTest::newRow("list without genre") << QStringList{u"list"_s} << 2 << usage;
+    QTest::newRow("list with two genres") << QStringList{u"list"_s, u"Jazz"_s, u"Rock"_s} << 2 << usage;
+    QTest::newRow("search without text") << QStringList{u"search"_s} << 2 << usage;
+    QTest::newRow("genres with an argument") << QStringList{u"genres"_s, u"x"_s} << 2 << usage;
+    QTest::newRow("unknown command") << QStringList{u"stations"_s} << 2 << usage;
+    QTest::newRow("--directory without value") << QStringList{u"--directory"_s} << 2 << wrongDirectory;
+    QTest::newRow("--directory not a directory") << QStringList{u"--directory"_s, u"ftp://x"_s, u"genres"_s} << 2 << wrongDirectory;
 }
 
 void TestCliDirectory::usage()
 {
     QFETCH(QStringList, args);
     QFETCH(int, status);
+    QFETCH(QString, said);
     const int before = m_fixtures.requestCount();
     const Run r = run(args, m_fixtures.baseUrl());
     QCOMPARE(r.status, status);
-    QVERIFY((status == 0 ? r.out : r.err).contains(u"Usage: tunora-cli"_s));
+    QVERIFY((status == 0 ? r.out : r.err).contains(said));
     QCOMPARE(m_fixtures.requestCount(), before); // nothing is fetched
 }
 

@@ -15,7 +15,14 @@ const QString kBase = u"http://dir.test"_s;
 DirectoryEntry makeEntry(int rank, const QString &link, const QString &description,
                          const QString &song, const QString &usage, int bitrate)
 {
-    return DirectoryEntry{rank, kBase + link, description, song, usage, bitrate};
+    DirectoryEntry e;
+    e.rank = rank;
+    e.urlPlaylist = kBase + link;
+    e.streamDescription = description;
+    e.currentSong = song;
+    e.streamUsage = usage;
+    e.bitrate = bitrate;
+    return e;
 }
 
 const QStringList kSpecBlock = {

@@ -486,7 +486,7 @@ void TestStreamRecorder::selectionKeptAcrossRefreshes()
     m_recorder->reloadInfo();
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                       table->visualRect(cell(1, u"STATE"_s)).center());
-    const auto selectedRecording = [table, model]() -> Streamripper * {
+    const auto selectedRecording = [table, model]() -> Recording * {
         const QModelIndexList rows = table->selectionModel()->selectedRows();
         return rows.size() == 1 ? model->recordingAt(rows.first().row()) : nullptr;
     };

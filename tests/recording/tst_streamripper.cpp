@@ -1,6 +1,6 @@
+#include "RecordableAddress.h"
 #include "RecordedSize.h"
 #include "RipperStatusParser.h"
-#include "StreamAddress.h"
 #include "Streamripper.h"
 #include "TNTaskWrapper.h"
 
@@ -336,7 +336,7 @@ void TestStreamripper::streamAddress()
 {
     QFETCH(QString, text);
     QFETCH(QString, address);
-    const std::optional<QString> got = StreamAddress::recordable(text);
+    const std::optional<QString> got = RecordableAddress::recordable(text);
     QCOMPARE(got.has_value(), !address.isNull());
     if (got)
         QCOMPARE(*got, address);

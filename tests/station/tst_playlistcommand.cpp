@@ -33,6 +33,14 @@ void TestPlaylistCommand::initTestCase()
                       "File1=http://10.0.0.1:8000\r\nTitle1=One\r\nLength1=-1\r\n");
     m_server.setReply(u"/busy.pls"_s, 200, "<html>Server full</html>");
     m_server.setReply(u"/empty.pls"_s, 200, "[playlist]\nnumberofentries=0\n");
+    m_server.setReply(u"/page.html"_s, 200,
+                      "<!DOCTYPE html>\n<html><head><title>Radio</title></head>\n<body>\n<h1>Radio</h1>\n"
+                      "<p>Listen with the player.</p>\n</body></html>\n");
+    m_server.setReply(u"/list.m3u"_s, 200, "#EXTM3U\n#EXTINF:-1,Live\n" + m_server.baseUrl().toUtf8() + "/live\n");
+    // Two MPEG audio frames: a stream, whatever its type says.
+    QByteArray frame(417, '\x55');
+    frame.replace(0, 4, "\xff\xfb\x90\x64");
+    m_server.setReply(u"/live"_s, 200, frame + frame);
     m_server.setReply(u"/option.pls"_s, 200,
                       "[playlist]\nnumberofentries=2\n"
                       "File1=-dumpstream\nTitle1=x\nLength1=-1\n"
@@ -53,8 +61,13 @@ void TestPlaylistCommand::run_data()
                                  << QByteArray();
     QTest::newRow("CRLF kept") << QStringList{base + u"/crlf.pls"_s} << 0
                                << QByteArray("icy://10.0.0.1:8000\r\n") << QByteArray();
-    QTest::newRow("no entries") << QStringList{base + u"/empty.pls"_s} << 0 << QByteArray()
-                                << QByteArray();
+    QTest::newRow("no entries") << QStringList{base + u"/empty.pls"_s} << 1 << QByteArray()
+                                << QByteArray("/empty.pls: The playlist names no stream.");
+    QTest::newRow("web page") << QStringList{base + u"/page.html"_s} << 1 << QByteArray()
+                              << QByteArray("/page.html: This address is a web page, not a stream.");
+    QTest::newRow("playlist of another form") << QStringList{base + u"/list.m3u"_s} << 1 << QByteArray()
+                                              << QByteArray("/list.m3u: This is not a playlist of the directory's form; "
+                                                            "\"tunora-cli resolve\" reads it.");
     QTest::newRow("option-like left out") << QStringList{base + u"/option.pls"_s} << 0
                                           << QByteArray("icy://10.0.0.2:8000\n") << QByteArray();
     QTest::newRow("one-line answer") << QStringList{base + u"/busy.pls"_s} << 1 << QByteArray()

@@ -9,6 +9,7 @@
 #include "ScriptedDialogs.h"
 #include "Station.h"
 #include "StationDelegate.h"
+#include "StreamAddress.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -102,6 +103,10 @@ private Q_SLOTS:
     void stationPlaysAndStops();
     void unplayableAddressShowsPlayerErrorOnce_data();
     void unplayableAddressShowsPlayerErrorOnce();
+    void hlsAddress_data();
+    void hlsAddress();
+    void addressesOfEveryKindPlay_data();
+    void addressesOfEveryKindPlay();
     void destroyedStationLeavesNoPlayer();
     void applicationEndLeavesNoPlayer_data();
     void applicationEndLeavesNoPlayer();
@@ -270,6 +275,102 @@ void TestStationPlayer::unplayableAddressShowsPlayerErrorOnce()
     QVERIFY(!station.isPlaying());
     QVERIFY(playersOf(m_server.baseUrl()).isEmpty());
     QCOMPARE(m_server.openStreams(), 0);
+}
+
+// An HLS playlist through the launcher's --hls: the real mplayer plays the
+// sample service's live HLS stream, fetching its segments, and ends on our
+// stop; what cannot be played ends it by itself, and an address that is
+// not a network one never reaches mplayer.
+void TestStationPlayer::hlsAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("plays");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("live stream") << m_server.hlsUrl(m_stationId) << true << 1;
+    QTest::newRow("404") << m_server.baseUrl() + u"/hls/999999/master.m3u8"_s << false << 0;
+    QTest::newRow("refused") << u"http://127.0.0.1:%1/live.m3u8"_s.arg(LoopbackHttpServer::closedPort()) << false
+                             << 0;
+    QTest::newRow("local file") << u"file:///dev/zero"_s << false << 2;
+}
+
+void TestStationPlayer::hlsAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, plays);
+    QFETCH(int, status);
+
+    PlayerProcess player;
+    QSignalSpy started(&player, &PlayerProcess::startedPlaying);
+    QSignalSpy exited(&player, &PlayerProcess::exited);
+    QVERIFY(player.start(Resources::pathForResource(u"mplayer"_s), StreamAddress{QUrl(address), true, QString()}));
+    const qint64 pid = player.processId();
+    if (plays) {
+        QVERIFY(started.wait(kWaitMs));
+        const auto segmentRequests = [this] {
+            const QString segments = u"/hls/%1/seg"_s.arg(m_stationId);
+            int count = 0;
+            for (const QString &request : m_server.requests())
+                count += request.startsWith(segments) ? 1 : 0;
+            return count;
+        };
+        // Beyond the first window: it keeps following the live stream.
+        QTRY_VERIFY_WITH_TIMEOUT(segmentRequests() > 3, kWaitMs);
+        QCOMPARE(playersOf(m_server.baseUrl()), QList<qint64>{pid});
+        player.terminate();
+    }
+    QVERIFY(exited.wait(kWaitMs));
+    QCOMPARE(exited.constFirst().constFirst().toInt(), status);
+    QCOMPARE(started.size(), plays ? 1 : 0);
+    QTRY_VERIFY(processGone(pid));
+}
+
+void TestStationPlayer::addressesOfEveryKindPlay_data()
+{
+    using Kind = SampleDirectoryServer::PlaylistKind;
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("hls");
+    QTest::addColumn<QString>("failure"); // empty: it plays
+
+    QTest::newRow("extended M3U") << m_server.playlistUrl(m_stationId, Kind::ExtendedM3u) << false << QString();
+    QTest::newRow("XSPF") << m_server.playlistUrl(m_stationId, Kind::Xspf) << false << QString();
+    QTest::newRow("ASX") << m_server.playlistUrl(m_stationId, Kind::Asx) << false << QString();
+    QTest::newRow("nested") << m_server.playlistUrl(m_stationId, Kind::Nested) << false << QString();
+    QTest::newRow("ICY status line") << m_server.icyStatusStreamUrl(m_stationId) << false << QString();
+    QTest::newRow("HLS") << m_server.hlsUrl(m_stationId) << true << QString();
+    QTest::newRow("web page") << m_server.stationPageUrl(m_stationId) << false
+                              << u"This address is a web page, not a stream."_s;
+    QTest::newRow("local files only") << m_server.playlistUrl(m_stationId, Kind::LocalFilesOnly) << false
+                                      << u"The playlist names no stream."_s;
+}
+
+// Any address a listener or a directory gives is resolved, then played.
+void TestStationPlayer::addressesOfEveryKindPlay()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, hls);
+    QFETCH(QString, failure);
+
+    const auto station = Station::forAddress(QUrl(address));
+    LoadDelegate delegate;
+    station->setDelegate(&delegate);
+    station->initPlaylist();
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.loaded + delegate.failed, 1, kWaitMs);
+    if (!failure.isEmpty()) {
+        QCOMPARE(delegate.failed, 1);
+        QCOMPARE(station->failureReason(), failure);
+        QVERIFY(station->addresses().isEmpty());
+        return;
+    }
+    QCOMPARE(delegate.loaded, 1);
+    QVERIFY(!station->addresses().isEmpty());
+    QCOMPARE(station->addresses().constFirst().hls, hls);
+    station->play();
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.playing, 1, kWaitMs);
+    const qint64 pid = station->playerProcess()->processId();
+    station->stop();
+    QTRY_VERIFY(processGone(pid));
+    QVERIFY(m_dialogs.shown().isEmpty());
 }
 
 void TestStationPlayer::destroyedStationLeavesNoPlayer()

@@ -1,8 +1,8 @@
-#include "StreamAddress.h"
+#include "RecordableAddress.h"
 
 #include <QUrl>
 
-std::optional<QString> StreamAddress::recordable(const QString &text)
+std::optional<QString> RecordableAddress::recordable(const QString &text)
 {
     const QString address = text.trimmed();
     const QUrl url(address, QUrl::StrictMode);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "RequestRouter.h"
+
+#include <QByteArray>
+#include <QString>
+
+class Catalogue;
+
+// A live-looking HLS stream for every station, made of the looped tone
+// segments (HlsSegments):
+//   /hls/ID/master.m3u8  a master playlist with one variant,
+//   /hls/ID/media.m3u8   a media playlist whose window of the last few
+//                        segments slides on with the clock (no end tag),
+//   /hls/ID/segN.ts      segment N of the endless stream.
+// The clock starts with the first media playlist or segment the process
+// serves, as if the stream had been running for one window's length by then.
+class HlsStream
+{
+public:
+    static constexpr char pathPrefix[] = "/hls/";
+    // Segments the media playlist lists at a time.
+    static constexpr int windowSize = 3;
+
+    explicit HlsStream(const Catalogue &catalogue) : m_catalogue(catalogue) {}
+
+    // The answer for a path under pathPrefix; 404 for anything unknown,
+    // including segments the window has not reached yet.
+    RequestRouter::Answer answer(const QByteArray &path) const;
+
+    static QString masterUrl(const QString &baseUrl, int stationId);
+
+    // The media playlist as it stands when the stream has run this long
+    // (in 90 kHz ticks).
+    static QByteArray mediaPlaylist(qint64 elapsedTicks);
+    static QByteArray masterPlaylist();
+
+private:
+    // Segments that are complete after this long: the window ends there.
+    static qint64 segmentsAvailable(qint64 elapsedTicks);
+    static qint64 elapsedTicks();
+
+    const Catalogue &m_catalogue;
+};

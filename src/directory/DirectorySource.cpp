@@ -1,0 +1,8 @@
+#include "DirectorySource.h"
+
+#include "Localisation.h"
+
+QString DirectorySource::audienceTitle() const
+{
+    return L("Listeners");
+}

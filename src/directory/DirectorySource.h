@@ -1,0 +1,58 @@
+#pragma once
+
+#include "DirectoryEntry.h"
+#include "GenreNode.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One radio directory as the window and tunora-cli see it: a front page
+// (quick genres, the genre tree, the audience line), then lists of stations
+// for a genre or a search. Every report comes from an event of its own,
+// never from inside the call that asked.
+class DirectorySource : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // The directory's name for menus and the window title.
+    virtual QString displayName() const = 0;
+
+    // Reads the front page: frontPageReady() or frontPageFailed() follows.
+    virtual void loadFrontPage() = 0;
+    virtual QStringList quickGenres() const = 0;
+    // The root genres in the order the tree shows them.
+    virtual QList<GenreNode> genres() const = 0;
+    // The audience line, ready to show.
+    virtual QString audience() const = 0;
+    // The same figures as name and value, as the directory gives them, for
+    // tunora-cli ("listeners", "1,629,529").
+    virtual QList<QPair<QString, QString>> audienceFigures() const { return {}; }
+
+    // Lists a genre, given as the window shows it (a quick genre or a tree
+    // item), or the stations a search finds: listReady() or listFailed()
+    // follows. A new request supersedes one still under way, which then
+    // reports nothing.
+    virtual void listGenre(const QString &genre) = 0;
+    virtual void search(const QString &text) = 0;
+    // The last list, in the directory's own order; none before the first.
+    virtual std::optional<QList<DirectoryEntry>> stations() const = 0;
+
+    // The title of the audience column.
+    virtual QString audienceTitle() const;
+    // Whether this directory publishes the update feed and the home page.
+    virtual bool servesUpdates() const { return false; }
+
+Q_SIGNALS:
+    void frontPageReady();
+    void frontPageFailed(const QString &reason);
+    void listReady();
+    void listFailed(const QString &reason);
+    // Progress of a list under way ("Downloading (2/5) ...").
+    void progress(const QString &text);
+};

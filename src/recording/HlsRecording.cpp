@@ -1,0 +1,156 @@
+#include "HlsRecording.h"
+
+#include "Format.h"
+#include "Localisation.h"
+#include "RecordedSize.h"
+#include "RecordingFilePath.h"
+#include "Resources.h"
+#include "TNTaskWrapper.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Error lines longer than this are cut: the row has room for one line.
+constexpr qsizetype kLongestErrorLine = 4096;
+
+QString addressText(const QUrl &address)
+{
+    return address.toString(QUrl::FullyEncoded);
+}
+
+} // namespace
+
+std::unique_ptr<HlsRecording> HlsRecording::create(const QUrl &address, const QString &stationName,
+                                                   const QString &folder, QString *error,
+                                                   const QDateTime &when)
+{
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return nullptr;
+    };
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || address.host().isEmpty()
+        || (scheme != QLatin1StringView("http") && scheme != QLatin1StringView("https")))
+        return fail(L("This is not a stream address."));
+    // Looked for first, so that no folder is made for nothing.
+    const QString launcher = Resources::pathForResource(u"ffmpeg"_s);
+    if (launcher.isEmpty())
+        return fail(L("The recorder program \"ffmpeg\" was not found."));
+    QString why;
+    const std::optional<QString> file =
+        RecordingFilePath::choose(folder, stationName, L("Recording"), QLatin1StringView(kSuffix), when, &why);
+    if (!file)
+        return fail(why);
+
+    std::unique_ptr<HlsRecording> recording(new HlsRecording);
+    recording->m_address = address;
+    recording->m_stationName = stationName;
+    recording->m_filePath = *file;
+    recording->m_recorder = TNTaskWrapper::create(recording.get(), TNTaskWrapper::kNoDescriptor,
+                                                  TNTaskWrapper::kNoDescriptor,
+                                                  TNTaskWrapper::kNoDescriptor, QString(), std::nullopt,
+                                                  {launcher, addressText(address), *file});
+    if (!recording->m_recorder->startProcess())
+        return fail(Format::format(L("The recorder program could not be started: %@"),
+                                   recording->m_recorder->launchError()));
+    return recording;
+}
+
+HlsRecording::~HlsRecording()
+{
+    if (m_recorder) {
+        // The wrapper outlives us until its run is wound up; it must not call back.
+        m_recorder->releaseController();
+        m_recorder->terminate();
+    }
+}
+
+void HlsRecording::stopRip()
+{
+    m_stopRequested = true;
+    if (m_recorder)
+        m_recorder->terminate();
+    m_state = kEnded;
+    Q_EMIT changed();
+}
+
+RecordingStatusText HlsRecording::statusText() const
+{
+    RecordingStatusText text;
+    if (m_failed)
+        text.firstLine = m_errorMessage;
+    // A failed row says which address failed.
+    const QString source = (m_failed || m_stationName.trimmed().isEmpty()) ? addressText(m_address)
+                                                                            : m_stationName.trimmed();
+    QStringList details;
+    if (const std::optional<qint64> bytes = recordedBytes())
+        details << RecordedSize::toText(*bytes);
+    if (m_ended)
+        details << (m_failed ? L("Failed.") : L("Stopped"));
+    text.secondLine = details.isEmpty() ? source : source + u" ("_s + details.join(u", "_s) + u')';
+    return text;
+}
+
+void HlsRecording::appendOutputWithString(TNTaskWrapper *, const QString &text)
+{
+    if (!text.isNull() && m_progress.parse(text))
+        Q_EMIT changed();
+}
+
+void HlsRecording::appendErrorWithString(TNTaskWrapper *, const QString &text)
+{
+    if (text.isNull())
+        return; // not valid UTF-8
+    m_partialErrorLine += text;
+    qsizetype start = 0;
+    for (qsizetype end = m_partialErrorLine.indexOf(u'\n'); end >= 0;
+         end = m_partialErrorLine.indexOf(u'\n', start)) {
+        takeErrorLine(QStringView(m_partialErrorLine).mid(start, end - start));
+        start = end + 1;
+    }
+    m_partialErrorLine.remove(0, start);
+    if (m_partialErrorLine.size() > kLongestErrorLine) {
+        takeErrorLine(m_partialErrorLine);
+        m_partialErrorLine.clear();
+    }
+}
+
+void HlsRecording::takeErrorLine(QStringView line)
+{
+    QString message = line.trimmed().left(kLongestErrorLine).toString();
+    // "[tcp @ 0x5581...] " names the part of ffmpeg that speaks: no help to anyone.
+    static const QRegularExpression component(u"^\\[[^\\]]* @ 0x[0-9a-fA-F]+\\]\\s*"_s);
+    message.remove(component);
+    // "http://...: Connection refused": the row names the address already.
+    const QString prefix = addressText(m_address) + u": "_s;
+    if (message.startsWith(prefix))
+        message = message.mid(prefix.size());
+    if (message.isEmpty())
+        return;
+    m_errorMessage = message;
+}
+
+void HlsRecording::processStarted(TNTaskWrapper *)
+{
+    m_state = kRunning;
+}
+
+void HlsRecording::processFinishedWithTerminationStatus(TNTaskWrapper *wrapper, int status)
+{
+    if (!m_partialErrorLine.isEmpty()) {
+        takeErrorLine(m_partialErrorLine);
+        m_partialErrorLine.clear();
+    }
+    // Our stop ends ffmpeg with its own status for a signal, or with the
+    // signal itself when it came before ffmpeg's handler or was the kill.
+    const bool stopped = m_stopRequested && (status == kExitAfterSignal || (wrapper && wrapper->wasStopped()));
+    m_failed = status != 0 && !stopped;
+    m_state = kEnded;
+    m_ended = true;
+    Q_EMIT changed();
+    Q_EMIT ended();
+}

@@ -1,0 +1,13 @@
+#include "Recording.h"
+
+RecordingStatusText Recording::currentState()
+{
+    setDescription(statusText());
+    return m_description;
+}
+
+void Recording::setDescription(const RecordingStatusText &description)
+{
+    if (&description != &m_description)
+        m_description = description;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ResolveFailure.h"
+#include "StreamAddress.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+class HttpStream;
+
+// One fetch of one address, and what the answer is: a bare stream, an HLS
+// playlist, a playlist with entries, or why it is none of them. A stream is
+// known from its status line, headers or first bytes, and the connection
+// ends there: a live stream is never read as if it were a playlist. A
+// playlist is read to its end, up to kMaxPlaylistBytes.
+//
+// finished() comes once, from an event of its own. Deleting the probe ends
+// its connection.
+class AddressProbe : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Result { Pending, Stream, Hls, Playlist, Failed };
+
+    static constexpr qint64 kMaxPlaylistBytes = 64 * 1024;
+    // How far into the body audio is looked for under a vague type.
+    static constexpr qint64 kSniffBytes = 16 * 1024;
+
+    explicit AddressProbe(const QUrl &url, QObject *parent = nullptr);
+    ~AddressProbe() override;
+
+    // Before start(): how long the fetch may wait for the next byte.
+    void setStallTimeout(int ms) { m_stallTimeoutMs = ms; }
+    void start();
+
+    QUrl url() const { return m_url; }
+    Result result() const { return m_result; }
+    // A playlist's entries, resolved against the address that answered.
+    const StreamAddresses &entries() const { return m_entries; }
+    ResolveFailure failure() const { return m_failure; }
+    // A sentence for the user; empty unless the probe failed.
+    QString errorString() const { return m_errorString; }
+
+    // "404 Not Found", or the bare number for a status without a common name.
+    static QString statusText(int status);
+
+Q_SIGNALS:
+    void finished();
+
+private:
+    void onHeadersReceived();
+    void onReadyRead();
+    void onStreamFinished();
+    void decideFromBody();
+    void succeed(Result result, const StreamAddresses &entries = {});
+    void fail(ResolveFailure failure, const QString &why);
+    void report();
+    void dropStream();
+
+    QUrl m_url;
+    int m_stallTimeoutMs = 0; // 0: the fetch's own
+    QPointer<HttpStream> m_stream;
+    QByteArray m_contentType;
+    QByteArray m_body;
+    Result m_result = Result::Pending;
+    StreamAddresses m_entries;
+    ResolveFailure m_failure = ResolveFailure::None;
+    QString m_errorString;
+};

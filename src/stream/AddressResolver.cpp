@@ -1,0 +1,121 @@
+#include "AddressResolver.h"
+
+#include "AddressProbe.h"
+#include "Localisation.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// "icy:" is plain http; the address is handed out in that form.
+QUrl asHttp(QUrl url)
+{
+    if (url.scheme().compare(u"icy"_s, Qt::CaseInsensitive) == 0)
+        url.setScheme(u"http"_s);
+    return url;
+}
+
+} // namespace
+
+AddressResolver::AddressResolver(const QUrl &address, QObject *parent) : QObject(parent), m_address(address)
+{
+}
+
+AddressResolver::~AddressResolver() = default; // the probe, a child, ends its connection
+
+void AddressResolver::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_pending.append(Pending{StreamAddress{m_address, false, QString()}, 1});
+    probeNext();
+}
+
+void AddressResolver::probeNext()
+{
+    while (!m_pending.isEmpty() && m_fetches < kMaxFetches) {
+        m_current = m_pending.takeFirst();
+        // A playlist naming one already looked at (itself, through another) adds nothing.
+        const QUrl key = asHttp(m_current.entry.url).adjusted(QUrl::RemoveFragment);
+        if (m_fetched.contains(key))
+            continue;
+        m_fetched.insert(key);
+        ++m_fetches;
+        m_probe = new AddressProbe(m_current.entry.url, this);
+        if (m_stallTimeoutMs > 0)
+            m_probe->setStallTimeout(m_stallTimeoutMs);
+        connect(m_probe, &AddressProbe::finished, this, &AddressResolver::onProbeFinished);
+        // The probe reports from an event of its own, even for an address it cannot fetch.
+        m_probe->start();
+        return;
+    }
+    finish();
+}
+
+void AddressResolver::onProbeFinished()
+{
+    AddressProbe *probe = m_probe;
+    m_probe = nullptr;
+    // It is inside its own event now: it goes once that has returned,
+    // even should this resolver be deleted first.
+    probe->setParent(nullptr);
+    probe->deleteLater();
+    const StreamAddress &entry = m_current.entry;
+    switch (probe->result()) {
+    case AddressProbe::Result::Stream:
+    case AddressProbe::Result::Hls: {
+        const StreamAddress found{asHttp(entry.url), probe->result() == AddressProbe::Result::Hls, entry.title};
+        const bool known = std::any_of(m_addresses.cbegin(), m_addresses.cend(),
+                                       [&](const StreamAddress &a) { return a.url == found.url; });
+        if (!known)
+            m_addresses.append(found);
+        break;
+    }
+    case AddressProbe::Result::Playlist: {
+        if (m_current.depth > kMaxDepth) {
+            noteFailure(Failure::TooDeep, L("The playlist leads through too many further playlists."));
+            break;
+        }
+        const StreamAddresses entries = probe->entries().mid(0, kMaxEntriesFollowed);
+        for (qsizetype i = entries.size() - 1; i >= 0; --i) {
+            StreamAddress next = entries.at(i);
+            // An entry without a title of its own keeps the one that named its playlist.
+            if (next.title.isEmpty())
+                next.title = entry.title;
+            m_pending.prepend(Pending{next, m_current.depth + 1});
+        }
+        break;
+    }
+    case AddressProbe::Result::Failed:
+        noteFailure(probe->failure(), probe->errorString());
+        break;
+    case AddressProbe::Result::Pending:
+        break;
+    }
+    probeNext();
+}
+
+void AddressResolver::noteFailure(Failure failure, const QString &why)
+{
+    // The first one met is the one told, should nothing be found at all.
+    if (m_failure != Failure::None)
+        return;
+    m_failure = failure;
+    m_errorString = why;
+}
+
+void AddressResolver::finish()
+{
+    m_pending.clear();
+    if (!m_addresses.isEmpty()) {
+        m_failure = Failure::None;
+        m_errorString.clear();
+    } else if (m_failure == Failure::None) {
+        m_failure = Failure::NoStream;
+        m_errorString = L("The playlist names no stream.");
+    }
+    QMetaObject::invokeMethod(this, &AddressResolver::finished, Qt::QueuedConnection);
+}

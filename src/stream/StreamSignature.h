@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArrayView>
+
+// What tells a bare stream from a playlist or a page before its body is
+// read: its Content-Type, or, under a vague type such as
+// application/octet-stream, its first bytes.
+namespace StreamSignature {
+
+// audio/* (the playlist types aside), application/ogg, video/mp2t and the
+// like; parameters and letter case do not matter.
+bool isStreamType(QByteArrayView contentType);
+
+// The bytes begin like audio: an ID3 tag, an Ogg or FLAC stream, or two
+// MPEG audio or ADTS (AAC) frame headers in a row within the first
+// kilobytes. False until enough bytes have come to tell.
+bool startsLikeAudio(QByteArrayView bytes);
+
+} // namespace StreamSignature
