@@ -266,10 +266,10 @@
     <message>
         <location filename="../../src/app/DirectoryMenu.cpp" line="47"/>
         <source>Address of a directory serving the classic pages:</source>
-        <translation>Adresse d&apos;un annuaire qui sert les pages classiques :</translation>
+        <translation>Adresse d'un annuaire qui sert les pages classiques :</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="157"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="166"/>
         <source>Analysing stream...</source>
         <translation>Analyse du flux...</translation>
     </message>
@@ -289,7 +289,7 @@
         <translation>Annuler</translation>
     </message>
     <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="156"/>
+        <location filename="../../src/recording/StreamRecorder.cpp" line="177"/>
         <source>Choose a Folder for Recordings</source>
         <translation>Choisissez un dossier pour les enregistrements</translation>
     </message>
@@ -388,17 +388,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Seules les adresses http et https sont ouvertes.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="220"/>
+        <location filename="../../src/station/Station.cpp" line="286"/>
         <source>Player error.</source>
         <translation>Erreur du lecteur.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="163"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="172"/>
         <source>Playing</source>
         <translation>Lecture en cours</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="127"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="132"/>
         <source>Quit</source>
         <translation>Quitter</translation>
     </message>
@@ -420,7 +420,7 @@ Tunora va maintenant se fermer proprement.</translation>
     <message>
         <location filename="../../src/app/DirectoryMenu.cpp" line="20"/>
         <source>Sample Directory</source>
-        <translation>Annuaire d&apos;exemple</translation>
+        <translation>Annuaire d'exemple</translation>
     </message>
     <message>
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="157"/>
@@ -433,7 +433,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Recherche...</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="122"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="127"/>
         <source>Show Tunora</source>
         <translation>Afficher Tunora</translation>
     </message>
@@ -463,14 +463,14 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La réponse dépasse %@.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="88"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="93"/>
         <source>The bundled sample directory could not be started.</source>
-        <translation>L&apos;annuaire d&apos;exemple fourni n&apos;a pas pu démarrer.</translation>
+        <translation>L'annuaire d'exemple fourni n'a pas pu démarrer.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="87"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="92"/>
         <source>The directory could not be opened.</source>
-        <translation>L&apos;annuaire n&apos;a pas pu être ouvert.</translation>
+        <translation>L'annuaire n'a pas pu être ouvert.</translation>
     </message>
     <message>
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="141"/>
@@ -508,22 +508,22 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
     </message>
     <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="198"/>
+        <location filename="../../src/recording/StreamRecorder.cpp" line="219"/>
         <source>The recording could not be started.</source>
         <translation>L'enregistrement n'a pas pu démarrer.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/Streamripper.cpp" line="58"/>
+        <location filename="../../src/recording/Streamripper.cpp" line="75"/>
         <source>The ripper program "streamripper" was not found.</source>
         <translation>Le programme d'enregistrement « streamripper » est introuvable.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/Streamripper.cpp" line="59"/>
+        <location filename="../../src/recording/Streamripper.cpp" line="76"/>
         <source>The ripper program could not be started: %@</source>
         <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="221"/>
+        <location filename="../../src/station/Station.cpp" line="287"/>
         <source>The selected radio could not be located.</source>
         <translation>La radio choisie est introuvable.</translation>
     </message>
@@ -563,9 +563,14 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La station a terminé son flux.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="186"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="200"/>
         <source>The station's playlist could not be downloaded.</source>
         <translation>La liste de lecture de la station n'a pas pu être téléchargée.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="182"/>
+        <source>The stream has ended.</source>
+        <translation>Le flux est terminé.</translation>
     </message>
     <message>
         <location filename="../../src/stream/AddressProbe.cpp" line="14"/>
@@ -580,7 +585,7 @@ Tunora va maintenant se fermer proprement.</translation>
     <message>
         <location filename="../../src/app/DirectoryMenu.cpp" line="51"/>
         <source>This is not a directory's address.</source>
-        <translation>Ce n&apos;est pas l&apos;adresse d&apos;un annuaire.</translation>
+        <translation>Ce n'est pas l'adresse d'un annuaire.</translation>
     </message>
     <message>
         <location filename="../../src/cli/PlaylistCommand.cpp" line="84"/>
@@ -598,12 +603,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Ce n’est pas une adresse valide.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="131"/>
+        <location filename="../../src/station/Station.cpp" line="134"/>
         <source>Too many connections</source>
         <translation>Trop de connexions</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="132"/>
+        <location filename="../../src/station/Station.cpp" line="135"/>
         <source>Try again later :-(</source>
         <translation>Réessayez plus tard :-(</translation>
     </message>
