@@ -16,7 +16,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -150,12 +149,13 @@ int CliCommands::play(const QStringList &args)
         station->stop();
     };
     QTimer check;
-    check.setInterval(std::chrono::milliseconds(std::clamp<qint64>(seconds * 1000, 1, 200)));
+    check.setInterval(std::chrono::milliseconds(200));
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
         if (limit.hasExpired())
             stop();
     });
-    check.start();
+    if (seconds > 0)
+        check.start();
     // SIGINT and SIGTERM end the playing in order.
     if (auto *stopSignals = TerminationSignal::install(&loop, {SIGINT, SIGTERM}))
         QObject::connect(stopSignals, &TerminationSignal::terminationRequested, &loop, stop);
