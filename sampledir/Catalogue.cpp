@@ -166,8 +166,9 @@ Catalogue Catalogue::fromText(const QByteArray &text, QString *error)
         } else if (k == "second"_L1 && shape(1, 0)) {
             second.append(parsed.strings.first());
         } else if ((k == "artist"_L1 || k == "title"_L1) && shape(1, 0)) {
-            // Streams announce songs in ISO-8859-1; the pages show them as
-            // they are, so both must tell the same song.
+            // Streams may announce songs in Windows-1252 (a superset of
+            // ISO-8859-1); the pages show them as they are, so both must
+            // tell the same song.
             const QString word = parsed.strings.first();
             if (QString::fromLatin1(word.toLatin1()) != word)
                 return fail(i + 1, u"song words must be ISO-8859-1 letters"_s);
