@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "HlsStream.h"
+#include "IcecastDirectory.h"
 #include "ListenRoutes.h"
 #include "RequestRouter.h"
 #include "ServerState.h"
@@ -101,6 +102,11 @@ QString SampleDirectoryServer::hlsUrl(int stationId) const
     return HlsStream::masterUrl(baseUrl(), stationId);
 }
 
+QString SampleDirectoryServer::ypXmlUrl() const
+{
+    return IcecastDirectory::url(baseUrl());
+}
+
 void SampleDirectoryServer::setLatency(int ms)
 {
     d->state.change([ms](ServerState::Settings &s) { s.latencyMs = qMax(0, ms); });
@@ -154,6 +160,16 @@ void SampleDirectoryServer::setLatestVersion(const QString &version)
 void SampleDirectoryServer::setFeedBody(const QByteArray &body)
 {
     d->state.change([body](ServerState::Settings &s) { s.feedBody = body; });
+}
+
+void SampleDirectoryServer::setBodyRate(int bytesPerSecond)
+{
+    d->state.change([bytesPerSecond](ServerState::Settings &s) { s.bodyBytesPerSecond = qMax(0, bytesPerSecond); });
+}
+
+void SampleDirectoryServer::setYpXmlEdition(int edition)
+{
+    d->state.change([edition](ServerState::Settings &s) { s.ypXmlEdition = qMax(0, edition); });
 }
 
 void SampleDirectoryServer::holdRequests(const QString &part)

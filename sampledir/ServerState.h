@@ -31,6 +31,8 @@ public:
         QString latestVersion = QStringLiteral("1.0.0");
         QByteArray feedBody; // overrides latestVersion when not empty
         std::optional<QString> holdPart; // requests whose "path?query" contains it wait to be released
+        int bodyBytesPerSecond = 0; // ordinary bodies paced at this rate; 0 = at once
+        int ypXmlEdition = 0;       // see IcecastDirectory
 
         bool holds(const QString &pathAndQuery) const { return holdPart && pathAndQuery.contains(*holdPart); }
     };
