@@ -17,3 +17,5 @@ struct IcecastStation
 
     bool operator==(const IcecastStation &) const = default;
 };
+// Its members are: a list of ten thousand grows by moving bytes.
+Q_DECLARE_TYPEINFO(IcecastStation, Q_RELOCATABLE_TYPE);

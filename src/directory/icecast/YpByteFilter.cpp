@@ -1,10 +1,21 @@
 #include "YpByteFilter.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD"; // U+FFFD
+
+// Bytes usable on their own: printable ASCII, tab and line ends. Nearly
+// all of the file, so checked by table before anything else.
+constexpr auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c)
+        plain[size_t(c)] = true;
+    plain['\t'] = plain['\n'] = plain['\r'] = true;
+    return plain;
+}();
 
 bool isContinuation(uchar c)
 {
@@ -85,8 +96,15 @@ QByteArrayView YpByteFilter::clean(QByteArrayView bytes, bool atEnd)
     qsizetype i = 0;
     int length = 0;
     // The common case: everything usable, given out as it came.
-    while (i < n && (length = sequenceLength(p + i, n - i)) > 0)
-        i += length;
+    while (i < n) {
+        if (kPlain[p[i]]) {
+            ++i;
+        } else if ((length = sequenceLength(p + i, n - i)) > 0) {
+            i += length;
+        } else {
+            break;
+        }
+    }
     if (i == n)
         return bytes;
     if (length < 0 && !atEnd) {
@@ -99,7 +117,7 @@ QByteArrayView YpByteFilter::clean(QByteArrayView bytes, bool atEnd)
     m_buffer.reserve(n + 16);
     m_buffer.append(bytes.data(), i);
     while (i < n) {
-        length = sequenceLength(p + i, n - i);
+        length = kPlain[p[i]] ? 1 : sequenceLength(p + i, n - i);
         if (length > 0) {
             m_buffer.append(bytes.data() + i, length);
             i += length;
@@ -118,26 +136,25 @@ QByteArrayView YpByteFilter::clean(QByteArrayView bytes, bool atEnd)
 
 QByteArrayView YpByteFilter::checkRun(QByteArrayView out)
 {
-    // Runs between the '>'s, the first one continuing the last call's.
+    // Each step looks for the last '>' among the bytes that may still pass
+    // without one, and goes on after it: a few steps per chunk.
     qsizetype start = 0;
     while (true) {
-        const char *gt = static_cast<const char *>(memchr(out.data() + start, '>', size_t(out.size() - start)));
-        const qsizetype end = gt ? gt - out.data() : out.size();
-        if (m_run + (end - start) > m_maxRun) {
-            m_overlong = true;
-            return out.first(start + (m_maxRun - m_run));
-        }
-        if (!gt) {
-            m_run += end - start;
+        const qsizetype allowed = m_maxRun - m_run; // bytes from start that may pass without a '>'
+        const qsizetype rest = out.size() - start;
+        const qsizetype window = qMin(rest, allowed + 1);
+        const char *last = window > 0
+            ? static_cast<const char *>(memrchr(out.data() + start, '>', size_t(window)))
+            : nullptr;
+        if (rest <= allowed) {
+            m_run = last ? out.size() - (last - out.data()) - 1 : m_run + rest;
             return out;
+        }
+        if (!last) {
+            m_overlong = true;
+            return out.first(start + allowed);
         }
         m_run = 0;
-        start = end + 1;
-        // What is left is too short to hold a run too long: skip to its end.
-        if (out.size() - start <= m_maxRun) {
-            const char *last = static_cast<const char *>(memrchr(out.data() + start, '>', size_t(out.size() - start)));
-            m_run = last ? out.size() - (last - out.data()) - 1 : out.size() - start;
-            return out;
-        }
+        start = last - out.data() + 1;
     }
 }

@@ -38,7 +38,31 @@ bool isClean(const QString &text)
     return true;
 }
 
+// The same test on UTF-8 bytes, for plain ASCII only: any other byte says
+// no, and the text is looked at as characters.
+bool isCleanAscii(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return true;
+    if (bytes.front() == ' ' || bytes.back() == ' ')
+        return false;
+    char previous = 0;
+    for (const char c : bytes) {
+        if (c < 0x20 || c >= 0x7f || c == '&' || (c == ' ' && previous == ' '))
+            return false;
+        previous = c;
+    }
+    return true;
+}
+
 } // namespace
+
+QString YpFields::cleanText(QByteArrayView utf8)
+{
+    if (isCleanAscii(utf8))
+        return QString::fromLatin1(utf8);
+    return cleanText(QString::fromUtf8(utf8));
+}
 
 QString YpFields::cleanText(const QString &text)
 {
@@ -65,16 +89,44 @@ QString YpFields::cleanText(const QString &text)
     return out;
 }
 
-int YpFields::bitrate(QStringView text)
+namespace {
+
+int code(QChar c)
 {
-    text = text.trimmed();
+    return c.unicode();
+}
+
+int code(char c)
+{
+    return uchar(c);
+}
+
+template<typename View>
+int leadingBitrate(View text)
+{
     qsizetype digits = 0;
-    while (digits < text.size() && text.at(digits) >= u'0' && text.at(digits) <= u'9')
+    while (digits < text.size() && code(text.at(digits)) >= '0' && code(text.at(digits)) <= '9')
         ++digits;
     if (digits == 0 || digits > kMaxBitrateDigits)
         return 0;
-    const int value = text.left(digits).toInt();
+    int value = 0;
+    for (qsizetype i = 0; i < digits; ++i)
+        value = value * 10 + (code(text.at(i)) - '0');
     return value >= 1000 ? value / 1000 : value;
+}
+
+} // namespace
+
+int YpFields::bitrate(QStringView text)
+{
+    return leadingBitrate(text.trimmed());
+}
+
+int YpFields::bitrate(QByteArrayView utf8)
+{
+    // Plain ASCII needs no cleaning to be read; anything else is read as
+    // the text it shows.
+    return isCleanAscii(utf8) ? leadingBitrate(utf8) : bitrate(cleanText(QString::fromUtf8(utf8)));
 }
 
 QStringList YpFields::genreWords(QStringView text)

@@ -3,10 +3,12 @@
 #include "YpByteFilter.h"
 #include "YpFields.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <expat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -21,6 +23,12 @@ constexpr std::array<const char *, FieldCount> kFieldNames = {
 // The directory cuts its texts at 255 characters; anything far longer is
 // not worth keeping.
 constexpr qsizetype kMaxFieldBytes = 4096;
+// Texts that many entries share (server types, whole genre fields) are
+// made once and shared; a file of endless variety stops adding at this.
+constexpr qsizetype kMaxPooled = 4096;
+// Fewer bytes than an entry of the real file takes (some 400), for reserve():
+// better a little room to spare than a list copied as it outgrows its room.
+constexpr qint64 kBytesPerEntry = 256;
 // Expat takes its input in int-sized pieces.
 constexpr qsizetype kMaxPiece = 1024 * 1024;
 
@@ -30,11 +38,18 @@ constexpr int kFieldDepth = 3;
 
 int fieldIndex(const char *name)
 {
-    for (int i = 0; i < FieldCount; ++i) {
-        if (std::strcmp(name, kFieldNames[size_t(i)]) == 0)
-            return i;
+    // Told apart by their first letter but for two pairs (and channels,
+    // which is not read).
+    int candidate = -1;
+    switch (name[0]) {
+    case 's': candidate = std::strcmp(name, kFieldNames[ServerType]) == 0 ? ServerType : ServerName; break;
+    case 'l': candidate = ListenUrl; break;
+    case 'b': candidate = Bitrate; break;
+    case 'g': candidate = Genre; break;
+    case 'c': candidate = CurrentSong; break;
+    default: return -1;
     }
-    return -1;
+    return std::strcmp(name, kFieldNames[size_t(candidate)]) == 0 ? candidate : -1;
 }
 
 struct ParserDeleter
@@ -59,6 +74,13 @@ struct YpXmlReader::Private
     std::array<bool, FieldCount> fieldFull{};
     QList<IcecastStation> stations;
     QSet<QString> listenUrls;
+    QHash<QByteArray, QString> serverTypes; // field bytes -> text
+    struct GenreText
+    {
+        QString genre;
+        QStringList words;
+    };
+    QHash<QByteArray, GenreText> genres; // field bytes -> texts
 
     Private()
     {
@@ -104,18 +126,36 @@ void YpXmlReader::Private::stop(State reached, const QString &why)
 
 void YpXmlReader::Private::finishEntry()
 {
-    const auto text = [this](Field f) { return YpFields::cleanText(QString::fromUtf8(fields[f])); };
     IcecastStation s;
-    s.listenUrl = text(ListenUrl);
-    if (!YpFields::isListenUrl(s.listenUrl) || listenUrls.contains(s.listenUrl))
+    s.listenUrl = YpFields::cleanText(QByteArrayView(fields[ListenUrl]));
+    if (!YpFields::isListenUrl(s.listenUrl))
         return;
+    const qsizetype known = listenUrls.size();
     listenUrls.insert(s.listenUrl);
-    s.name = text(ServerName);
-    s.serverType = text(ServerType);
-    s.bitrate = YpFields::bitrate(text(Bitrate));
-    s.genre = text(Genre);
-    s.genreWords = YpFields::genreWords(s.genre);
-    s.currentSong = text(CurrentSong);
+    if (listenUrls.size() == known) // listed before
+        return;
+    s.name = YpFields::cleanText(QByteArrayView(fields[ServerName]));
+    s.bitrate = YpFields::bitrate(QByteArrayView(fields[Bitrate]));
+    s.currentSong = YpFields::cleanText(QByteArrayView(fields[CurrentSong]));
+
+    const QByteArray &type = fields[ServerType];
+    if (const auto it = serverTypes.constFind(type); it != serverTypes.cend()) {
+        s.serverType = *it;
+    } else {
+        s.serverType = YpFields::cleanText(QByteArrayView(type));
+        if (serverTypes.size() < kMaxPooled)
+            serverTypes.insert(type, s.serverType);
+    }
+    const QByteArray &genre = fields[Genre];
+    if (const auto it = genres.constFind(genre); it != genres.cend()) {
+        s.genre = it->genre;
+        s.genreWords = it->words;
+    } else {
+        s.genre = YpFields::cleanText(QByteArrayView(genre));
+        s.genreWords = YpFields::genreWords(s.genre);
+        if (genres.size() < kMaxPooled)
+            genres.insert(genre, {s.genre, s.genreWords});
+    }
     stations.append(std::move(s));
 }
 
@@ -130,14 +170,14 @@ void YpXmlReader::Private::onStart(void *data, const XML_Char *name, const XML_C
     } else if (d->depth == kEntryDepth && std::strcmp(name, "entry") == 0) {
         d->inEntry = true;
         for (int i = 0; i < FieldCount; ++i) {
-            d->fields[size_t(i)].clear();
+            d->fields[size_t(i)].resize(0); // keeping the room for the next entry
             d->fieldFull[size_t(i)] = false;
         }
     } else if (d->depth == kFieldDepth && d->inEntry) {
         d->field = fieldIndex(name);
-        // A field given twice keeps its last text.
         if (d->field >= 0) {
-            d->fields[size_t(d->field)].clear();
+            // A field given twice keeps its last text.
+            d->fields[size_t(d->field)].resize(0);
             d->fieldFull[size_t(d->field)] = false;
         }
     }
@@ -183,6 +223,13 @@ YpXmlReader::YpXmlReader() : d(std::make_unique<Private>())
 
 YpXmlReader::~YpXmlReader() = default;
 
+void YpXmlReader::reserve(qint64 expectedBytes)
+{
+    const qsizetype entries = qsizetype(std::clamp<qint64>(expectedBytes / kBytesPerEntry, 0, 1 << 20));
+    d->stations.reserve(entries);
+    d->listenUrls.reserve(entries);
+}
+
 void YpXmlReader::addData(QByteArrayView bytes)
 {
     if (d->state != State::Reading)
@@ -226,6 +273,7 @@ QList<IcecastStation> YpXmlReader::takeStations()
 YpXmlReader::Result YpXmlReader::read(QByteArrayView bytes)
 {
     YpXmlReader reader;
+    reader.reserve(bytes.size());
     reader.addData(bytes);
     reader.finish();
     return {reader.takeStations(), reader.isComplete(), reader.errorString()};

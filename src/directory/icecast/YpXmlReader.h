@@ -29,6 +29,9 @@ public:
     YpXmlReader(const YpXmlReader &) = delete;
     YpXmlReader &operator=(const YpXmlReader &) = delete;
 
+    // Makes room for the entries of a file of about this many bytes (its
+    // Content-Length, say): an optimisation only.
+    void reserve(qint64 expectedBytes);
     // Reads every entry these bytes complete. Bytes after the end of the
     // directory, or after a flaw, are ignored.
     void addData(QByteArrayView bytes);
