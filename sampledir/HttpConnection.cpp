@@ -3,6 +3,7 @@
 #include "Catalogue.h"
 #include "HttpRequest.h"
 #include "IcyStream.h"
+#include "PacedBody.h"
 #include "ServerState.h"
 #include "SitePages.h"
 
@@ -161,10 +162,13 @@ void HttpConnection::answer(const HttpRequest &request, int forcedStatus)
         writeEndlessFiller();
         return;
     }
-    if (settings.bodyMode == ServerState::BodyMode::Truncated)
-        m_socket->write(a.body.left(a.body.size() / 2));
-    else
-        m_socket->write(a.body);
+    const QByteArray body = settings.bodyMode == ServerState::BodyMode::Truncated ? a.body.left(a.body.size() / 2)
+                                                                                   : a.body;
+    if (settings.bodyBytesPerSecond > 0) {
+        new PacedBody(m_socket, body, settings.bodyBytesPerSecond, this);
+        return;
+    }
+    m_socket->write(body);
     m_socket->disconnectFromHost();
 }
 

@@ -4,6 +4,7 @@
 #include "DirectoryPages.h"
 #include "HlsStream.h"
 #include "HttpRequest.h"
+#include "IcecastDirectory.h"
 #include "IcyStream.h"
 #include "ListenRoutes.h"
 #include "PlaylistFile.h"
@@ -99,6 +100,8 @@ RequestRouter::Answer RequestRouter::route(const HttpRequest &request, const Ser
         return RadioBrowserApi(m_catalogue, m_baseUrl, settings.radioBrowser).answer(request);
     if (path.startsWith(HlsStream::pathPrefix))
         return HlsStream(m_catalogue).answer(path);
+    if (path == IcecastDirectory::kPath)
+        return IcecastDirectory(m_catalogue, m_baseUrl, settings.ypXmlEdition).answer();
     if (path == "/tunora/updates.xml") {
         const QByteArray body = settings.feedBody.isEmpty() ? SitePages::updateFeed(settings.latestVersion)
                                                             : settings.feedBody;

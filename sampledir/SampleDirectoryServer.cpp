@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "HlsStream.h"
+#include "IcecastDirectory.h"
 #include "ListenRoutes.h"
 #include "RadioBrowserApi.h"
 #include "RequestRouter.h"
@@ -128,6 +129,11 @@ QString SampleDirectoryServer::hlsUrl(int stationId) const
     return HlsStream::masterUrl(baseUrl(), stationId);
 }
 
+QString SampleDirectoryServer::ypXmlUrl() const
+{
+    return IcecastDirectory::url(baseUrl());
+}
+
 void SampleDirectoryServer::setLatency(int ms)
 {
     d->state.change([ms](ServerState::Settings &s) { s.latencyMs = qMax(0, ms); });
@@ -225,6 +231,16 @@ int SampleDirectoryServer::radioBrowserClicks(int stationId) const
 int SampleDirectoryServer::radioBrowserGzipAnswers() const
 {
     return d->state.settings().radioBrowser.counters->gzipAnswers();
+}
+
+void SampleDirectoryServer::setBodyRate(int bytesPerSecond)
+{
+    d->state.change([bytesPerSecond](ServerState::Settings &s) { s.bodyBytesPerSecond = qMax(0, bytesPerSecond); });
+}
+
+void SampleDirectoryServer::setYpXmlEdition(int edition)
+{
+    d->state.change([edition](ServerState::Settings &s) { s.ypXmlEdition = qMax(0, edition); });
 }
 
 void SampleDirectoryServer::holdRequests(const QString &part)

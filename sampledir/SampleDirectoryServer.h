@@ -91,6 +91,8 @@ public:
     QString stationPageUrl(int stationId) const;
     // The station's live HLS stream: its master playlist.
     QString hlsUrl(int stationId) const;
+    // The Icecast directory of the catalogue.
+    QString ypXmlUrl() const;
 
     // Knobs. Each applies from now on until changed, unless it says "next".
     void setLatency(int ms);                        // added to every response
@@ -107,6 +109,8 @@ public:
     void setStreamStall(int seconds);               // streams fall silent after s seconds, connection kept (0: never)
     void setLatestVersion(const QString &version);  // "latest" of the update feed
     void setFeedBody(const QByteArray &body);       // raw feed body (overrides the version)
+    void setBodyRate(int bytesPerSecond);           // bodies trickle out at this rate (0 = at once)
+    void setYpXmlEdition(int edition);              // /yp.xml's content: 0 the catalogue, N adds "Edition N"
 
     // Requests whose "path?query" contains part (every request for an empty
     // part) are read and logged, then wait unanswered until released. One

@@ -37,6 +37,8 @@ public:
         QByteArray feedBody; // overrides latestVersion when not empty
         std::optional<QString> holdPart; // requests whose "path?query" contains it wait to be released
         RadioBrowserKnobs radioBrowser;
+        int bodyBytesPerSecond = 0; // ordinary bodies paced at this rate; 0 = at once
+        int ypXmlEdition = 0;       // see IcecastDirectory
 
         bool holds(const QString &pathAndQuery) const
         {

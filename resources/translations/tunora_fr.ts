@@ -241,6 +241,11 @@
 <context>
     <name>Tunora</name>
     <message>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="17"/>
+        <source>%@ MB</source>
+        <translation>%@ Mo</translation>
+    </message>
+    <message>
         <location filename="../../src/platform/CappedFetch.cpp" line="24"/>
         <source>%d MB</source>
         <translation>%d Mo</translation>
@@ -342,6 +347,16 @@
         <translation>Téléchargement (page %d) ...</translation>
     </message>
     <message>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="89"/>
+        <source>Downloading the Icecast directory…</source>
+        <translation>Téléchargement de l’annuaire Icecast…</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="101"/>
+        <source>Downloading the Icecast directory… %@</source>
+        <translation>Téléchargement de l’annuaire Icecast… %@</translation>
+    </message>
+    <message>
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="148"/>
         <source>Downloading...</source>
         <translation>Téléchargement...</translation>
@@ -359,6 +374,11 @@
     <message>
         <location filename="../../src/app/DirectoryMenu.cpp" line="19"/>
         <source>Icecast Directory</source>
+        <translation>Annuaire Icecast</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="45"/>
+        <source>Icecast directory</source>
         <translation>Annuaire Icecast</translation>
     </message>
     <message>
@@ -494,6 +514,26 @@ Tunora va maintenant se fermer proprement.</translation>
         <location filename="../../src/recording/HlsRecording.cpp" line="93"/>
         <source>Stopped</source>
         <translation>Arrêté</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="168"/>
+        <source>Streams: %@</source>
+        <translation>Flux : %@</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="151"/>
+        <source>The Icecast directory arrived incomplete (%@); showing the %@ streams read.</source>
+        <translation>L’annuaire Icecast est arrivé incomplet (%@) ; affichage des %@ flux lus.</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="153"/>
+        <source>The Icecast directory could not be fetched (%@).</source>
+        <translation>L’annuaire Icecast n’a pas pu être téléchargé (%@).</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="147"/>
+        <source>The Icecast directory could not be fetched (%@); showing the copy of %@.</source>
+        <translation>L’annuaire Icecast n’a pas pu être téléchargé (%@) ; affichage de la copie du %@.</translation>
     </message>
     <message>
         <location filename="../../src/library/MyStations.cpp" line="29"/>
@@ -676,7 +716,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Ce n’est pas une liste de lecture au format de l’annuaire ; « tunora-cli resolve » sait la lire.</translation>
     </message>
     <message>
-        <location filename="../../src/cli/RecordCommand.cpp" line="82"/>
+        <location filename="../../src/cli/RecordCommand.cpp" line="83"/>
         <source>This is not a stream address.</source>
         <translation>Ce n'est pas une adresse de flux.</translation>
     </message>
@@ -721,6 +761,26 @@ Vérifiez votre connexion à Internet et réessayez.</translation>
         <location filename="../../src/fsutil/FileManagerExtensions.cpp" line="208"/>
         <source>permissions set to</source>
         <translation>permissions réglées à</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="130"/>
+        <source>the answer is not an Icecast directory</source>
+        <translation>la réponse n’est pas un annuaire Icecast</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="128"/>
+        <source>the directory lists no streams</source>
+        <translation>l’annuaire ne liste aucun flux</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="132"/>
+        <source>the file broke off</source>
+        <translation>le fichier s’est interrompu</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="119"/>
+        <source>the server answered with status %d</source>
+        <translation>le serveur a répondu avec le statut %d</translation>
     </message>
 </context>
 </TS>

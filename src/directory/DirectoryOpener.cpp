@@ -1,6 +1,7 @@
 #include "DirectoryOpener.h"
 
 #include "ClassicDirectorySource.h"
+#include "IcecastSource.h"
 #include "RadioBrowserSource.h"
 #include "SampleDirectorySource.h"
 #include "Settings.h"
@@ -15,8 +16,9 @@ std::unique_ptr<DirectorySource> DirectoryOpener::open(const DirectoryChoice &ch
         return std::make_unique<ClassicDirectorySource>(QUrl(choice.address).host());
     case DirectoryChoice::Kind::RadioBrowser:
         return std::make_unique<RadioBrowserSource>();
-    case DirectoryChoice::Kind::Sample:
     case DirectoryChoice::Kind::Icecast:
+        return std::make_unique<IcecastSource>();
+    case DirectoryChoice::Kind::Sample:
         break;
     }
     return SampleDirectorySource::start();

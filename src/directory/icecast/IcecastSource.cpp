@@ -1,0 +1,224 @@
+#include "IcecastSource.h"
+
+#include "CappedFetch.h"
+#include "Format.h"
+#include "Localisation.h"
+#include "YpXmlCache.h"
+#include "YpXmlReader.h"
+
+#include <QLocale>
+
+namespace {
+
+const QString kDefaultUrl = QStringLiteral("https://dir.xiph.org/yp.xml");
+
+QString megabytes(qint64 bytes)
+{
+    return Format::format(L("%@ MB"), QLocale().toString(double(bytes) / 1e6, 'f', 1));
+}
+
+// A reason to go inside a sentence of ours: without its own full stop.
+QString reason(QString why)
+{
+    why = why.trimmed();
+    while (why.endsWith(u'.'))
+        why.chop(1);
+    return why;
+}
+
+} // namespace
+
+QUrl IcecastSource::configuredUrl()
+{
+    const QString configured = qEnvironmentVariable("TUNORA_ICECAST_DIRECTORY_URL").trimmed();
+    return QUrl(configured.isEmpty() ? kDefaultUrl : configured);
+}
+
+IcecastSource::IcecastSource(const QUrl &url, QObject *parent) : DirectorySource(parent), m_url(url)
+{
+}
+
+IcecastSource::~IcecastSource() = default;
+
+QString IcecastSource::displayName() const
+{
+    return L("Icecast directory");
+}
+
+QString IcecastSource::cacheFilePath() const
+{
+    return YpXmlCache(m_url).filePath();
+}
+
+void IcecastSource::loadFrontPage()
+{
+    if (m_fetch)
+        return; // the fetch under way will answer
+    if (YpXmlCache(m_url).isFresh())
+        QMetaObject::invokeMethod(this, &IcecastSource::readFreshCopy, Qt::QueuedConnection);
+    else
+        startFetch();
+}
+
+void IcecastSource::readFreshCopy()
+{
+    YpXmlReader::Result copy = YpXmlReader::read(YpXmlCache(m_url).read());
+    if (copy.complete && !copy.stations.isEmpty())
+        use(std::move(copy.stations), {});
+    else
+        startFetch(); // the copy is damaged: as if there were none
+}
+
+void IcecastSource::startFetch()
+{
+    m_reader = std::make_unique<YpXmlReader>();
+    m_feedReader = false;
+    m_lastProgress.clear();
+    m_fetch = new CappedFetch(m_url, kMaxBytes, this);
+    connect(m_fetch, &CappedFetch::headersReceived, this, &IcecastSource::onHeadersReceived);
+    connect(m_fetch, &CappedFetch::received, this, &IcecastSource::onReceived);
+    connect(m_fetch, &CappedFetch::finished, this, &IcecastSource::onFetched);
+    m_fetch->start();
+}
+
+void IcecastSource::onHeadersReceived()
+{
+    // An error page is not read as a directory.
+    m_feedReader = m_fetch->status() >= 200 && m_fetch->status() < 300;
+    if (m_feedReader)
+        Q_EMIT progress(L("Downloading the Icecast directory…"));
+}
+
+void IcecastSource::onReceived(const QByteArray &chunk)
+{
+    if (!m_feedReader)
+        return;
+    m_reader->addData(chunk);
+    if (m_reader->state() == YpXmlReader::State::Incomplete) {
+        m_fetch->finishNow(); // not a directory, or broken: the rest is of no use
+        return;
+    }
+    const QString text = Format::format(L("Downloading the Icecast directory… %@"), megabytes(m_fetch->bytesReceived()));
+    if (text != m_lastProgress) {
+        m_lastProgress = text;
+        Q_EMIT progress(text);
+    }
+}
+
+void IcecastSource::onFetched()
+{
+    CappedFetch *fetch = m_fetch;
+    m_fetch = nullptr;
+    fetch->deleteLater();
+    const std::unique_ptr<YpXmlReader> reader = std::move(m_reader);
+
+    QString why;
+    if (fetch->failure() != CappedFetch::Failure::None) {
+        why = reason(fetch->errorString());
+    } else if (!m_feedReader) {
+        why = Format::format(L("the server answered with status %d"), fetch->status());
+    } else {
+        reader->finish();
+        if (reader->isComplete() && !reader->stations().isEmpty()) {
+            YpXmlCache(m_url).write(fetch->body());
+            use(reader->takeStations(), {});
+            return;
+        }
+        if (reader->isComplete())
+            why = L("the directory lists no streams");
+        else if (reader->stations().isEmpty())
+            why = L("the answer is not an Icecast directory");
+        else
+            why = L("the file broke off");
+        qWarning("The Icecast directory at %s is incomplete: %s", qPrintable(m_url.toDisplayString()),
+                 qPrintable(reader->errorString()));
+    }
+    fallBack(why, reader->takeStations());
+}
+
+void IcecastSource::fallBack(const QString &why, QList<IcecastStation> partial)
+{
+    const YpXmlCache cache(m_url);
+    const QDateTime written = cache.written();
+    YpXmlReader::Result copy = YpXmlReader::read(cache.read());
+    if (!copy.stations.isEmpty()) {
+        const QString when = QLocale().toString(written.toLocalTime(), QLocale::ShortFormat);
+        use(std::move(copy.stations),
+            Format::format(L("The Icecast directory could not be fetched (%@); showing the copy of %@."), why, when));
+    } else if (!partial.isEmpty()) {
+        const QString count = QLocale().toString(partial.size());
+        use(std::move(partial),
+            Format::format(L("The Icecast directory arrived incomplete (%@); showing the %@ streams read."), why, count));
+    } else {
+        Q_EMIT frontPageFailed(Format::format(L("The Icecast directory could not be fetched (%@)."), why));
+    }
+}
+
+void IcecastSource::use(QList<IcecastStation> stations, const QString &notice)
+{
+    m_index = IcecastIndex(std::move(stations));
+    m_loaded = true;
+    m_notice = notice;
+    m_quickGenres = m_index.topGenres(kQuickGenres);
+    QStringList tree = m_index.topGenres(kTreeGenres);
+    tree.sort();
+    m_genres.clear();
+    for (const QString &genre : std::as_const(tree))
+        m_genres.append(GenreNode{genre, {}});
+    m_audience = Format::format(L("Streams: %@"), QLocale().toString(m_index.size()));
+
+    const QPointer<IcecastSource> alive(this);
+    Q_EMIT frontPageReady();
+    if (alive && !m_notice.isEmpty())
+        Q_EMIT progress(m_notice);
+}
+
+void IcecastSource::listGenre(const QString &genre)
+{
+    requestList(ListKind::Genre, genre);
+}
+
+void IcecastSource::search(const QString &text)
+{
+    requestList(ListKind::Search, text);
+}
+
+void IcecastSource::requestList(ListKind kind, const QString &text)
+{
+    // Lists come from memory, but still from an event of their own; a later
+    // request makes this one report nothing.
+    const quint64 generation = ++m_listGeneration;
+    QMetaObject::invokeMethod(
+        this,
+        [this, kind, text, generation] {
+            if (generation != m_listGeneration)
+                return;
+            if (!m_loaded) {
+                // Asked before the front page (tunora-cli's list): the file first.
+                auto *waiting = new QObject(this);
+                connect(this, &DirectorySource::frontPageReady, waiting, [this, waiting, kind, text, generation] {
+                    waiting->deleteLater();
+                    if (generation == m_listGeneration)
+                        requestList(kind, text);
+                });
+                connect(this, &DirectorySource::frontPageFailed, waiting, [this, waiting, generation](const QString &why) {
+                    waiting->deleteLater();
+                    if (generation == m_listGeneration)
+                        Q_EMIT listFailed(why);
+                });
+                loadFrontPage();
+                return;
+            }
+            m_list = m_index.entries(kind == ListKind::Genre ? m_index.withGenre(text) : m_index.search(text));
+            Q_EMIT listReady();
+        },
+        Qt::QueuedConnection);
+}
+
+QList<QPair<QString, QString>> IcecastSource::audienceFigures() const
+{
+    // The directory gives no listener figure: only how many streams it lists.
+    if (m_genres.isEmpty() && m_index.size() == 0)
+        return {};
+    return {{QStringLiteral("streams"), QString::number(m_index.size())}};
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "DirectorySource.h"
+#include "IcecastIndex.h"
+
+#include <QPointer>
+#include <QUrl>
+
+#include <memory>
+
+class CappedFetch;
+class YpXmlReader;
+
+// The Icecast directory: one file, yp.xml, of every stream with its current
+// song (about 4 MB, slow to come), fetched in the background and read as it
+// arrives, kept in the cache folder and fetched again at most once an hour.
+// Every list is made from the whole file in memory.
+//
+// A failed fetch falls back on the kept copy and says so in notice() (also
+// sent as progress() after frontPageReady()); with no copy either, the front
+// page fails with a sentence.
+class IcecastSource : public DirectorySource
+{
+    Q_OBJECT
+public:
+    static constexpr qsizetype kTreeGenres = 40;
+    static constexpr qsizetype kQuickGenres = 12;
+    // Far above the real file's size, far below what would hurt.
+    static constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
+
+    // TUNORA_ICECAST_DIRECTORY_URL when set, else the public directory.
+    static QUrl configuredUrl();
+
+    explicit IcecastSource(const QUrl &url = configuredUrl(), QObject *parent = nullptr);
+    ~IcecastSource() override;
+
+    QString displayName() const override;
+    void loadFrontPage() override;
+    QStringList quickGenres() const override { return m_quickGenres; }
+    QList<GenreNode> genres() const override { return m_genres; }
+    QString audience() const override { return m_audience; }
+    QList<QPair<QString, QString>> audienceFigures() const override;
+    void listGenre(const QString &genre) override;
+    void search(const QString &text) override;
+    std::optional<QList<DirectoryEntry>> stations() const override { return m_list; }
+
+    QUrl url() const { return m_url; }
+    // Why the streams shown are not the directory as just fetched (or as
+    // kept less than an hour ago), ready to show; empty when they are.
+    QString notice() const { return m_notice; }
+    // Where the copy is kept.
+    QString cacheFilePath() const;
+
+private:
+    enum class ListKind { Genre, Search };
+
+    void readFreshCopy();
+    void startFetch();
+    void onHeadersReceived();
+    void onReceived(const QByteArray &chunk);
+    void onFetched();
+    void fallBack(const QString &why, QList<IcecastStation> partial);
+    void use(QList<IcecastStation> stations, const QString &notice);
+    void requestList(ListKind kind, const QString &text);
+
+    QUrl m_url;
+    QPointer<CappedFetch> m_fetch;
+    std::unique_ptr<YpXmlReader> m_reader;
+    bool m_feedReader = false;
+    QString m_lastProgress;
+    IcecastIndex m_index;
+    bool m_loaded = false;
+    QStringList m_quickGenres;
+    QList<GenreNode> m_genres;
+    QString m_audience;
+    QString m_notice;
+    quint64 m_listGeneration = 0;
+    std::optional<QList<DirectoryEntry>> m_list;
+};
