@@ -220,7 +220,8 @@ void Station::followTappedStation(TappedStation *station)
         return;
     connect(station, &TappedStation::titleChanged, this, &Station::titleChanged);
     connect(station, &TappedStation::ended, this, [this](const QString &reason) {
-        m_streamEndReason = reason;
+        if (m_playerPlays)
+            m_streamEndReason = reason;
         Q_EMIT streamEnded(reason);
     });
     // A title the tap knows already (the station is being recorded): from
@@ -246,6 +247,7 @@ bool Station::startPlayer(const std::function<bool(PlayerProcess &, const QStrin
         return false;
     auto *player = new PlayerProcess(this);
     replacePlayer(player);
+    m_playerPlays = false;
     if (!start(*player, program)) {
         replacePlayer(nullptr);
         unfollowTappedStation();
@@ -253,6 +255,7 @@ bool Station::startPlayer(const std::function<bool(PlayerProcess &, const QStrin
     }
     connect(player, &PlayerProcess::exited, this, &Station::taskStopped);
     connect(player, &PlayerProcess::startedPlaying, this, [this] {
+        m_playerPlays = true;
         if (m_delegate)
             m_delegate->stationDidStartPlaying(this);
     });

@@ -95,8 +95,10 @@ public:
     // The address the player was given last: the tap's loopback address for
     // a tapped stream, else the stream's own. Empty before any play.
     QUrl playedAddress() const { return m_playedAddress; }
-    // Why the tapped stream that plays now ended (the tap's sentence); empty
-    // while it plays, and for a stream played without the tap.
+    // Why the tapped stream ended after the player had begun to play it (the
+    // tap's sentence); empty while it plays, for a stream played without the
+    // tap, and for one that failed before it played (the player's failure is
+    // reported as ever then).
     QString streamEndReason() const { return m_streamEndReason; }
 
 Q_SIGNALS:
@@ -137,4 +139,5 @@ private:
     QPointer<TappedStation> m_tapped; // the one the player reads now
     QUrl m_playedAddress;
     QString m_streamEndReason;
+    bool m_playerPlays = false; // the player has said it plays
 };

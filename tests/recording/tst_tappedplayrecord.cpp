@@ -76,6 +76,7 @@ private Q_SLOTS:
     void cleanup();
     void playAndRecordShareOneConnection();
     void streamEndEndsPlayerAndRipper();
+    void stationThatRefusesIsAPlayerError();
     void withoutTapThePlayerConnectsItself();
 
 private:
@@ -233,6 +234,25 @@ void TestTappedPlayRecord::streamEndEndsPlayerAndRipper()
     QVERIFY(recording->hasEnded());
     QTest::qWait(500);
     QCOMPARE(m_server->timesRequested(streamPath()), requestsBefore);
+}
+
+void TestTappedPlayRecord::stationThatRefusesIsAPlayerError()
+{
+    Delegate delegate;
+    const std::shared_ptr<Station> station = loadStation(delegate);
+    QVERIFY(station);
+    QSignalSpy streamEnded(station.get(), &Station::streamEnded);
+    // The resolution has looked; the tap's own request is refused.
+    m_server->setStatusForNext(503);
+    station->play();
+    QVERIFY(streamEnded.wait(kWaitMs));
+    QCOMPARE(streamEnded.at(0).at(0).toString(),
+             u"The station answered with status 503 instead of its stream."_s);
+    // The player never played: its failure is told as ever, no end of a stream.
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs.countTitled(u"Player error."_s), 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.stopped, 1, kWaitMs);
+    QCOMPARE(delegate.playing, 0);
+    QCOMPARE(station->streamEndReason(), QString());
 }
 
 void TestTappedPlayRecord::withoutTapThePlayerConnectsItself()
