@@ -1,6 +1,7 @@
 #include "Station.h"
 
 #include "AddressResolver.h"
+#include "RadioBrowserClickRequest.h"
 #include "Dialogs.h"
 #include "DownloadFile.h"
 #include "HttpStream.h"
@@ -25,7 +26,8 @@ Station::Station() = default;
 
 Station::Station(const DirectoryEntry &entry)
     : m_song(entry.currentSong), m_description(entry.streamDescription),
-      m_bitrate(entry.bitrate), m_urlPlaylist(entry.urlPlaylist), m_addressKind(entry.addressKind)
+      m_bitrate(entry.bitrate), m_urlPlaylist(entry.urlPlaylist), m_clickUrl(entry.clickUrl),
+      m_addressKind(entry.addressKind)
 {
 }
 
@@ -67,8 +69,22 @@ std::shared_ptr<Station> Station::copyWithZone() const
 
 void Station::initPlaylist()
 {
-    if (!m_streams.isEmpty() || m_resolver)
+    if (!m_streams.isEmpty() || m_resolver || m_clicking)
         return;
+    if (m_addressKind == DirectoryEntry::AddressKind::Resolvable && !m_clickUrl.isEmpty()) {
+        // The directory's fresh address (tokens in stored ones expire), else
+        // the stored one; the request keeps the station until it answers.
+        m_clicking = true;
+        auto *click = new RadioBrowserClickRequest(QUrl(m_clickUrl), m_urlPlaylist, this);
+        connect(click, &RadioBrowserClickRequest::finished, this,
+                [this, click, keep = weak_from_this().lock()](const QString &address) {
+                    click->deleteLater();
+                    m_clicking = false;
+                    resolve(QUrl(address));
+                });
+        click->start();
+        return;
+    }
     if (m_addressKind == DirectoryEntry::AddressKind::Resolvable) {
         resolve(QUrl(m_urlPlaylist));
         return;

@@ -126,6 +126,9 @@ private:
     QStringList m_streams;
     int m_bitrate = 0;
     QString m_urlPlaylist;
+    // Asked first for a fresh address (Radio Browser counts the click there).
+    QString m_clickUrl;
+    bool m_clicking = false;
     DirectoryEntry::AddressKind m_addressKind = DirectoryEntry::AddressKind::ClassicPlaylist;
     StreamAddresses m_resolved;
     QString m_failureReason;

@@ -7,6 +7,8 @@
 #include "RadioBrowserCatalogue.h"
 #include "RadioBrowserClick.h"
 #include "RadioBrowserClickRequest.h"
+#include "Station.h"
+#include "StationDelegate.h"
 #include "RadioBrowserServers.h"
 #include "RadioBrowserSource.h"
 #include "SampleDirectoryServer.h"
@@ -123,6 +125,7 @@ private Q_SLOTS:
     void click();
     void clickRequest_data();
     void clickRequest();
+    void stationAsksTheClickAddressBeforePlaying();
     void failOver_data();
     void failOver();
     void allFailing();
@@ -371,6 +374,31 @@ void TestRadioBrowserSource::clickRequest()
     QCOMPARE(request.address(), expected);
     QCOMPARE(request.isFresh(), fresh);
     QCOMPARE(server->radioBrowserClicks(id), fresh ? 1 : 0);
+}
+
+void TestRadioBrowserSource::stationAsksTheClickAddressBeforePlaying()
+{
+    auto server = startServer();
+    QVERIFY(server);
+    Source s({server->baseUrl()});
+    QVERIFY(s.list([&] { s.source->listGenre(u"jazz"_s); }));
+    const DirectoryEntry entry = s.source->stations().value().constFirst();
+    const int id = server->catalogue().listing(u"Jazz"_s).constFirst().id;
+
+    struct Loaded : StationDelegate
+    {
+        void stationDidLoad(Station *) override { done = true; }
+        void stationDidFailToLoad(Station *, const QString &) override { done = true; }
+        bool done = false;
+    } loaded;
+    const std::shared_ptr<Station> station = Station::create(entry);
+    station->setDelegate(&loaded);
+    station->initPlaylist();
+    QTRY_VERIFY_WITH_TIMEOUT(loaded.done, 20000);
+    station->setDelegate(nullptr);
+    // The fresh address from the click answer is what plays.
+    QCOMPARE(server->radioBrowserClicks(id), 1);
+    QCOMPARE(station->streams().value(0), server->streamUrls(id).constFirst() + u"?click=1"_s);
 }
 
 void TestRadioBrowserSource::failOver_data()
