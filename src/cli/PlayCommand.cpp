@@ -1,6 +1,7 @@
 #include "CliCommands.h"
 
 #include "CliOutput.h"
+#include "TimedArguments.h"
 #include "ConsoleDialogs.h"
 #include "PlayerProcess.h"
 #include "Station.h"
@@ -74,19 +75,11 @@ private:
 
 int CliCommands::play(const QStringList &args)
 {
-    QStringList positional;
-    qint64 seconds = 0;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args.at(i) == u"--seconds"_s) {
-            bool ok = false;
-            seconds = i + 1 < args.size() ? args.at(i + 1).toLongLong(&ok) : 0;
-            if (!ok || seconds <= 0)
-                return usage();
-            ++i;
-        } else {
-            positional << args.at(i);
-        }
-    }
+    const std::optional<TimedArguments> parsed = TimedArguments::parse(args);
+    if (!parsed)
+        return usage();
+    const QStringList &positional = parsed->positional;
+    const qint64 seconds = parsed->seconds;
     const QUrl url = positional.size() == 1 ? QUrl(positional.first(), QUrl::StrictMode) : QUrl();
     if (!url.isValid() || url.isRelative())
         return usage();

@@ -1,6 +1,7 @@
 #include "CliCommands.h"
 
 #include "CliOutput.h"
+#include "TimedArguments.h"
 #include "Localisation.h"
 #include "RecordableAddress.h"
 #include "Recording.h"
@@ -58,19 +59,11 @@ int usage()
 
 int CliCommands::record(const QStringList &args)
 {
-    QStringList positional;
-    qint64 seconds = 0;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args.at(i) == u"--seconds"_s) {
-            bool ok = false;
-            seconds = i + 1 < args.size() ? args.at(i + 1).toLongLong(&ok) : 0;
-            if (!ok || seconds <= 0)
-                return usage();
-            ++i;
-        } else {
-            positional << args.at(i);
-        }
-    }
+    const std::optional<TimedArguments> parsed = TimedArguments::parse(args);
+    if (!parsed)
+        return usage();
+    const QStringList &positional = parsed->positional;
+    const qint64 seconds = parsed->seconds;
     if (positional.size() != 2)
         return usage();
     // An absolute folder: a relative one beginning with "-" would reach the

@@ -33,6 +33,37 @@ inline bool atEnd(simdjson::ondemand::document &document)
     return document.current_location().error() == simdjson::OUT_OF_BOUNDS;
 }
 
+// Hands each field of an object to read(key, value, broken), which takes
+// the ones it knows; false when the JSON is broken.
+template <typename Read>
+bool readFields(simdjson::ondemand::object &object, Read &&read)
+{
+    bool broken = false;
+    for (auto field : object) {
+        std::string_view key;
+        Value value;
+        if (field.unescaped_key().get(key) || field.value().get(value))
+            return false;
+        read(key, value, broken);
+        if (broken)
+            return false;
+    }
+    return true;
+}
+
+// The same for an answer that is one object and nothing else.
+template <typename Read>
+bool readObject(QByteArrayView json, Read &&read)
+{
+    simdjson::ondemand::parser parser;
+    const simdjson::padded_string input = padded(json);
+    simdjson::ondemand::document document;
+    simdjson::ondemand::object object;
+    if (parser.iterate(input).get(document) || document.get_object().get(object))
+        return false;
+    return readFields(object, read) && atEnd(document);
+}
+
 // Whether an error only says that a value is of another kind.
 inline bool isBroken(simdjson::error_code error)
 {

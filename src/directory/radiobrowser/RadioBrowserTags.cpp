@@ -25,19 +25,15 @@ std::optional<QList<Tag>> read(QByteArrayView json)
             continue;
         }
         Tag tag;
-        bool broken = false;
-        for (auto field : object) {
-            std::string_view key;
-            simdjson::ondemand::value value;
-            if (field.unescaped_key().get(key) || field.value().get(value))
-                return std::nullopt;
+        const bool ok = RadioBrowserJson::readFields(object, [&](std::string_view key, RadioBrowserJson::Value &value,
+                                                                   bool &broken) {
             if (key == "name")
                 tag.name = RadioBrowserStations::oneLine(RadioBrowserJson::text(value, broken)).toLower();
             else if (key == "stationcount")
                 tag.stations = RadioBrowserJson::number(value, broken).value_or(0);
-            if (broken)
-                return std::nullopt;
-        }
+        });
+        if (!ok)
+            return std::nullopt;
         if (tag.name.isEmpty() || tag.stations <= 0 || seen.contains(tag.name))
             continue;
         seen.insert(tag.name);
