@@ -190,11 +190,14 @@ void Tour::showDonationWindow()
 
 void Tour::listGenre()
 {
-    TourOutput::step(3, kStepCount, u"Listing the genre \"%1\" from the quick-genre menu"_s.arg(kGenre));
     QComboBox *menu = m_shell.mainWindow()->ui().quickGenre;
-    const int index = menu->findText(kGenre);
-    if (index < 0)
-        throw StepFailed{u"the quick-genre menu has no \"%1\""_s.arg(kGenre)};
+    // "Top 40" where the directory has it, else its first quick genre (an
+    // open directory names its own).
+    const int index = menu->findText(kGenre) >= 0 ? menu->findText(kGenre) : (menu->count() > 1 ? 1 : 0);
+    const QString genre = menu->itemText(index);
+    TourOutput::step(3, kStepCount, u"Listing the genre \"%1\" from the quick-genre menu"_s.arg(genre));
+    if (genre.isEmpty())
+        throw StepFailed{u"the quick-genre menu is empty"_s};
     menu->setCurrentIndex(index);
     const int shown = m_directoriesShown;
     m_shell.controller()->jumpToGenre(menu->itemText(index));
@@ -203,7 +206,7 @@ void Tour::listGenre()
     const auto &list = m_shell.controller()->shoutcastDirectory();
     if (!list || list->isEmpty())
         throw StepFailed{u"no station listed for \"%1\" (%2)"_s.arg(
-            kGenre, m_shell.mainWindow()->ui().progressField->text())};
+            genre, m_shell.mainWindow()->ui().progressField->text())};
     TourOutput::detail(u"%1 stations, most listened first: %2."_s.arg(list->size())
                            .arg(stationListSummary()));
     screenshot(m_shell.mainWindow(), u"main-window.png"_s);
