@@ -58,8 +58,10 @@ int StationTableModel::columnCount(const QModelIndex &parent) const
 QString StationTableModel::cellText(const DirectoryEntry &entry, const QString &identifier)
 {
     if (identifier == QLatin1StringView("description"))
+        // Under the name, the song; an open directory without one gives its
+        // details (tags, country, codec) there instead.
         return Format::format(QStringLiteral("%@"), entry.streamDescription)
-            + Format::format(QStringLiteral("\n%@"), entry.currentSong);
+            + Format::format(QStringLiteral("\n%@"), entry.currentSong.isEmpty() ? entry.details : entry.currentSong);
     if (identifier == QLatin1StringView("listeners"))
         return Format::format(QStringLiteral("%@"), entry.streamUsage);
     if (identifier == QLatin1StringView("bitrate"))

@@ -96,6 +96,9 @@ void TestStationTable::cellsByColumnIdentifier()
     QCOMPARE(model.headerData(2, Qt::Horizontal, StationTableModel::ColumnIdentifierRole).toString(), u"bitrate"_s);
     QCOMPARE(model.data(model.index(0, 0), Qt::DisplayRole).toString(), u"Smooth Jazz FM\nMiles - So What"_s);
     QCOMPARE(model.data(model.index(2, 0), Qt::DisplayRole).toString(), u"Talk\n"_s);
+    DirectoryEntry noSong = kStations.at(2);
+    noSong.details = u"jazz, smooth \u00b7 Germany \u00b7 MP3"_s;
+    QCOMPARE(StationTableModel::cellText(noSong, u"description"_s), u"Talk\njazz, smooth \u00b7 Germany \u00b7 MP3"_s);
     QCOMPARE(model.data(model.index(0, 1), Qt::DisplayRole).toString(), u"10/100"_s);
     QCOMPARE(model.data(model.index(4, 2), Qt::DisplayRole).toString(), QString()); // unknown: nothing
     QCOMPARE(StationTableModel::cellText(kStations.at(4), u"bitrate"_s), u"0"_s);
