@@ -8,6 +8,7 @@
 #include "IcyStream.h"
 #include "ListenRoutes.h"
 #include "PlaylistFile.h"
+#include "RadioBrowserApi.h"
 #include "SitePages.h"
 #include "ToneAudio.h"
 
@@ -95,6 +96,8 @@ RequestRouter::Answer RequestRouter::route(const HttpRequest &request, const Ser
         return stream(request, path.mid(streamPrefix.size()));
     if (path.startsWith(ListenRoutes::kPrefix))
         return ListenRoutes(m_catalogue, m_baseUrl).route(request);
+    if (path.startsWith(RadioBrowserApi::kPrefix))
+        return RadioBrowserApi(m_catalogue, m_baseUrl, settings.radioBrowser).answer(request);
     if (path.startsWith(HlsStream::pathPrefix))
         return HlsStream(m_catalogue).answer(path);
     if (path == IcecastDirectory::kPath)

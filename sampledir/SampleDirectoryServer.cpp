@@ -4,6 +4,7 @@
 #include "HlsStream.h"
 #include "IcecastDirectory.h"
 #include "ListenRoutes.h"
+#include "RadioBrowserApi.h"
 #include "RequestRouter.h"
 #include "ServerState.h"
 #include "ServerWorker.h"
@@ -170,6 +171,35 @@ void SampleDirectoryServer::setBodyRate(int bytesPerSecond)
 void SampleDirectoryServer::setYpXmlEdition(int edition)
 {
     d->state.change([edition](ServerState::Settings &s) { s.ypXmlEdition = qMax(0, edition); });
+}
+
+void SampleDirectoryServer::setRadioBrowserFault(RadioBrowserFault fault)
+{
+    d->state.change([fault](ServerState::Settings &s) {
+        s.radioBrowser.fault = fault;
+    });
+    if (fault != RadioBrowserFault::Silent)
+        releaseHeld(QString::fromLatin1(RadioBrowserApi::kPrefix));
+}
+
+void SampleDirectoryServer::setRadioBrowserNumbersAsText(bool on)
+{
+    d->state.change([on](ServerState::Settings &s) { s.radioBrowser.numbersAsText = on; });
+}
+
+void SampleDirectoryServer::setRadioBrowserRepeatAcrossPages(bool on)
+{
+    d->state.change([on](ServerState::Settings &s) { s.radioBrowser.repeatAcrossPages = on; });
+}
+
+int SampleDirectoryServer::radioBrowserClicks(int stationId) const
+{
+    return d->state.settings().radioBrowser.counters->clicks(stationId);
+}
+
+int SampleDirectoryServer::radioBrowserGzipAnswers() const
+{
+    return d->state.settings().radioBrowser.counters->gzipAnswers();
 }
 
 void SampleDirectoryServer::holdRequests(const QString &part)

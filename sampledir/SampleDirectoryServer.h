@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RadioBrowserKnobs.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -31,6 +33,8 @@ public:
         Binary,        // random bytes
     };
     enum class BodyMode { Normal, Truncated, Endless };
+    // How the Radio Browser-compatible API (/json/) fails (see README).
+    using RadioBrowserFault = RadioBrowserKnobs::Fault;
     // A station's playlists of today's kinds, under /listen/ID/ (see README).
     enum class PlaylistKind {
         Pls,              // station.pls: audio/x-scpls, Radio Browser's shape
@@ -104,6 +108,17 @@ public:
     int releaseHeld(const QString &part = QString());
     // Requests held right now (a client that gives up takes its own away).
     int heldRequests() const;
+
+    // The Radio Browser-compatible API's knobs: a fault; every number and
+    // flag sent as a string ("3", "true"); and each station page after the
+    // first beginning with the last station of the page before.
+    void setRadioBrowserFault(RadioBrowserFault fault);
+    void setRadioBrowserNumbersAsText(bool on);
+    void setRadioBrowserRepeatAcrossPages(bool on);
+    // Clicks counted for a station (/json/url/{uuid}) since the last resetKnobs().
+    int radioBrowserClicks(int stationId) const;
+    // /json/ answers sent gzip-compressed (the client asked for it).
+    int radioBrowserGzipAnswers() const;
 
     // Back to normal answers, holding stopped and held requests released.
     void resetKnobs();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RadioBrowserKnobs.h"
 #include "SampleDirectoryServer.h"
 
 #include <QHash>
@@ -33,8 +34,12 @@ public:
         std::optional<QString> holdPart; // requests whose "path?query" contains it wait to be released
         int bodyBytesPerSecond = 0; // ordinary bodies paced at this rate; 0 = at once
         int ypXmlEdition = 0;       // see IcecastDirectory
+        RadioBrowserKnobs radioBrowser;
 
-        bool holds(const QString &pathAndQuery) const { return holdPart && pathAndQuery.contains(*holdPart); }
+        bool holds(const QString &pathAndQuery) const
+        {
+            return (holdPart && pathAndQuery.contains(*holdPart)) || radioBrowser.silences(pathAndQuery);
+        }
     };
 
     Settings settings() const;

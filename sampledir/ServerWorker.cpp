@@ -71,7 +71,7 @@ void ServerWorker::acceptConnections()
 {
     while (m_server && m_server->hasPendingConnections()) {
         QTcpSocket *socket = m_server->nextPendingConnection();
-        if (m_state.takeRefusal()) {
+        if (m_state.takeRefusal() || m_state.settings().radioBrowser.fault == RadioBrowserKnobs::Fault::Refused) {
             resetConnection(socket);
             continue;
         }

@@ -9,7 +9,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-${FUZZ_SECONDS:-45}}"
 build="$here/build-fuzz"
-harnesses=(frontpage stationwalk pagecount playlist ypxml)
+harnesses=(frontpage stationwalk pagecount playlist radiobrowser ypxml)
 
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTUNORA_BUILD_FUZZ=ON -DTUNORA_BUILD_TESTS=OFF -DTUNORA_BUILD_BENCH=OFF -DTUNORA_WERROR=ON >/dev/null
@@ -22,9 +22,12 @@ for h in "${harnesses[@]}"; do
   work="$build/corpus/$h"
   mkdir -p "$work"
   log="$build/fuzz_$h.log"
+  # A harness may bring a dictionary of its own.
+  dict="$here/fuzz/$h.dict"
+  [ -f "$dict" ] || dict="$here/fuzz/directory.dict"
   status=0
   "$build/fuzz/fuzz_$h" "$work" "$here/fuzz/corpus/$h" \
-    -dict="$here/fuzz/directory.dict" -max_total_time="$seconds" -max_len=65536 \
+    -dict="$dict" -max_total_time="$seconds" -max_len=65536 \
     -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$h-" >"$log" 2>&1 || status=$?
   grep -E '^(Done [0-9]+ runs|stat::number_of_executed_units)' "$log" || true

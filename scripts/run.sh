@@ -7,7 +7,10 @@
 # (front page, a genre, a search, a station played with null audio, a
 # 10-second recording) and saves screenshots of the three windows.
 #
-# Usage: scripts/run.sh [--tour] [--screenshots DIR]
+# Usage: scripts/run.sh [--directory KIND] [--tour] [--screenshots DIR]
+#   --directory KIND   which of the sample's directories to browse: classic
+#                      (its classic pages, the default), radio-browser (its
+#                      Radio Browser API) or icecast (its yp.xml)
 #   --tour             run the tour even when a display is available
 #   --screenshots DIR  where the tour saves its screenshots (default: ./screenshots)
 # BUILD_DIR (default: build) and BUILD_TYPE are passed on to the build.
@@ -16,13 +19,21 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 shots="$PWD/screenshots"
 tour=0
+kind=classic
 while [ $# -gt 0 ]; do
     case "$1" in
         --tour) tour=1 ;;
+        --directory)
+            [ $# -ge 2 ] || { echo "run.sh: --directory needs classic, radio-browser or icecast" >&2; exit 2; }
+            case "$2" in
+                classic|radio-browser|icecast) kind="$2" ;;
+                *) echo "run.sh: --directory takes classic, radio-browser or icecast, not '$2'" >&2; exit 2 ;;
+            esac
+            shift ;;
         --screenshots)
             [ $# -ge 2 ] || { echo "run.sh: --screenshots needs a folder" >&2; exit 2; }
             shots="$2"; shift ;;
-        -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "run.sh: unknown argument '$1' (try --help)" >&2; exit 2 ;;
     esac
     shift
@@ -95,10 +106,16 @@ case "$directory" in
     *) echo "run.sh: the sample directory gave an unexpected address: $directory" >&2; exit 1 ;;
 esac
 echo "The sample directory serves $directory (pid ${pids[-1]})."
+# Every directory kind, all answered by the sample service.
+case "$kind" in
+    classic) export TUNORA_DIRECTORY="$directory" ;;
+    radio-browser) export TUNORA_DIRECTORY=radio-browser TUNORA_RADIO_BROWSER_SERVERS="$directory" ;;
+    icecast) export TUNORA_DIRECTORY=icecast TUNORA_ICECAST_DIRECTORY_URL="$directory/yp.xml" ;;
+esac
 
 if [ "$tour" -eq 0 ]; then
     echo "== Starting Tunora on it; the script ends when you quit Tunora"
-    TUNORA_DIRECTORY_URL="$directory" "$build/src/app/tunora" &
+    "$build/src/app/tunora" &
     started $! "tunora"
     status=0
     wait "${pids[-1]}" || status=$?
@@ -121,7 +138,6 @@ echo "Xvfb runs display $display (pid ${pids[-1]})."
 echo "== Touring Tunora (screenshots go to $shots)"
 mkdir -p "$shots"
 DISPLAY="$display" QT_QPA_PLATFORM=xcb TUNORA_MPLAYER_AO=null \
-    TUNORA_DIRECTORY_URL="$directory" \
     "$build/demo/tunora-tour" --screenshots "$shots" &
 started $! "tunora-tour"
 status=0

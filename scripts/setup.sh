@@ -10,6 +10,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev ffmpeg
   mplayer streamripper lame
   xvfb xauth desktop-file-utils
+  dbus-daemon
   clang libclang-rt-14-dev
 )
 

@@ -73,6 +73,11 @@
     <name>MainWindow</name>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
+        <source>&amp;Directory</source>
+        <translation>&amp;Annuaire</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>&amp;File</source>
         <translation>&amp;Fichier</translation>
     </message>
@@ -236,6 +241,11 @@
 <context>
     <name>Tunora</name>
     <message>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="17"/>
+        <source>%@ MB</source>
+        <translation>%@ Mo</translation>
+    </message>
+    <message>
         <location filename="../../src/platform/CappedFetch.cpp" line="24"/>
         <source>%d MB</source>
         <translation>%d Mo</translation>
@@ -253,13 +263,26 @@
             <numerusform>%n téléchargements</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <location filename="../../src/app/ApplicationShell.cpp" line="81"/>
+        <source>%n stations</source>
+        <translation>
+            <numerusform>%n station</numerusform>
+            <numerusform>%n stations</numerusform>
+        </translation>
+    </message>
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="40"/>
         <source>A new version of Tunora is available</source>
         <translation>Une nouvelle version de Tunora est disponible</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="157"/>
+        <location filename="../../src/app/DirectoryMenu.cpp" line="47"/>
+        <source>Address of a directory serving the classic pages:</source>
+        <translation>Adresse d'un annuaire qui sert les pages classiques :</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="158"/>
         <source>Analysing stream...</source>
         <translation>Analyse du flux...</translation>
     </message>
@@ -279,7 +302,7 @@
         <translation>Annuler</translation>
     </message>
     <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="157"/>
+        <location filename="../../src/recording/StreamRecorder.cpp" line="156"/>
         <source>Choose a Folder for Recordings</source>
         <translation>Choisissez un dossier pour les enregistrements</translation>
     </message>
@@ -287,6 +310,21 @@
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="50"/>
         <source>Choose a genre, or search the directory.</source>
         <translation>Choisissez un genre, ou cherchez dans l’annuaire.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/DirectoryMenu.cpp" line="47"/>
+        <source>Classic Directory</source>
+        <translation>Annuaire classique</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/DirectoryMenu.cpp" line="21"/>
+        <source>Classic Directory at an Address...</source>
+        <translation>Annuaire classique à une adresse...</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="48"/>
+        <source>Clicks</source>
+        <translation>Clics</translation>
     </message>
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="33"/>
@@ -304,6 +342,21 @@
         <translation>Téléchargement (%d/%d) ...</translation>
     </message>
     <message>
+        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="194"/>
+        <source>Downloading (page %d) ...</source>
+        <translation>Téléchargement (page %d) ...</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="94"/>
+        <source>Downloading the Icecast directory…</source>
+        <translation>Téléchargement de l’annuaire Icecast…</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="106"/>
+        <source>Downloading the Icecast directory… %@</source>
+        <translation>Téléchargement de l’annuaire Icecast… %@</translation>
+    </message>
+    <message>
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="148"/>
         <source>Downloading...</source>
         <translation>Téléchargement...</translation>
@@ -312,6 +365,21 @@
         <location filename="../../src/recording/HlsRecording.cpp" line="93"/>
         <source>Failed.</source>
         <translation>Échec.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/DirectoryMenu.cpp" line="52"/>
+        <source>Give an http or https address, such as https://radio.example.org.</source>
+        <translation>Donnez une adresse http ou https, comme https://radio.example.org.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/DirectoryMenu.cpp" line="19"/>
+        <source>Icecast Directory</source>
+        <translation>Annuaire Icecast</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="45"/>
+        <source>Icecast directory</source>
+        <translation>Annuaire Icecast</translation>
     </message>
     <message>
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="72"/>
@@ -338,6 +406,21 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Chargement…</translation>
     </message>
     <message>
+        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="53"/>
+        <source>Most Played</source>
+        <translation>Les plus écoutées</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="58"/>
+        <source>Most Voted</source>
+        <translation>Les mieux notées</translation>
+    </message>
+    <message>
+        <location filename="../../src/library/MyStations.cpp" line="94"/>
+        <source>My stations could not be saved to %@.</source>
+        <translation>Impossible d’enregistrer Mes stations dans %@.</translation>
+    </message>
+    <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="41"/>
         <source>No</source>
         <translation>Non</translation>
@@ -358,19 +441,29 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Seules les adresses http et https sont ouvertes.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="143"/>
+        <location filename="../../src/station/Station.cpp" line="220"/>
         <source>Player error.</source>
         <translation>Erreur du lecteur.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="163"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="164"/>
         <source>Playing</source>
         <translation>Lecture en cours</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="98"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="137"/>
         <source>Quit</source>
         <translation>Quitter</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/DirectoryMenu.cpp" line="18"/>
+        <source>Radio Browser</source>
+        <translation>Radio Browser</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/radiobrowser/RadioBrowserFetch.cpp" line="29"/>
+        <source>Radio Browser cannot be reached: none of its servers gave a usable answer.</source>
+        <translation>Radio Browser est injoignable : aucun de ses serveurs n'a donné de réponse utilisable.</translation>
     </message>
     <message>
         <location filename="../../src/recording/HlsRecording.cpp" line="45"/>
@@ -383,8 +476,8 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Enregistrement en cours...</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="40"/>
-        <source>Sample directory</source>
+        <location filename="../../src/app/DirectoryMenu.cpp" line="20"/>
+        <source>Sample Directory</source>
         <translation>Annuaire d'exemple</translation>
     </message>
     <message>
@@ -398,7 +491,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Recherche...</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="93"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="132"/>
         <source>Show Tunora</source>
         <translation>Afficher Tunora</translation>
     </message>
@@ -406,6 +499,11 @@ Tunora va maintenant se fermer proprement.</translation>
         <location filename="../../src/app/StationTableModel.cpp" line="104"/>
         <source>Station</source>
         <translation>Station</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="137"/>
+        <source>Stations: %@ — Clicks today: %@</source>
+        <translation>Stations : %@ — Clics du jour : %@</translation>
     </message>
     <message>
         <location filename="../../src/recording/RecordingTableModel.cpp" line="133"/>
@@ -418,6 +516,36 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Arrêté</translation>
     </message>
     <message>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="178"/>
+        <source>Streams: %@</source>
+        <translation>Flux : %@</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="156"/>
+        <source>The Icecast directory arrived incomplete (%@); showing the %@ streams read.</source>
+        <translation>L’annuaire Icecast est arrivé incomplet (%@) ; voici les %@ flux lus.</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="158"/>
+        <source>The Icecast directory could not be fetched (%@).</source>
+        <translation>L’annuaire Icecast n’a pas pu être téléchargé (%@).</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="152"/>
+        <source>The Icecast directory could not be fetched (%@); showing the copy of %@.</source>
+        <translation>L’annuaire Icecast n’a pas pu être téléchargé (%@) ; voici la copie du %@.</translation>
+    </message>
+    <message>
+        <location filename="../../src/library/MyStations.cpp" line="29"/>
+        <source>The My stations file %@ could not be read nor set aside. My stations is empty and changes will not be saved.</source>
+        <translation>Le fichier de Mes stations %@ est illisible et n’a pas pu être mis de côté. Mes stations est vide et les modifications ne seront pas enregistrées.</translation>
+    </message>
+    <message>
+        <location filename="../../src/library/MyStations.cpp" line="24"/>
+        <source>The My stations file could not be read; it was set aside as %@ and My stations starts empty.</source>
+        <translation>Le fichier de Mes stations est illisible ; il a été mis de côté sous le nom %@ et Mes stations repart vide.</translation>
+    </message>
+    <message>
         <location filename="../../src/stream/HttpStream.cpp" line="354"/>
         <source>The answer broke off.</source>
         <translation>La réponse s’est interrompue.</translation>
@@ -426,6 +554,16 @@ Tunora va maintenant se fermer proprement.</translation>
         <location filename="../../src/platform/CappedFetch.cpp" line="101"/>
         <source>The answer is larger than %@.</source>
         <translation>La réponse dépasse %@.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/ApplicationShell.cpp" line="98"/>
+        <source>The bundled sample directory could not be started.</source>
+        <translation>L'annuaire d'exemple fourni n'a pas pu démarrer.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/ApplicationShell.cpp" line="97"/>
+        <source>The directory could not be opened.</source>
+        <translation>L'annuaire n'a pas pu être ouvert.</translation>
     </message>
     <message>
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="141"/>
@@ -441,6 +579,31 @@ Tunora va maintenant se fermer proprement.</translation>
         <location filename="../../src/recording/RecordingFilePath.cpp" line="48"/>
         <source>The folder %@ could not be created.</source>
         <translation>Le dossier %@ n'a pas pu être créé.</translation>
+    </message>
+    <message>
+        <location filename="../../src/library/StationHistory.cpp" line="101"/>
+        <source>The history could not be saved to %@.</source>
+        <translation>Impossible d’enregistrer l’historique dans %@.</translation>
+    </message>
+    <message>
+        <location filename="../../src/library/StationHistory.cpp" line="53"/>
+        <source>The history file %@ could not be read nor set aside. The history is empty and will not be saved.</source>
+        <translation>Le fichier de l’historique %@ est illisible et n’a pas pu être mis de côté. L’historique est vide et ne sera pas enregistré.</translation>
+    </message>
+    <message>
+        <location filename="../../src/library/StationHistory.cpp" line="48"/>
+        <source>The history file could not be read; it was set aside as %@ and the history starts empty.</source>
+        <translation>Le fichier de l’historique est illisible ; il a été mis de côté sous le nom %@ et l’historique repart vide.</translation>
+    </message>
+    <message>
+        <location filename="../../src/library/PlaylistImport.cpp" line="50"/>
+        <source>The playlist %@ could not be read: %@</source>
+        <translation>Impossible de lire la liste de lecture %@ : %@</translation>
+    </message>
+    <message>
+        <location filename="../../src/library/PlaylistImport.cpp" line="56"/>
+        <source>The playlist %@ holds no station address Tunora can play.</source>
+        <translation>La liste de lecture %@ ne contient aucune adresse de station que Tunora sait lire.</translation>
     </message>
     <message>
         <location filename="../../src/stream/AddressResolver.cpp" line="79"/>
@@ -463,7 +626,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
     </message>
     <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="199"/>
+        <location filename="../../src/recording/StreamRecorder.cpp" line="198"/>
         <source>The recording could not be started.</source>
         <translation>L'enregistrement n'a pas pu démarrer.</translation>
     </message>
@@ -478,7 +641,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="144"/>
+        <location filename="../../src/station/Station.cpp" line="221"/>
         <source>The selected radio could not be located.</source>
         <translation>La radio choisie est introuvable.</translation>
     </message>
@@ -508,9 +671,14 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La réponse du serveur est illisible.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="186"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="187"/>
         <source>The station's playlist could not be downloaded.</source>
         <translation>La liste de lecture de la station n'a pas pu être téléchargée.</translation>
+    </message>
+    <message>
+        <location filename="../../src/library/PlaylistExport.cpp" line="78"/>
+        <source>The stations could not be exported to %@: %@</source>
+        <translation>Impossible d’exporter les stations vers %@ : %@</translation>
     </message>
     <message>
         <location filename="../../src/stream/AddressProbe.cpp" line="14"/>
@@ -523,12 +691,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Cette adresse est une page web, pas un flux.</translation>
     </message>
     <message>
+        <location filename="../../src/app/DirectoryMenu.cpp" line="51"/>
+        <source>This is not a directory's address.</source>
+        <translation>Ce n'est pas l'adresse d'un annuaire.</translation>
+    </message>
+    <message>
         <location filename="../../src/cli/PlaylistCommand.cpp" line="84"/>
         <source>This is not a playlist of the directory's form; "tunora-cli resolve" reads it.</source>
         <translation>Ce n’est pas une liste de lecture au format de l’annuaire ; « tunora-cli resolve » sait la lire.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/HlsRecording.cpp" line="38"/>
+        <location filename="../../src/cli/RecordCommand.cpp" line="82"/>
         <source>This is not a stream address.</source>
         <translation>Ce n'est pas une adresse de flux.</translation>
     </message>
@@ -538,12 +711,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Ce n’est pas une adresse valide.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="77"/>
+        <location filename="../../src/station/Station.cpp" line="131"/>
         <source>Too many connections</source>
         <translation>Trop de connexions</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="78"/>
+        <location filename="../../src/station/Station.cpp" line="132"/>
         <source>Try again later :-(</source>
         <translation>Réessayez plus tard :-(</translation>
     </message>
@@ -573,6 +746,26 @@ Vérifiez votre connexion à Internet et réessayez.</translation>
         <location filename="../../src/fsutil/FileManagerExtensions.cpp" line="208"/>
         <source>permissions set to</source>
         <translation>permissions réglées à</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="135"/>
+        <source>the answer is not an Icecast directory</source>
+        <translation>la réponse n’est pas un annuaire Icecast</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="133"/>
+        <source>the directory lists no streams</source>
+        <translation>l’annuaire ne liste aucun flux</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="137"/>
+        <source>the file broke off</source>
+        <translation>le fichier s’est interrompu</translation>
+    </message>
+    <message>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="124"/>
+        <source>the server answered with status %d</source>
+        <translation>le serveur a répondu avec le code %d</translation>
     </message>
 </context>
 </TS>

@@ -1,11 +1,13 @@
 #include "ApplicationShell.h"
 
+#include "DirectoryMenu.h"
+#include "DirectoryOpener.h"
+#include "DirectorySource.h"
 #include "DonationController.h"
-#include "EmbeddedDirectory.h"
-#include "SampleDirectoryServer.h"
 #include "Localisation.h"
 #include "MainWindow.h"
 #include "QtDialogs.h"
+#include "Settings.h"
 #include "StreamRecorder.h"
 #include "Termination.h"
 #include "TerminationSignal.h"
@@ -14,7 +16,10 @@
 #include "ui_MainWindow.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLocale>
 #include <QMenu>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 
 ApplicationShell::ApplicationShell()
@@ -29,15 +34,12 @@ ApplicationShell::~ApplicationShell()
     Dialogs::install(nullptr);
 }
 
-void ApplicationShell::start()
+void ApplicationShell::start(const DirectoryChoice &directory)
 {
     // Closing the window hides it; only the quit path ends the application.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    m_embeddedDirectory = EmbeddedDirectory::startIfUnconfigured();
     m_window = std::make_unique<MainWindow>();
-    if (m_embeddedDirectory)
-        m_window->setWindowTitle(QStringLiteral("Tunora \u2014 ") + L("Sample directory"));
     m_dialogs->setMainWindow(m_window.get());
     m_controller = new TunoraController;
     m_controller->setParent(this);
@@ -47,6 +49,13 @@ void ApplicationShell::start()
     m_controller->awakeFromNib();
     m_player->awakeFromNib();
     m_donation = new DonationController(this);
+    m_directoryMenu = new DirectoryMenu(ui.menuDirectory, this);
+    connect(m_directoryMenu, &DirectoryMenu::chosen, this,
+            [this](const DirectoryChoice &choice) { switchDirectory(choice, true); });
+    // "Use the Sample Directory" in the fatal alert: for this run only.
+    connect(m_controller, &TunoraController::sampleDirectoryChosen, this,
+            [this] { switchDirectory({DirectoryChoice::Kind::Sample, {}}, false); });
+    switchDirectory(directory, false);
     m_recorder = new StreamRecorder(this); // the shared recorder window
     connect(ui.actionPlay, &QAction::triggered, m_player, &playerController::doPlay);
     connect(ui.actionStop, &QAction::triggered, m_player, &playerController::doStop);
@@ -64,15 +73,14 @@ void ApplicationShell::start()
         connect(signal, &TerminationSignal::terminationRequested, this,
                 [] { Termination::request(); });
     setUpTrayIcon();
-    // The live song in the window's title and the tray icon's tip.
-    const QString idleTitle = m_window->windowTitle();
-    connect(m_controller, &TunoraController::nowPlayingChanged, this,
-            [this, idleTitle](const NowPlaying &nowPlaying) {
-                m_window->setWindowTitle(nowPlaying.windowTitle(idleTitle));
-                if (m_tray)
-                    m_tray->setToolTip(nowPlaying.line().isEmpty() ? QStringLiteral("Tunora")
-                                                                   : nowPlaying.line());
-            });
+    connect(m_controller, &TunoraController::nowPlayingChanged, this, &ApplicationShell::showNowPlaying);
+    auto *stationCount = new QLabel(m_window.get());
+    m_window->statusBar()->addPermanentWidget(stationCount);
+    connect(m_controller, &TunoraController::stationsListed, stationCount, [stationCount](int count) {
+        // "2,149 stations": the count written the user's way.
+        stationCount->setText(Ln("%n station", "%n stations", count)
+                                  .replace(QString::number(count), QLocale().toString(count)));
+    });
 
     m_window->show();
     // The donation window and the update check wait for the directory's
@@ -80,6 +88,37 @@ void ApplicationShell::start()
     connect(m_controller, &TunoraController::interfaceReady, m_donation,
             &DonationController::awakeFromNib, Qt::SingleShotConnection);
     m_controller->applicationDidFinishLaunching();
+}
+
+void ApplicationShell::switchDirectory(const DirectoryChoice &directory, bool store)
+{
+    std::unique_ptr<DirectorySource> source = DirectoryOpener::open(directory);
+    if (!source) {
+        Dialogs::current().runAlertPanel(L("The directory could not be opened."),
+                                         L("The bundled sample directory could not be started."));
+        m_directoryMenu->setCurrent(m_directory);
+        return;
+    }
+    m_directory = directory;
+    if (store)
+        DirectoryChoice::store(directory);
+    m_directoryMenu->setCurrent(directory);
+    m_idleTitle = QStringLiteral("Tunora \u2014 ") + source->displayName();
+    // The feed and the home page are those of a directory that publishes
+    // them, or the ones set for the build or the run; else there are none.
+    m_donation->setUpdateCheckEnabled(source->servesUpdates() || Settings::updateFeedConfigured());
+    m_donation->setHomePageShown(source->servesUpdates() || Settings::homePageConfigured());
+    m_controller->setSampleDirectoryOffered(directory.kind != DirectoryChoice::Kind::Sample);
+    m_controller->setDirectorySource(std::move(source));
+    showNowPlaying(m_controller->nowPlaying());
+}
+
+void ApplicationShell::showNowPlaying(const NowPlaying &nowPlaying)
+{
+    // The live song in the window's title and the tray icon's tip.
+    m_window->setWindowTitle(nowPlaying.windowTitle(m_idleTitle));
+    if (m_tray)
+        m_tray->setToolTip(nowPlaying.line().isEmpty() ? QStringLiteral("Tunora") : nowPlaying.line());
 }
 
 void ApplicationShell::setUpTrayIcon()

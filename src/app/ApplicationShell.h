@@ -1,15 +1,18 @@
 #pragma once
 
+#include "DirectoryChoice.h"
+#include "NowPlaying.h"
+
 #include <QObject>
 
 #include <memory>
 
+class DirectoryMenu;
 class DonationController;
 class MainWindow;
 class QSystemTrayIcon;
 class StreamRecorder;
 class QtDialogs;
-class SampleDirectoryServer;
 class TunoraController;
 class playerController;
 
@@ -23,8 +26,12 @@ public:
     ApplicationShell();
     ~ApplicationShell() override;
 
-    // Loads the window and wakes its objects, then launches.
-    void start();
+    // Loads the window and wakes its objects, then launches on the directory
+    // the choice names (the command line's --directory, else the
+    // environment, the stored choice or the default).
+    void start(const DirectoryChoice &directory = DirectoryChoice::current());
+    // Browses another directory from now on; stored when the user chose it.
+    void switchDirectory(const DirectoryChoice &directory, bool store);
 
     MainWindow *mainWindow() const { return m_window.get(); }
     TunoraController *controller() const { return m_controller; }
@@ -34,13 +41,16 @@ public:
 
 private:
     void setUpTrayIcon();
+    void showNowPlaying(const NowPlaying &nowPlaying);
 
     std::unique_ptr<QtDialogs> m_dialogs;
-    std::unique_ptr<SampleDirectoryServer> m_embeddedDirectory;
     std::unique_ptr<MainWindow> m_window;
     TunoraController *m_controller = nullptr;
     playerController *m_player = nullptr;
     DonationController *m_donation = nullptr;
     StreamRecorder *m_recorder = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
+    DirectoryMenu *m_directoryMenu = nullptr;
+    DirectoryChoice m_directory;
+    QString m_idleTitle;
 };

@@ -119,6 +119,8 @@ Q_SIGNALS:
     void sampleDirectoryChosen();
     // A station list has been shown (or a fetch has failed).
     void directoryShown();
+    // The directory's table now lists this many stations (after the filters).
+    void stationsListed(int count);
     // A row of the table on the selected tab is selected, or none is.
     void stationSelectionChanged(bool selected);
     // The station playing, or its live song, changed (empty: nothing plays).

@@ -82,6 +82,7 @@ void TunoraController::prepareShoutcastDirectory()
     }
     if (selectedEntry && selectedRow(shoutcastStreamTable) < 0)
         tableViewSelectionDidChange(); // the selected station is gone from the list
+    Q_EMIT stationsListed(static_cast<int>(m_shoutcastDirectory->size()));
 }
 
 void TunoraController::filterStreams()

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+class DirectorySource;
+
 // The subcommands of tunora-cli. Each takes the arguments after its name and
 // returns the exit status: 0 success, 1 the directory or stream could not be
 // reached (or a recording failed), 2 a usage error.
@@ -10,11 +12,13 @@ inline constexpr int kOk = 0;
 inline constexpr int kUnreachable = 1;
 inline constexpr int kUsage = 2;
 
-int genres(const QStringList &args);
-int quickGenres(const QStringList &args);
-int audience(const QStringList &args);
-int list(const QStringList &args);
-int search(const QStringList &args);
+// Directory commands, on the directory chosen.
+int genres(DirectorySource &source, const QStringList &args);
+int quickGenres(DirectorySource &source, const QStringList &args);
+int audience(DirectorySource &source, const QStringList &args);
+int list(DirectorySource &source, const QStringList &args);
+int search(DirectorySource &source, const QStringList &args);
+// Stream commands.
 int playlist(const QStringList &args);
 int resolve(const QStringList &args);
 int record(const QStringList &args);

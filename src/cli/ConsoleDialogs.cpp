@@ -48,6 +48,12 @@ void ConsoleDialogs::beginFolderSheet(const QString &, const QString &, FolderSh
     QTimer::singleShot(0, [done = std::move(done)] { done(CancelCode, QString()); });
 }
 
+std::optional<QString> ConsoleDialogs::runTextInputPanel(const QString &, const QString &,
+                                                         const QString &)
+{
+    return std::nullopt; // nobody to ask
+}
+
 bool ConsoleDialogs::openUrl(const QUrl &)
 {
     return false;

@@ -26,6 +26,8 @@ public:
                                  const QString &defaultButton) override;
     void beginFolderSheet(const QString &title, const QString &startFolder,
                           FolderSheetDone done) override;
+    std::optional<QString> runTextInputPanel(const QString &title, const QString &label,
+                                             const QString &text) override;
     bool openUrl(const QUrl &url) override;
 
 private:

@@ -2,15 +2,9 @@
 
 #include "CliOutput.h"
 #include "ConsoleDialogs.h"
-#include "DirectoryEntry.h"
+#include "DirectorySource.h"
 #include "HtmlText.h"
-#include "InterfaceParser.h"
-#include "InterfaceParserDelegate.h"
-#include "NSStringEx.h"
 #include "Settings.h"
-#include "ShoutParser.h"
-#include "ShoutParserDelegate.h"
-#include "ShoutParserHost.h"
 
 #include <QEventLoop>
 #include <QtGlobal>
@@ -18,131 +12,109 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 using namespace CliOutput;
 
 namespace {
 
-// The parsers log each failed fetch; the command's own one-line message
-// says it on stderr instead.
+// The parsers and the Radio Browser and Icecast sources log each failed
+// fetch; the command's own one-line message says it on stderr instead.
 QtMessageHandler g_previousHandler = nullptr;
 
 void quietFetchFailures(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (message.startsWith(QLatin1StringView("downloadFileDidFail: ")))
+    if (message.startsWith(QLatin1StringView("downloadFileDidFail: "))
+        || message.startsWith(QLatin1StringView("Radio Browser: "))
+        || message.startsWith(QLatin1StringView("Icecast directory: ")))
         return;
     if (g_previousHandler)
         g_previousHandler(type, context, message);
 }
 
-// Runs one directory request: the console dialogs installed, the parsers'
-// own failure log lines quiet, for as long as it lives.
-class ConsoleSession
+// Waits for one answer of a directory source, with the console dialogs
+// installed and the parsers' own failure log lines quiet.
+class DirectoryWait
 {
 public:
-    ConsoleSession() { g_previousHandler = qInstallMessageHandler(quietFetchFailures); }
-    ~ConsoleSession() { qInstallMessageHandler(g_previousHandler); }
-    ConsoleSession(const ConsoleSession &) = delete;
-    ConsoleSession &operator=(const ConsoleSession &) = delete;
-
-    // Runs until done() or the quit request; returns the status.
-    int run()
+    explicit DirectoryWait(DirectorySource &source) : m_source(source)
     {
-        if (!m_done)
-            m_loop.exec();
-        return m_status;
+        g_previousHandler = qInstallMessageHandler(quietFetchFailures);
     }
-    void done(int status)
+    ~DirectoryWait() { qInstallMessageHandler(g_previousHandler); }
+    DirectoryWait(const DirectoryWait &) = delete;
+    DirectoryWait &operator=(const DirectoryWait &) = delete;
+
+    // Runs until the front page has been read or has failed; the reason on failure.
+    std::optional<QString> frontPage()
     {
-        m_status = status;
-        m_done = true;
-        m_loop.quit();
+        return wait(&DirectorySource::frontPageReady, &DirectorySource::frontPageFailed,
+                    [this] { m_source.loadFrontPage(); });
+    }
+    std::optional<QString> list(const std::function<void()> &start)
+    {
+        return wait(&DirectorySource::listReady, &DirectorySource::listFailed, start);
     }
 
 private:
+    template <typename Ready, typename Failed>
+    std::optional<QString> wait(Ready ready, Failed failed, const std::function<void()> &start)
+    {
+        std::optional<QString> reason;
+        QEventLoop loop;
+        QObject::connect(&m_source, ready, &loop, &QEventLoop::quit);
+        QObject::connect(&m_source, failed, &loop, [&](const QString &why) {
+            reason = why;
+            loop.quit();
+        });
+        start();
+        loop.exec();
+        return reason;
+    }
+
     ConsoleDialogs m_dialogs;
-    QEventLoop m_loop;
-    int m_status = CliCommands::kOk;
-    bool m_done = false;
+    DirectorySource &m_source;
 };
 
-class FrontPageDelegate : public InterfaceParserDelegate
-{
-public:
-    explicit FrontPageDelegate(ConsoleSession &session) : m_session(session) {}
-    void interfaceParserDidFinish(InterfaceParser *) override { m_session.done(CliCommands::kOk); }
-    void interfaceParserDidFail(InterfaceParser *, const QString &) override
-    {
-        m_session.done(CliCommands::kUnreachable);
-    }
-
-private:
-    ConsoleSession &m_session;
-};
-
-class ListingClient : public ShoutParserHost, public ShoutParserDelegate
-{
-public:
-    ListingClient(ConsoleSession &session, const QString &genre) : m_session(session), m_genre(genre) {}
-    QString genre() const override { return m_genre; }
-    void setProgressFieldTitle(const QString &) override {}
-    void shoutParserDidFinish(ShoutParser *) override { m_session.done(CliCommands::kOk); }
-    void shoutParserDidFail(ShoutParser *, const QString &reason) override
-    {
-        m_reason = reason;
-        m_session.done(CliCommands::kUnreachable);
-    }
-    QString reason() const { return m_reason; }
-
-private:
-    ConsoleSession &m_session;
-    QString m_genre;
-    QString m_reason;
-};
-
-// Reads the front page and hands the parser to print; 1 when it cannot be fetched.
-int withFrontPage(const QStringList &args, const char *usage,
-                  const std::function<void(const InterfaceParser &)> &print)
+// Reads the front page and prints from it; 1 when it cannot be had.
+int withFrontPage(DirectorySource &source, const QStringList &args, const char *usage,
+                  const std::function<void()> &print)
 {
     if (!args.isEmpty())
         return usageError(usage);
-    ConsoleSession session;
-    FrontPageDelegate delegate(session);
-    InterfaceParser parser;
-    parser.setDelegate(&delegate);
-    parser.generateInterface();
-    if (session.run() != CliCommands::kOk) {
+    DirectoryWait wait(source);
+    if (const std::optional<QString> reason = wait.frontPage()) {
         printError(QStringLiteral("The directory could not be reached: %1 (%2)")
-                       .arg(parser.failureReason(), Settings::directoryBaseURL()));
+                       .arg(*reason, source.displayName()));
         return CliCommands::kUnreachable;
     }
     // A page with none of the front page's parts is some other web page.
-    if (parser.quickGenres().isEmpty() && parser.allGenres().isEmpty()
-        && parser.listeners().isEmpty() && parser.servers().isEmpty()) {
+    if (source.quickGenres().isEmpty() && source.genres().isEmpty()
+        && source.audienceFigures().isEmpty()) {
         printError(QStringLiteral("%1: this address serves no directory pages")
                        .arg(Settings::directoryBaseURL()));
         return CliCommands::kUnreachable;
     }
-    print(parser);
+    print();
     std::fflush(stdout);
     return CliCommands::kOk;
 }
 
-// Collects a listing and prints it in listener order; 1 when it cannot be fetched.
-int withListing(const QString &genre, const std::function<void(ShoutParser &)> &start)
+// Collects a list and prints it in the directory's order; 1 when it cannot be had.
+int withList(DirectorySource &source, const std::function<void()> &start)
 {
-    ConsoleSession session;
-    ListingClient client(session, genre);
-    ShoutParser parser(&client);
-    parser.setDelegate(&client);
-    start(parser);
-    if (session.run() != CliCommands::kOk) {
-        printError(QStringLiteral("%1 (%2)").arg(client.reason(), Settings::directoryBaseURL()));
+    DirectoryWait wait(source);
+    if (const std::optional<QString> reason = wait.list(start)) {
+        printError(QStringLiteral("%1 (%2)").arg(*reason, source.displayName()));
         return CliCommands::kUnreachable;
     }
-    for (const DirectoryEntry &e : parser.directorySortedByListeners().value_or(QList<DirectoryEntry>())) {
+    for (const DirectoryEntry &e : source.stations().value_or(QList<DirectoryEntry>())) {
+        // The classic directory always gave a figure; the others leave an
+        // unknown bit rate blank, as the window does.
+        const bool classic = e.addressKind == DirectoryEntry::AddressKind::ClassicPlaylist;
         // Names and songs as the window shows them: entities decoded.
-        printLine({QString::number(e.rank), QString::number(e.bitrate), e.streamUsage,
+        printLine({QString::number(e.rank),
+                   classic || e.bitrate > 0 ? QString::number(e.bitrate) : QString(), e.streamUsage,
                    HtmlText::decodeEntities(e.streamDescription),
                    HtmlText::decodeEntities(e.currentSong), e.urlPlaylist});
     }
@@ -152,10 +124,10 @@ int withListing(const QString &genre, const std::function<void(ShoutParser &)> &
 
 } // namespace
 
-int CliCommands::genres(const QStringList &args)
+int CliCommands::genres(DirectorySource &source, const QStringList &args)
 {
-    return withFrontPage(args, "genres", [](const InterfaceParser &parser) {
-        for (const GenreNode &node : parser.allGenres()) {
+    return withFrontPage(source, args, "genres", [&source] {
+        for (const GenreNode &node : source.genres()) {
             printLine({node.genre});
             for (const QString &sub : node.genreArray)
                 printLine({QString(), sub});
@@ -163,34 +135,34 @@ int CliCommands::genres(const QStringList &args)
     });
 }
 
-int CliCommands::quickGenres(const QStringList &args)
+int CliCommands::quickGenres(DirectorySource &source, const QStringList &args)
 {
-    return withFrontPage(args, "quick-genres", [](const InterfaceParser &parser) {
-        for (const QString &title : parser.quickGenres())
+    return withFrontPage(source, args, "quick-genres", [&source] {
+        for (const QString &title : source.quickGenres())
             printLine({title});
     });
 }
 
-int CliCommands::audience(const QStringList &args)
+int CliCommands::audience(DirectorySource &source, const QStringList &args)
 {
-    return withFrontPage(args, "audience", [](const InterfaceParser &parser) {
-        printLine({QStringLiteral("listeners"), parser.listeners()});
-        printLine({QStringLiteral("servers"), parser.servers()});
+    return withFrontPage(source, args, "audience", [&source] {
+        for (const auto &[name, value] : source.audienceFigures())
+            printLine({name, value});
     });
 }
 
-int CliCommands::list(const QStringList &args)
+int CliCommands::list(DirectorySource &source, const QStringList &args)
 {
     if (args.size() != 1 || args.first().isEmpty())
         return usageError("list GENRE");
-    const QString genre = NSStringEx::validGenre(args.first());
-    return withListing(genre, [&genre](ShoutParser &parser) { parser.gatherDirectoryForGenre(genre); });
+    const QString genre = args.first();
+    return withList(source, [&] { source.listGenre(genre); });
 }
 
-int CliCommands::search(const QStringList &args)
+int CliCommands::search(DirectorySource &source, const QStringList &args)
 {
     if (args.size() != 1 || args.first().isEmpty())
         return usageError("search TEXT");
     const QString text = args.first();
-    return withListing(QString(), [&text](ShoutParser &parser) { parser.searchFor(text); });
+    return withList(source, [&] { source.search(text); });
 }

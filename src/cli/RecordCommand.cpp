@@ -1,15 +1,18 @@
 #include "CliCommands.h"
 
 #include "CliOutput.h"
-#include "RecordingStatusText.h"
-#include "Streamripper.h"
+#include "Localisation.h"
+#include "RecordableAddress.h"
+#include "Recording.h"
+#include "RecordingFactory.h"
+#include "ResolveNow.h"
 #include "TerminationSignal.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +31,21 @@ QString oneLine(QString text)
             c = u' ';
     }
     return text;
+}
+
+// STATE, stream name, song, bytes: one line a change, tab-separated.
+QString statusLine(const Recording &recording)
+{
+    QString state;
+    if (recording.hasFailed()) {
+        const QString message = recording.errorMessage();
+        state = message.isEmpty() ? u"failed"_s : u"failed: "_s + message;
+    } else {
+        state = recording.hasEnded() || recording.state() == Recording::kEnded ? u"stopped"_s : u"recording"_s;
+    }
+    return oneLine(state) + u'\t' + oneLine(recording.streamName()).trimmed() + u'\t'
+         + oneLine(recording.currentSong()).trimmed()
+         + u'\t' + QString::number(recording.recordedBytes().value_or(0));
 }
 
 int usage()
@@ -58,45 +76,56 @@ int CliCommands::record(const QStringList &args)
     // ripper as an option.
     const QString folder = QDir(positional.at(1)).absolutePath();
 
+    // Options and other schemes are refused before anything is fetched.
+    const std::optional<QString> typed = RecordableAddress::recordable(positional.at(0));
+    if (!typed) {
+        CliOutput::printError(L("This is not a stream address."));
+        return kUnreachable;
+    }
+    const ResolveNow resolution = ResolveNow::run(QUrl(*typed));
+    if (resolution.addresses.isEmpty()) {
+        CliOutput::printError(*typed + u": "_s + resolution.reason);
+        return kUnreachable;
+    }
+    // The first stream that a recording program accepts.
     QString error;
-    std::unique_ptr<Streamripper> recording = Streamripper::create(positional.at(0), folder, &error);
+    std::unique_ptr<Recording> recording;
+    for (const StreamAddress &address : resolution.addresses) {
+        // The playlist's name for the stream names an HLS recording, else its host.
+        const QString name = address.title.isEmpty() ? address.url.host() : address.title;
+        recording = RecordingFactory::create(address, name, folder, &error);
+        if (recording)
+            break;
+    }
     if (!recording) {
         CliOutput::printError(error);
         return kUnreachable;
     }
 
     QString printed;
-    const auto print = [&] {
-        const RecordingStatusText text = recording->currentState();
-        printed = oneLine(text.firstLine) + u'\t' + oneLine(text.secondLine);
+    const auto printIfChanged = [&] {
+        const QString line = statusLine(*recording);
+        if (line == printed)
+            return;
+        printed = line;
         std::printf("%s\n", printed.toUtf8().constData());
         std::fflush(stdout);
     };
-    const auto printIfChanged = [&] {
-        const RecordingStatusText text = recording->currentState();
-        if (oneLine(text.firstLine) + u'\t' + oneLine(text.secondLine) != printed)
-            print();
-    };
-
     QEventLoop loop;
-    QObject::connect(recording.get(), &Streamripper::changed, &loop, printIfChanged);
-    QObject::connect(recording.get(), &Streamripper::ended, &loop, &QEventLoop::quit);
+    QObject::connect(recording.get(), &Recording::changed, &loop, printIfChanged);
+    QObject::connect(recording.get(), &Recording::ended, &loop, [&] {
+        printIfChanged();
+        loop.quit();
+    });
     // The time limit is counted here, not by a timer of its own: a timer
     // takes at most 2^31 ms, and --seconds may be any length.
     const QDeadlineTimer limit = seconds > 0 ? QDeadlineTimer(std::chrono::seconds(seconds))
                                              : QDeadlineTimer(QDeadlineTimer::Forever);
     QTimer check;
     check.setInterval(std::chrono::milliseconds(std::clamp<qint64>(seconds * 1000, 1, 1000)));
-    qint64 lastPrint = 0;
-    QElapsedTimer clock;
-    clock.start();
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (limit.hasExpired() && recording->state() == Streamripper::kRunning)
+        if (limit.hasExpired() && recording->state() == Recording::kRunning)
             recording->stopRip();
-        if (clock.elapsed() - lastPrint >= 1000) {
-            lastPrint = clock.elapsed();
-            print();
-        }
     });
     check.start();
     // SIGINT and SIGTERM end the recording in order.
@@ -104,7 +133,7 @@ int CliCommands::record(const QStringList &args)
         QObject::connect(stopSignals, &TerminationSignal::terminationRequested, &loop,
                          [&recording] { recording->stopRip(); });
 
-    print();
+    printIfChanged();
     loop.exec();
     return recording->hasFailed() ? kUnreachable : kOk;
 }

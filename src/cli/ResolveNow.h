@@ -1,7 +1,6 @@
 #pragma once
 
-// Through the resolver: src/recording has a StreamAddress.h of its own.
-#include "AddressResolver.h"
+#include "StreamAddress.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,6 +1,8 @@
 #include "CliCommands.h"
-#include "EmbeddedDirectory.h"
-#include "SampleDirectoryServer.h"
+#include "CliOutput.h"
+#include "DirectoryChoice.h"
+#include "DirectoryOpener.h"
+#include "DirectorySource.h"
 #include "Localisation.h"
 
 #include <QCoreApplication>
@@ -9,30 +11,62 @@
 
 namespace {
 
-struct Command
+struct DirectoryCommand
+{
+    const char *name;
+    const char *usage;
+    int (*run)(DirectorySource &, const QStringList &);
+};
+
+struct StreamCommand
 {
     const char *name;
     const char *usage;
     int (*run)(const QStringList &);
 };
 
-constexpr Command kCommands[] = {
+constexpr DirectoryCommand kDirectoryCommands[] = {
     {"genres", "genres                 the genre tree, sub-genres indented by a tab", CliCommands::genres},
     {"quick-genres", "quick-genres           the quick-genre titles", CliCommands::quickGenres},
-    {"audience", "audience               the directory's listener and server totals", CliCommands::audience},
+    {"audience", "audience               the directory's audience figures", CliCommands::audience},
     {"list", "list GENRE             the stations of a genre (display name)", CliCommands::list},
     {"search", "search TEXT            the stations a search finds", CliCommands::search},
-    {"playlist", "playlist URL           the stream addresses of a playlist", CliCommands::playlist},
+};
+
+constexpr StreamCommand kStreamCommands[] = {
+    {"playlist", "playlist URL           the stream addresses of a classic playlist", CliCommands::playlist},
     {"resolve", "resolve ADDRESS        the stream addresses behind an address, one a line", CliCommands::resolve},
     {"record", "record ADDRESS FOLDER [--seconds N]  record a stream", CliCommands::record},
 };
 
 void printUsage(FILE *to)
 {
-    std::fprintf(to, "Usage: tunora-cli COMMAND [ARGUMENTS]\n\nCommands:\n");
-    for (const Command &c : kCommands)
+    std::fprintf(to, "Usage: tunora-cli [--directory VALUE] COMMAND [ARGUMENTS]\n\nCommands:\n");
+    for (const DirectoryCommand &c : kDirectoryCommands)
         std::fprintf(to, "  %s\n", c.usage);
-    std::fprintf(to, "\nThe directory is TUNORA_DIRECTORY_URL when set, else the built-in one.\n");
+    for (const StreamCommand &c : kStreamCommands)
+        std::fprintf(to, "  %s\n", c.usage);
+    std::fprintf(to, "\nThe directory is --directory's VALUE (radio-browser, icecast, sample, or the\n"
+                     "address of a directory serving the classic pages), else TUNORA_DIRECTORY,\n"
+                     "else TUNORA_DIRECTORY_URL, else the one chosen in Tunora, else radio-browser.\n");
+}
+
+int runOnDirectory(const DirectoryCommand &command, const QString &option, const QStringList &args)
+{
+    const DirectoryChoice choice = DirectoryChoice::current(option);
+    std::unique_ptr<DirectorySource> source = DirectoryOpener::open(choice);
+    if (!source) {
+        CliOutput::printError(QStringLiteral("The bundled sample directory could not be started."));
+        return CliCommands::kUnreachable;
+    }
+    const int status = command.run(*source, args);
+    if (choice.kind == DirectoryChoice::Kind::Sample && status == CliCommands::kOk
+        && (command.run == CliCommands::list || command.run == CliCommands::search)) {
+        CliOutput::printError(QStringLiteral(
+            "these addresses are those of the bundled sample directory, which closes with "
+            "tunora-cli; run tunora-sampledir and point --directory at it to keep one."));
+    }
+    return status;
 }
 
 } // namespace
@@ -44,6 +78,16 @@ int main(int argc, char *argv[])
     Localisation::installTranslator();
 
     QStringList args = QCoreApplication::arguments().mid(1);
+    QString directory;
+    if (!args.isEmpty() && args.constFirst() == QLatin1StringView("--directory")) {
+        if (args.size() < 2 || !DirectoryChoice::parse(args.at(1))) {
+            CliOutput::printError(QStringLiteral("--directory takes radio-browser, icecast, sample, or "
+                                                 "an http or https address"));
+            return CliCommands::kUsage;
+        }
+        directory = args.at(1);
+        args = args.mid(2);
+    }
     if (args.isEmpty()) {
         printUsage(stderr);
         return CliCommands::kUsage;
@@ -53,25 +97,21 @@ int main(int argc, char *argv[])
         printUsage(stdout);
         return CliCommands::kOk;
     }
-    for (const Command &c : kCommands) {
-        if (name != QLatin1StringView(c.name))
-            continue;
-        // Directory commands browse the bundled sample directory when none is configured.
-        std::unique_ptr<SampleDirectoryServer> embedded;
-        if (c.run != CliCommands::playlist && c.run != CliCommands::resolve && c.run != CliCommands::record)
-            embedded = EmbeddedDirectory::startIfUnconfigured();
-        const int status = c.run(args);
-        // Finished downloads delete themselves, and their temporary files, from the event loop.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (embedded && status == CliCommands::kOk
-            && (c.run == CliCommands::list || c.run == CliCommands::search)) {
-            std::fprintf(stderr, "tunora-cli: these addresses are those of the bundled sample "
-                                 "directory, which closes with tunora-cli; run tunora-sampledir "
-                                 "and point TUNORA_DIRECTORY_URL at it to keep one.\n");
-        }
-        return status;
+    int status = -1;
+    for (const DirectoryCommand &c : kDirectoryCommands) {
+        if (name == QLatin1StringView(c.name))
+            status = runOnDirectory(c, directory, args);
     }
-    std::fprintf(stderr, "tunora-cli: unknown command '%s'\n", qPrintable(name));
-    printUsage(stderr);
-    return CliCommands::kUsage;
+    for (const StreamCommand &c : kStreamCommands) {
+        if (name == QLatin1StringView(c.name))
+            status = c.run(args);
+    }
+    if (status < 0) {
+        CliOutput::printError(QStringLiteral("unknown command '%1'").arg(name));
+        printUsage(stderr);
+        return CliCommands::kUsage;
+    }
+    // Finished downloads delete themselves, and their temporary files, from the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
 }

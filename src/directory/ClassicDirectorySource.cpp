@@ -46,6 +46,10 @@ void ClassicDirectorySource::interfaceParserDidFinish(InterfaceParser *parser)
     m_audience = Format::format(L("Listeners: %@\t -\tServers: %@"),
                                 localisedFigure(parser->listeners()),
                                 localisedFigure(parser->servers()));
+    m_audienceFigures.clear();
+    if (!parser->listeners().isEmpty() || !parser->servers().isEmpty())
+        m_audienceFigures = {{QStringLiteral("listeners"), parser->listeners()},
+                             {QStringLiteral("servers"), parser->servers()}};
     m_interfaceBuilder.reset(); // it has done its work
     Q_EMIT frontPageReady();
 }

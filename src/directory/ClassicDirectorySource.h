@@ -30,6 +30,7 @@ public:
     QStringList quickGenres() const override { return m_quickGenres; }
     QList<GenreNode> genres() const override { return m_genres; }
     QString audience() const override { return m_audience; }
+    QList<QPair<QString, QString>> audienceFigures() const override { return m_audienceFigures; }
     void listGenre(const QString &genre) override;
     void search(const QString &text) override;
     std::optional<QList<DirectoryEntry>> stations() const override;
@@ -57,4 +58,5 @@ private:
     QStringList m_quickGenres;
     QList<GenreNode> m_genres;
     QString m_audience;
+    QList<QPair<QString, QString>> m_audienceFigures;
 };

@@ -9,6 +9,10 @@ namespace {
 
 const QString kSettingsKey = QStringLiteral("directory");
 
+// The program's own settings, also when tunora-cli reads the choice.
+const QString kOrganization = QStringLiteral("Tunora");
+const QString kProgram = QStringLiteral("Tunora");
+
 } // namespace
 
 std::optional<DirectoryChoice> DirectoryChoice::parse(const QString &value)
@@ -58,10 +62,10 @@ DirectoryChoice DirectoryChoice::current(const QString &commandLineValue)
 
 std::optional<DirectoryChoice> DirectoryChoice::stored()
 {
-    return parse(QSettings().value(kSettingsKey).toString());
+    return parse(QSettings(kOrganization, kProgram).value(kSettingsKey).toString());
 }
 
 void DirectoryChoice::store(const DirectoryChoice &choice)
 {
-    QSettings().setValue(kSettingsKey, choice.toString());
+    QSettings(kOrganization, kProgram).setValue(kSettingsKey, choice.toString());
 }

@@ -30,6 +30,9 @@ public:
     virtual QList<GenreNode> genres() const = 0;
     // The audience line, ready to show.
     virtual QString audience() const = 0;
+    // The same figures as name and value, as the directory gives them, for
+    // tunora-cli ("listeners", "1,629,529").
+    virtual QList<QPair<QString, QString>> audienceFigures() const { return {}; }
 
     // Lists a genre, given as the window shows it (a quick genre or a tree
     // item), or the stations a search finds: listReady() or listFailed()

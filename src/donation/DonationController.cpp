@@ -40,9 +40,15 @@ DonationController::~DonationController()
     donationWindow->removeEventFilter(this);
 }
 
+void DonationController::setHomePageShown(bool shown)
+{
+    m_ui->homePageButton->setVisible(shown);
+}
+
 void DonationController::awakeFromNib()
 {
-    checkForUpdate();
+    if (m_updateCheckEnabled)
+        checkForUpdate();
 
     donationWindow->adjustSize();
     if (const QScreen *screen = QGuiApplication::primaryScreen())

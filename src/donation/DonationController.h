@@ -32,6 +32,12 @@ public:
     // Starts the update check against Settings::updateFeedURL().
     void checkForUpdate();
 
+    // Only where there is a feed or a home page (the directory publishes
+    // them, or one was set for the build or the run): with neither, no
+    // update check is made at start and the home-page button is hidden.
+    void setUpdateCheckEnabled(bool enabled) { m_updateCheckEnabled = enabled; }
+    void setHomePageShown(bool shown);
+
     // Stores the check box as "hideDonation" and allows the window to close.
     // Runs for every way of closing it.
     bool windowShouldClose();
@@ -58,4 +64,5 @@ private:
     QCheckBox *askSwitch = nullptr;
     std::unique_ptr<QSettings> prefs;
     QPointer<UpdateChecker> m_updateChecker;
+    bool m_updateCheckEnabled = true;
 };

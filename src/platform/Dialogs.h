@@ -3,6 +3,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 // Everything that waits on the user or leaves the application goes through
 // here, so logic never opens a window itself and tests can answer for the user.
@@ -41,6 +42,11 @@ public:
     // the main thread, exactly once.
     virtual void beginFolderSheet(const QString &title, const QString &startFolder,
                                   FolderSheetDone done) = 0;
+
+    // Asks for one line of text (an address, say), starting with text;
+    // nothing when cancelled. Application-modal.
+    virtual std::optional<QString> runTextInputPanel(const QString &title, const QString &label,
+                                                     const QString &text = {}) = 0;
 
     // Opens an address in the user's web browser.
     virtual bool openUrl(const QUrl &url) = 0;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -109,6 +110,17 @@ void QtDialogs::beginFolderSheet(const QString &title, const QString &startFolde
             done(CancelCode, QString());
     });
     dialog->open();
+}
+
+std::optional<QString> QtDialogs::runTextInputPanel(const QString &title, const QString &label,
+                                                    const QString &text)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(QApplication::activeWindow(), title, label,
+                                                 QLineEdit::Normal, text, &ok);
+    if (!ok)
+        return std::nullopt;
+    return answer;
 }
 
 bool QtDialogs::openUrl(const QUrl &url)

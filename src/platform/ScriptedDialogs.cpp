@@ -43,6 +43,7 @@ void ScriptedDialogs::clear()
     m_answers.clear();
     m_folders.clear();
     m_folderStarts.clear();
+    m_texts.clear();
     m_openedUrls.clear();
 }
 
@@ -91,6 +92,16 @@ void ScriptedDialogs::beginFolderSheet(const QString &title, const QString &star
         else
             done(OkCode, folder);
     });
+}
+
+std::optional<QString> ScriptedDialogs::runTextInputPanel(const QString &title, const QString &label,
+                                                          const QString &text)
+{
+    record(Kind::TextInput, title, label, text, {}, {});
+    const QString answer = m_texts.isEmpty() ? QString() : m_texts.dequeue();
+    if (answer.isNull())
+        return std::nullopt;
+    return answer;
 }
 
 bool ScriptedDialogs::openUrl(const QUrl &url)

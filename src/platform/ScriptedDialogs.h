@@ -14,7 +14,7 @@ class ScriptedDialogs : public QObject, public Dialogs
 {
     Q_OBJECT
 public:
-    enum class Kind { AlertPanel, CriticalAlertPanel, CriticalAlertSheet, FolderSheet };
+    enum class Kind { AlertPanel, CriticalAlertPanel, CriticalAlertSheet, FolderSheet, TextInput };
 
     struct Shown
     {
@@ -35,6 +35,8 @@ public:
     void pushAnswer(int answer) { m_answers.enqueue(answer); }
     void setNextFolder(const QString &folder) { m_folders.enqueue(folder); }
     void cancelNextFolder() { m_folders.enqueue(QString()); }
+    // The next text input's answer; a null text cancels it (also when none is queued).
+    void setNextText(const QString &text) { m_texts.enqueue(text); }
 
     const QList<Shown> &shown() const { return m_shown; }
     QList<Shown> shownOfKind(Kind kind) const;
@@ -52,6 +54,8 @@ public:
                                  const QString &defaultButton) override;
     void beginFolderSheet(const QString &title, const QString &startFolder,
                           FolderSheetDone done) override;
+    std::optional<QString> runTextInputPanel(const QString &title, const QString &label,
+                                             const QString &text) override;
     bool openUrl(const QUrl &url) override;
 
 Q_SIGNALS:
@@ -66,6 +70,7 @@ private:
     QList<Shown> m_shown;
     QQueue<int> m_answers;
     QQueue<QString> m_folders;
+    QQueue<QString> m_texts;
     QStringList m_folderStarts;
     QList<QUrl> m_openedUrls;
     bool m_installed = false;

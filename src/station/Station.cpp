@@ -1,5 +1,6 @@
 #include "Station.h"
 
+#include "AddressResolver.h"
 #include "Dialogs.h"
 #include "DownloadFile.h"
 #include "Localisation.h"
@@ -21,7 +22,7 @@ Station::Station() = default;
 
 Station::Station(const DirectoryEntry &entry)
     : m_song(entry.currentSong), m_description(entry.streamDescription),
-      m_bitrate(entry.bitrate), m_urlPlaylist(entry.urlPlaylist)
+      m_bitrate(entry.bitrate), m_urlPlaylist(entry.urlPlaylist), m_addressKind(entry.addressKind)
 {
 }
 
@@ -34,11 +35,21 @@ Station::Station(const StationSnapshot &snapshot)
 Station::~Station()
 {
     PlayerProcess::release(std::exchange(mpg123, nullptr));
+    delete m_resolver; // ends its connection
 }
 
 std::shared_ptr<Station> Station::create(const DirectoryEntry &entry)
 {
     return std::make_shared<Station>(entry);
+}
+
+std::shared_ptr<Station> Station::forAddress(const QUrl &address, const QString &name)
+{
+    DirectoryEntry entry;
+    entry.urlPlaylist = address.toString();
+    entry.streamDescription = name.isEmpty() ? address.toDisplayString() : name;
+    entry.addressKind = DirectoryEntry::AddressKind::Resolvable;
+    return create(entry);
 }
 
 std::shared_ptr<Station> Station::create(const StationSnapshot &snapshot)
@@ -53,12 +64,55 @@ std::shared_ptr<Station> Station::copyWithZone() const
 
 void Station::initPlaylist()
 {
-    if (!m_streams.isEmpty())
+    if (!m_streams.isEmpty() || m_resolver)
         return;
+    if (m_addressKind == DirectoryEntry::AddressKind::Resolvable) {
+        resolve(QUrl(m_urlPlaylist));
+        return;
+    }
     auto *download = new DownloadFile(QUrl(m_urlPlaylist), CappedFetch::kPlaylistBytes);
     // The download holds the station until it has reported, so a station
     // its owner lets go of meanwhile still hears the answer.
     download->setDelegate(this, weak_from_this().lock());
+}
+
+void Station::resolve(const QUrl &address)
+{
+    m_failureReason.clear();
+    m_resolver = new AddressResolver(address, this);
+    connect(m_resolver, &AddressResolver::finished, this, &Station::resolutionFinished);
+    // Like a download, the resolution keeps its station until it has reported.
+    m_selfWhileResolving = weak_from_this().lock();
+    m_resolver->start();
+}
+
+void Station::resolutionFinished()
+{
+    const std::shared_ptr<Station> keep = std::exchange(m_selfWhileResolving, nullptr);
+    AddressResolver *resolver = m_resolver;
+    m_resolver = nullptr;
+    resolver->deleteLater();
+    m_resolved = resolver->addresses();
+    for (const StreamAddress &address : std::as_const(m_resolved))
+        m_streams.append(address.url.toString());
+    if (m_resolved.isEmpty()) {
+        m_failureReason = resolver->errorString();
+        if (m_delegate)
+            m_delegate->stationDidFailToLoad(this, m_failureReason);
+        return;
+    }
+    if (m_delegate)
+        m_delegate->stationDidLoad(this);
+}
+
+StreamAddresses Station::addresses() const
+{
+    if (m_addressKind == DirectoryEntry::AddressKind::Resolvable)
+        return m_resolved;
+    StreamAddresses addresses;
+    for (const QString &stream : m_streams)
+        addresses.append({QUrl(NSStringEx::icyToHyper(stream).trimmed()), false, QString()});
+    return addresses;
 }
 
 bool Station::wouldBeReadAsOption(const QString &address)
@@ -93,6 +147,13 @@ void Station::play()
 {
     if (m_delegate)
         m_delegate->stationIsLoading(this);
+    if (m_addressKind == DirectoryEntry::AddressKind::Resolvable) {
+        for (const StreamAddress &address : std::as_const(m_resolved)) {
+            if (playAddress(address))
+                break;
+        }
+        return;
+    }
     for (const QString &address : std::as_const(m_streams)) {
         if (playTuneAtAddress(address))
             break;
@@ -103,12 +164,28 @@ bool Station::playTuneAtAddress(const QString &address)
 {
     if (wouldBeReadAsOption(address))
         return false;
+    // As the playlist has it, a carriage return included: the launcher cleans it.
+    const QString hyper = NSStringEx::icyToHyper(address);
+    return startPlayer([&hyper](PlayerProcess &player, const QString &program) {
+        return player.start(program, hyper);
+    });
+}
+
+bool Station::playAddress(const StreamAddress &address)
+{
+    return startPlayer([&address](PlayerProcess &player, const QString &program) {
+        return player.start(program, address);
+    });
+}
+
+bool Station::startPlayer(const std::function<bool(PlayerProcess &, const QString &)> &start)
+{
     const QString program = Resources::pathForResource(u"mplayer"_s);
     if (program.isEmpty())
         return false;
     auto *player = new PlayerProcess(this);
     replacePlayer(player);
-    if (!player->start(program, NSStringEx::icyToHyper(address))) {
+    if (!start(*player, program)) {
         replacePlayer(nullptr);
         return false;
     }

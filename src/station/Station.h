@@ -3,19 +3,25 @@
 #include "DirectoryEntry.h"
 #include "DownloadFileDelegate.h"
 #include "StationSnapshot.h"
+#include "StreamAddress.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
+class AddressResolver;
 class PlayerProcess;
 class StationDelegate;
 
 // One radio station: its playlist, its stream addresses and its player.
-// Stations are shared (std::shared_ptr) so that a pending playlist download
-// keeps its station alive after the owner has let go.
+// A station of the classic directory reads its playlist by line position;
+// any other address (a playlist of any kind, a bare stream, HLS) is
+// resolved. Stations are shared (std::shared_ptr) so that a pending playlist
+// download keeps its station alive after the owner has let go.
 class Station : public QObject, public DownloadFileDelegate,
                 public std::enable_shared_from_this<Station>
 {
@@ -28,12 +34,15 @@ public:
     ~Station() override;
 
     static std::shared_ptr<Station> create(const DirectoryEntry &entry);
+    // A station for an address a listener gives (a stream or a playlist).
+    static std::shared_ptr<Station> forAddress(const QUrl &address, const QString &name = QString());
     static std::shared_ptr<Station> create(const StationSnapshot &snapshot);
     // A new station with this one's song, description, bit rate and playing
     // flag only.
     std::shared_ptr<Station> copyWithZone() const;
 
-    // Downloads the playlist unless stream addresses are already known.
+    // Downloads the playlist (or resolves the address) unless stream
+    // addresses are already known.
     void initPlaylist();
     // Reads the stream addresses out of a playlist text, lines by position.
     void setStreamPlaylist(const QString &playlist);
@@ -55,6 +64,11 @@ public:
     QString song() const { return m_song; }
     QString description() const { return m_description; }
     const QStringList &streams() const { return m_streams; }
+    // The stream addresses to play or record, in order: those read from a
+    // classic playlist (as http), or those the resolution found.
+    StreamAddresses addresses() const;
+    // Why the addresses could not be had; empty otherwise.
+    QString failureReason() const { return m_failureReason; }
     int bitrate() const { return m_bitrate; }
     QString urlPlaylist() const { return m_urlPlaylist; }
     bool isPlaying() const { return m_playing; }
@@ -72,6 +86,10 @@ Q_SIGNALS:
     void titleChanged(const QString &title);
 
 private:
+    void resolve(const QUrl &address);
+    void resolutionFinished();
+    bool playAddress(const StreamAddress &address);
+    bool startPlayer(const std::function<bool(PlayerProcess &, const QString &)> &start);
     void replacePlayer(PlayerProcess *player);
 
     QString m_song;
@@ -79,6 +97,11 @@ private:
     QStringList m_streams;
     int m_bitrate = 0;
     QString m_urlPlaylist;
+    DirectoryEntry::AddressKind m_addressKind = DirectoryEntry::AddressKind::ClassicPlaylist;
+    StreamAddresses m_resolved;
+    QString m_failureReason;
+    QPointer<AddressResolver> m_resolver;
+    std::shared_ptr<Station> m_selfWhileResolving;
     bool m_playing = false;
     bool m_ripping = false;
     PlayerProcess *mpg123 = nullptr; // owned; handed to PlayerProcess::release

@@ -198,9 +198,11 @@ QUrl comparable(QUrl url)
 class Collector
 {
 public:
-    explicit Collector(const QUrl &address) : m_address(address), m_self(comparable(address)) {}
+    Collector(const QUrl &address, qsizetype limit) : m_address(address), m_self(comparable(address)), m_limit(limit)
+    {
+    }
 
-    bool full() const { return m_entries.size() >= kMaxEntries; }
+    bool full() const { return m_entries.size() >= m_limit; }
 
     void add(QStringView raw, const QString &title)
     {
@@ -232,6 +234,7 @@ public:
 private:
     QUrl m_address;
     QUrl m_self;
+    qsizetype m_limit;
     QSet<QUrl> m_seen;
     StreamAddresses m_entries;
 };
@@ -239,7 +242,7 @@ private:
 // "FileN=", "TitleN=" in any letter case and order; entries in the order
 // of their numbers, whatever "NumberOfEntries" says. A title without a
 // number is the playlist's, for entries without one of their own.
-StreamAddresses readPls(QStringView text, const QUrl &address)
+StreamAddresses readPls(QStringView text, const QUrl &address, qsizetype limit)
 {
     struct Entry
     {
@@ -273,10 +276,10 @@ StreamAddresses readPls(QStringView text, const QUrl &address)
         QStringView &field = isFile ? entry.file : entry.title;
         if (field.isNull())
             field = value;
-        if (entries.size() > 10 * kMaxEntries)
+        if (entries.size() > 10 * limit)
             break;
     }
-    Collector collector(address);
+    Collector collector(address, limit);
     for (const Entry &entry : std::as_const(entries)) {
         if (collector.full())
             break;
@@ -299,9 +302,9 @@ QString extinfTitle(QStringView line)
     return {};
 }
 
-StreamAddresses readM3u(QStringView text, const QUrl &address)
+StreamAddresses readM3u(QStringView text, const QUrl &address, qsizetype limit)
 {
-    Collector collector(address);
+    Collector collector(address, limit);
     QString title;
     for (const QStringView line : lines(text)) {
         if (collector.full())
@@ -331,9 +334,9 @@ QString elementText(MarkupScanner &scanner, const QString &name)
 }
 
 // <track> elements with <location> (several are alternatives) and <title>.
-StreamAddresses readXspf(QStringView text, const QUrl &address)
+StreamAddresses readXspf(QStringView text, const QUrl &address, qsizetype limit)
 {
-    Collector collector(address);
+    Collector collector(address, limit);
     MarkupScanner scanner(text);
     bool inTrack = false;
     QStringList locations;
@@ -368,7 +371,7 @@ StreamAddresses readXspf(QStringView text, const QUrl &address)
 // <entry> elements with <ref href> (alternatives, in order) and <title>;
 // <entryref href> names another ASX. The playlist's own <title> stands in
 // for entries without one.
-StreamAddresses readAsx(QStringView text, const QUrl &address)
+StreamAddresses readAsx(QStringView text, const QUrl &address, qsizetype limit)
 {
     struct Entry
     {
@@ -399,10 +402,10 @@ StreamAddresses readAsx(QStringView text, const QUrl &address)
         } else if (token == MarkupScanner::Token::EndTag && scanner.name() == u"entry") {
             inEntry = false;
         }
-        if (entries.size() > kMaxEntries)
+        if (entries.size() > limit)
             break;
     }
-    Collector collector(address);
+    Collector collector(address, limit);
     for (const Entry &entry : std::as_const(entries)) {
         for (const QString &ref : entry.refs)
             collector.add(ref, entry.title.isEmpty() ? playlistTitle : entry.title);
@@ -457,21 +460,21 @@ bool startsAsWebPage(QByteArrayView bytes)
     return firstLine(text).startsWith(u'<') && isWebPageRoot(rootElement(text));
 }
 
-Playlist read(QByteArrayView bytes, QByteArrayView contentType, const QUrl &address)
+Playlist read(QByteArrayView bytes, QByteArrayView contentType, const QUrl &address, qsizetype maxEntries)
 {
     const QString text = decodeText(bytes);
     Playlist playlist;
     playlist.kind = kindOfText(text, kindClaimed(contentType));
     switch (playlist.kind) {
     case Kind::Pls:
-        playlist.entries = readPls(text, address);
+        playlist.entries = readPls(text, address, maxEntries);
         break;
     case Kind::M3u:
-        playlist.entries = readM3u(text, address);
+        playlist.entries = readM3u(text, address, maxEntries);
         break;
     case Kind::Hls: {
         // The playlist is the stream: only its own address is kept.
-        Collector self(QUrl{});
+        Collector self(QUrl{}, 1);
         self.add(address.toString(QUrl::FullyEncoded), QString());
         playlist.entries = self.take();
         for (StreamAddress &entry : playlist.entries)
@@ -479,10 +482,10 @@ Playlist read(QByteArrayView bytes, QByteArrayView contentType, const QUrl &addr
         break;
     }
     case Kind::Xspf:
-        playlist.entries = readXspf(text, address);
+        playlist.entries = readXspf(text, address, maxEntries);
         break;
     case Kind::Asx:
-        playlist.entries = readAsx(text, address);
+        playlist.entries = readAsx(text, address, maxEntries);
         break;
     case Kind::WebPage:
     case Kind::Other:

@@ -27,10 +27,12 @@ struct Playlist
     StreamAddresses entries;
 };
 
-// At most this many entries are kept.
+// At most this many entries are kept when playing; a list of stations a
+// listener imports may hold more.
 inline constexpr qsizetype kMaxEntries = 100;
 
-Playlist read(QByteArrayView bytes, QByteArrayView contentType, const QUrl &address);
+Playlist read(QByteArrayView bytes, QByteArrayView contentType, const QUrl &address,
+              qsizetype maxEntries = kMaxEntries);
 
 // What the bytes are (content first, then the type).
 Kind kindOf(QByteArrayView bytes, QByteArrayView contentType);

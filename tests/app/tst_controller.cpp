@@ -16,7 +16,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QStatusBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -40,6 +43,7 @@ private Q_SLOTS:
     void unreachableDirectoryShowsTheFatalAlertThenQuits();
     void startUpShowsTheDonationWindowOnlyOnceTheDirectoryAnswered_data();
     void startUpShowsTheDonationWindowOnlyOnceTheDirectoryAnswered();
+    void directoryMenuSwitchesAndKeepsTheChoice();
     void sigtermEndsTheProgramWithStatusZero();
 
 private:
@@ -181,8 +185,8 @@ void TestController::startUpShowsTheDonationWindowOnlyOnceTheDirectoryAnswered()
     QFETCH(bool, reachable);
     SampleDirectoryServer directory;
     QVERIFY(directory.listen());
-    Settings::setDirectoryBaseURL(reachable
-        ? directory.baseUrl() : u"http://127.0.0.1:%1"_s.arg(LoopbackHttpServer::closedPort()));
+    const QString address = reachable
+        ? directory.baseUrl() : u"http://127.0.0.1:%1"_s.arg(LoopbackHttpServer::closedPort());
     // The feed is the sample directory's, reachable either way.
     qputenv("TUNORA_UPDATE_FEED_URL", (directory.baseUrl() + u"/tunora/updates.xml"_s).toUtf8());
     QSettings().remove(u"hideDonation"_s);
@@ -192,7 +196,7 @@ void TestController::startUpShowsTheDonationWindowOnlyOnceTheDirectoryAnswered()
         m_dialogs.installAsCurrent();
         m_dialogs.clear();
         m_dialogs.pushAnswer(Dialogs::AlternateButton); // stay, so the test can look
-        shell.start();
+        shell.start({DirectoryChoice::Kind::Classic, address});
         QSignalSpy answered(shell.controller(), reachable ? &TunoraController::interfaceReady
                                                           : &TunoraController::interfaceFailed);
         QVERIFY(answered.wait(20000));
@@ -208,6 +212,51 @@ void TestController::startUpShowsTheDonationWindowOnlyOnceTheDirectoryAnswered()
     }
     m_dialogs.installAsCurrent();
     qunsetenv("TUNORA_UPDATE_FEED_URL");
+    Settings::setDirectoryBaseURL(QString());
+}
+
+void TestController::directoryMenuSwitchesAndKeepsTheChoice()
+{
+    SampleDirectoryServer other;
+    QVERIFY(other.listen());
+    {
+        ApplicationShell shell;
+        m_dialogs.installAsCurrent();
+        m_dialogs.clear();
+        shell.start({DirectoryChoice::Kind::Sample, {}});
+        QSignalSpy ready(shell.controller(), &TunoraController::interfaceReady);
+        QVERIFY(ready.wait(20000));
+        QCOMPARE(shell.mainWindow()->windowTitle(), u"Tunora \u2014 Sample directory"_s);
+        // The first quick genre is listed at once, its count in the status bar.
+        const QLabel *count = shell.mainWindow()->statusBar()->findChild<QLabel *>();
+        QVERIFY(count);
+        QTRY_VERIFY_WITH_TIMEOUT(QRegularExpression(u"^[1-9][0-9,]* stations$"_s).match(count->text()).hasMatch(),
+                                 20000);
+        QAction *classic = nullptr;
+        for (QAction *action : shell.mainWindow()->ui().menuDirectory->actions()) {
+            if (action->text().startsWith(u"Classic"_s))
+                classic = action;
+        }
+        QVERIFY(classic);
+
+        // Not a directory's address: said so, nothing changes.
+        m_dialogs.setNextText(u"file:///etc"_s);
+        classic->trigger();
+        QCOMPARE(m_dialogs.shown().last().title, u"This is not a directory's address."_s);
+        QVERIFY(!classic->isChecked());
+        QCOMPARE(DirectoryChoice::stored(), std::nullopt);
+
+        m_dialogs.setNextText(other.baseUrl());
+        classic->trigger();
+        QVERIFY(ready.wait(20000));
+        QVERIFY(classic->isChecked());
+        QCOMPARE(shell.mainWindow()->windowTitle(), u"Tunora \u2014 127.0.0.1"_s);
+        QVERIFY(other.requests().contains(u"/"_s));
+        const DirectoryChoice expected{DirectoryChoice::Kind::Classic, other.baseUrl()};
+        QCOMPARE(DirectoryChoice::stored(), std::optional(expected));
+    }
+    QSettings(u"Tunora"_s, u"Tunora"_s).clear();
+    m_dialogs.installAsCurrent();
     Settings::setDirectoryBaseURL(QString());
 }
 

@@ -1,5 +1,7 @@
 #include "Catalogue.h"
+#include "IcecastDirectory.h"
 #include "LoopbackHttpServer.h"
+#include "RadioBrowserCatalogue.h"
 #include "SampleDirectoryServer.h"
 #include "TestEnvironment.h"
 
@@ -8,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <utility>
 #include <QRegularExpression>
 #include <QSet>
@@ -44,6 +47,16 @@ private Q_SLOTS:
     void listAndSearchPrintEveryStation_data();
     void listAndSearchPrintEveryStation();
     void shuffledTwelvePageListingFromTheSampleDirectory();
+    void directoryOptionWinsOverTheEnvironment();
+    void radioBrowserFrontPage_data();
+    void radioBrowserFrontPage();
+    void radioBrowserLists_data();
+    void radioBrowserLists();
+    void icecastFrontPage_data();
+    void icecastFrontPage();
+    void icecastLists_data();
+    void icecastLists();
+    void icecastUnreachable();
     void unreachableDirectory_data();
     void unreachableDirectory();
     void webPageIsNoDirectory_data();
@@ -54,11 +67,18 @@ private Q_SLOTS:
 private:
     // Runs tunora-cli against the given directory while the event loop turns,
     // so that servers living in this process can answer.
-    Run run(const QStringList &args, const QString &directory, int timeoutMs = 20000);
+    Run run(const QStringList &args, const QString &directory, int timeoutMs = 20000,
+            const QString &radioBrowserServers = QString(), const QString &icecastUrl = QString());
+    // The streams of the sample's yp.xml as a reader lists them.
+    QList<IcecastDirectory::Stream> icecastStreams() const
+    {
+        return IcecastDirectory(m_sample.catalogue(), m_sample.baseUrl()).streams();
+    }
 
     LoopbackHttpServer m_fixtures;
     SampleDirectoryServer m_sample;
     QStringList m_leftovers; // temporary files a run left behind
+    QTemporaryDir m_cache;   // the runs' cache folder (the Icecast directory's copy)
 };
 
 void TestCliDirectory::cleanup()
@@ -79,7 +99,8 @@ void TestCliDirectory::initTestCase()
     m_fixtures.setReply(u"/directory/index.phtml?s=late%20night&numresult=100"_s, 200, fixture("listing-2.html"));
 }
 
-Run TestCliDirectory::run(const QStringList &args, const QString &directory, int timeoutMs)
+Run TestCliDirectory::run(const QStringList &args, const QString &directory, int timeoutMs,
+                          const QString &radioBrowserServers, const QString &icecastUrl)
 {
     QProcess process;
     QTemporaryDir tmp;
@@ -87,6 +108,11 @@ Run TestCliDirectory::run(const QStringList &args, const QString &directory, int
     env.insert(u"TMPDIR"_s, tmp.path());
     env.insert(u"TUNORA_DIRECTORY_URL"_s, directory);
     env.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    if (!radioBrowserServers.isEmpty())
+        env.insert(u"TUNORA_RADIO_BROWSER_SERVERS"_s, radioBrowserServers);
+    if (!icecastUrl.isEmpty())
+        env.insert(u"TUNORA_ICECAST_DIRECTORY_URL"_s, icecastUrl);
+    env.insert(u"XDG_CACHE_HOME"_s, m_cache.path());
     process.setProcessEnvironment(env);
     QSignalSpy finished(&process, &QProcess::finished);
     process.start(TestEnvironment::binaryDir() + u"/src/cli/tunora-cli"_s, args);
@@ -189,6 +215,235 @@ void TestCliDirectory::shuffledTwelvePageListingFromTheSampleDirectory()
     QCOMPARE(seen.size(), expected.size());
 }
 
+void TestCliDirectory::directoryOptionWinsOverTheEnvironment()
+{
+    const Run r = run({u"--directory"_s, m_fixtures.baseUrl(), u"quick-genres"_s},
+                      u"http://127.0.0.1:%1"_s.arg(LoopbackHttpServer::closedPort()));
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.startsWith(u"TopTen\n"_s));
+}
+
+void TestCliDirectory::radioBrowserFrontPage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("reachable");
+    QTest::addColumn<QString>("holds");  // a block of lines the output holds
+    QTest::addColumn<int>("topLines");   // lines not indented by a tab
+
+    const RadioBrowserCatalogue &rb = RadioBrowserCatalogue::of(m_sample.catalogue());
+    QString largest;
+    for (auto it = rb.tagCounts().cbegin(); it != rb.tagCounts().cend(); ++it) {
+        const int n = rb.tagCounts().value(largest);
+        if (it.value() > n || (it.value() == n && it.key() < largest))
+            largest = it.key();
+    }
+    const QString directory = u"--directory"_s;
+    const QString radioBrowser = u"radio-browser"_s;
+    QTest::newRow("genres") << QStringList{directory, radioBrowser, u"genres"_s} << true
+                            << u"rock\n\tclassic rock\n\thard rock\n\tindie rock\n\tprog rock\n"_s << 40;
+    QTest::newRow("quick-genres") << QStringList{directory, radioBrowser, u"quick-genres"_s} << true
+                                  << u"Most Played\nMost Voted\n"_s + largest + u'\n' << 14;
+    // Plain figures, for scripts.
+    QTest::newRow("audience") << QStringList{directory, radioBrowser, u"audience"_s} << true
+                              << u"stations\t%1\nclicks\t%2\n"_s.arg(rb.stations().size())
+                                     .arg(m_sample.catalogue().totalListeners())
+                              << 2;
+    QTest::newRow("no server answers") << QStringList{directory, radioBrowser, u"genres"_s} << false << QString() << 0;
+    QTest::newRow("no server answers a list") << QStringList{directory, radioBrowser, u"list"_s, u"jazz"_s} << false
+                                              << QString() << 0;
+}
+
+void TestCliDirectory::radioBrowserFrontPage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, reachable);
+    QFETCH(QString, holds);
+    QFETCH(int, topLines);
+    const QString servers = reachable ? m_sample.baseUrl()
+                                      : u"http://127.0.0.1:%1"_s.arg(LoopbackHttpServer::closedPort());
+    // The classic directory in the environment is passed over for the option.
+    const Run r = run(args, m_fixtures.baseUrl(), 30000, servers);
+    if (!reachable) {
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.out, QString());
+        const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(u"tunora-cli: "_s), qPrintable(lines.first()));
+        return;
+    }
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.contains(holds), qPrintable(r.out));
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size() - lines.filter(QRegularExpression(u"^\t"_s)).size(), topLines);
+}
+
+void TestCliDirectory::radioBrowserLists_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QList<int>>("ids"); // the stations, in the order printed
+
+    const Catalogue &catalogue = m_sample.catalogue();
+    const auto idsOf = [](const QList<Catalogue::Station> &stations) {
+        QList<int> ids;
+        for (const Catalogue::Station &s : stations)
+            ids.append(s.id);
+        return ids;
+    };
+    QList<Catalogue::Station> found;
+    for (const Catalogue::Station &s : catalogue.stations()) {
+        if (s.name.contains(u"Zürich"_s))
+            found.append(s);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
+        return a.listeners != b.listeners ? a.listeners > b.listeners : a.id < b.id;
+    });
+    const QString directory = u"--directory"_s;
+    const QString radioBrowser = u"radio-browser"_s;
+    QTest::newRow("list, a tag with a slash") << QStringList{directory, radioBrowser, u"list"_s, u"r&b/soul"_s}
+                                              << idsOf(catalogue.listing(u"R&B/Soul"_s));
+    QTest::newRow("list, three pages") << QStringList{directory, radioBrowser, u"list"_s, u"rock"_s}
+                                       << idsOf(catalogue.listing(u"Rock"_s));
+    QTest::newRow("search") << QStringList{directory, radioBrowser, u"search"_s, u"Zürich"_s} << idsOf(found);
+}
+
+void TestCliDirectory::radioBrowserLists()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QList<int>, ids);
+    QVERIFY(!ids.isEmpty());
+    const Run r = run(args, m_fixtures.baseUrl(), 60000, m_sample.baseUrl());
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QHash<int, const Catalogue::Station *> byId;
+    for (const Catalogue::Station &s : m_sample.catalogue().stations())
+        byId.insert(s.id, &s);
+    const QString base = m_sample.baseUrl();
+    QStringList expected;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const Catalogue::Station &s = *byId.value(ids.at(i));
+        // Rank, bit rate (blank when unknown), clicks, the name on one line,
+        // no song, the resolved address else the listed one.
+        const QString resolved = RadioBrowserCatalogue::urlResolved(base, s.id);
+        expected.append(QStringList{QString::number(i + 1), s.bitrate > 0 ? QString::number(s.bitrate) : QString(),
+                                    QString::number(s.listeners), s.name, QString(),
+                                    resolved.isEmpty() ? RadioBrowserCatalogue::url(base, s.id) : resolved}
+                            .join(u'\t'));
+    }
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), expected.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QCOMPARE(lines.at(i), expected.at(i));
+}
+
+void TestCliDirectory::icecastFrontPage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("expected");
+
+    // Genre words by how many streams carry them, ties alphabetical.
+    QHash<QString, int> counts;
+    const QList<IcecastDirectory::Stream> streams = icecastStreams();
+    for (const IcecastDirectory::Stream &s : streams) {
+        for (const QString &word : s.genreWords)
+            ++counts[word];
+    }
+    QStringList ranked = counts.keys();
+    std::sort(ranked.begin(), ranked.end(), [&](const QString &a, const QString &b) {
+        return counts[a] != counts[b] ? counts[a] > counts[b] : a < b;
+    });
+    QVERIFY(ranked.size() > 40);
+    QStringList tree = ranked.first(40);
+    tree.sort();
+    const QString directory = u"--directory"_s;
+    const QString icecast = u"icecast"_s;
+    QTest::newRow("genres: the 40 most frequent words, sorted")
+        << QStringList{directory, icecast, u"genres"_s} << tree.join(u'\n') + u'\n';
+    QTest::newRow("quick-genres: the 12 most frequent")
+        << QStringList{directory, icecast, u"quick-genres"_s} << ranked.first(12).join(u'\n') + u'\n';
+    QTest::newRow("audience: the streams") << QStringList{directory, icecast, u"audience"_s}
+                                           << u"streams\t%1\n"_s.arg(streams.size());
+}
+
+void TestCliDirectory::icecastFrontPage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, expected);
+    // The classic directory in the environment is passed over for the option.
+    const Run r = run(args, m_fixtures.baseUrl(), 30000, QString(), m_sample.ypXmlUrl());
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, expected);
+}
+
+void TestCliDirectory::icecastLists_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("word"); // of the genre listed; empty for a search
+    QTest::addColumn<QString>("text"); // searched for
+
+    const QString directory = u"--directory"_s;
+    const QString icecast = u"icecast"_s;
+    QTest::newRow("list") << QStringList{directory, icecast, u"list"_s, u"rock"_s} << u"rock"_s << QString();
+    QTest::newRow("list, any case") << QStringList{directory, icecast, u"list"_s, u"JAZZ"_s} << u"jazz"_s
+                                    << QString();
+    QTest::newRow("search") << QStringList{directory, icecast, u"search"_s, u"radio"_s} << QString() << u"radio"_s;
+}
+
+void TestCliDirectory::icecastLists()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, word);
+    QFETCH(QString, text);
+    const QString ypXml = m_sample.ypXmlUrl();
+    // Twice: the second run reads the copy the first one kept.
+    int fetched = 0;
+    for (int round = 0; round < 2; ++round) {
+        const Run r = run(args, m_fixtures.baseUrl(), 30000, QString(), ypXml);
+        if (round == 0)
+            fetched = m_sample.timesRequested(u"/yp.xml"_s);
+        else
+            QCOMPARE(m_sample.timesRequested(u"/yp.xml"_s), fetched);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QStringList expected;
+        for (const IcecastDirectory::Stream &s : icecastStreams()) {
+            const QString searched = s.name + u'\n' + s.song + u'\n' + s.genre;
+            const bool listed = word.isEmpty() ? searched.contains(text, Qt::CaseInsensitive)
+                                               : s.genreWords.contains(word);
+            if (!listed)
+                continue;
+            // Rank, bit rate (blank when unknown), no clicks, name, song, the listen address.
+            expected.append(QStringList{QString::number(expected.size() + 1),
+                                        s.bitrate > 0 ? QString::number(s.bitrate) : QString(), QString(), s.name,
+                                        s.song, s.listenUrl}
+                                .join(u'\t'));
+        }
+        QVERIFY(expected.size() > 10);
+        const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), expected.size());
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            QCOMPARE(lines.at(i), expected.at(i));
+    }
+    QVERIFY(fetched >= 1);
+}
+
+void TestCliDirectory::icecastUnreachable()
+{
+    const QString nowhere = u"http://127.0.0.1:%1/yp.xml"_s.arg(LoopbackHttpServer::closedPort());
+    for (const QStringList &args : {QStringList{u"genres"_s}, QStringList{u"list"_s, u"rock"_s}}) {
+        const Run r = run(QStringList{u"--directory"_s, u"icecast"_s} + args, m_fixtures.baseUrl(), 30000, QString(),
+                          nowhere);
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.out, QString());
+        const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(u"tunora-cli: "_s), qPrintable(lines.first()));
+        QVERIFY2(lines.first().contains(u"Icecast"_s), qPrintable(lines.first()));
+    }
+}
+
 void TestCliDirectory::unreachableDirectory_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -230,25 +485,31 @@ void TestCliDirectory::webPageIsNoDirectory()
 
 void TestCliDirectory::usage_data()
 {
+    const QString usage = u"Usage: tunora-cli"_s;
+    const QString wrongDirectory = u"--directory takes"_s;
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("status");
-    QTest::newRow("no command") << QStringList{} << 2;
-    QTest::newRow("help") << QStringList{u"--help"_s} << 0;
-    QTest::newRow("list without genre") << QStringList{u"list"_s} << 2;
-    QTest::newRow("list with two genres") << QStringList{u"list"_s, u"Jazz"_s, u"Rock"_s} << 2;
-    QTest::newRow("search without text") << QStringList{u"search"_s} << 2;
-    QTest::newRow("genres with an argument") << QStringList{u"genres"_s, u"x"_s} << 2;
-    QTest::newRow("unknown command") << QStringList{u"stations"_s} << 2;
+    QTest::addColumn<QString>("said"); // on stdout for status 0, else on stderr
+    QTest::newRow("no command") << QStringList{} << 2 << usage;
+    QTest::newRow("help") << QStringList{u"--help"_s} << 0 << usage;
+    QTest::newRow("list without genre") << QStringList{u"list"_s} << 2 << usage;
+    QTest::newRow("list with two genres") << QStringList{u"list"_s, u"Jazz"_s, u"Rock"_s} << 2 << usage;
+    QTest::newRow("search without text") << QStringList{u"search"_s} << 2 << usage;
+    QTest::newRow("genres with an argument") << QStringList{u"genres"_s, u"x"_s} << 2 << usage;
+    QTest::newRow("unknown command") << QStringList{u"stations"_s} << 2 << usage;
+    QTest::newRow("--directory without value") << QStringList{u"--directory"_s} << 2 << wrongDirectory;
+    QTest::newRow("--directory not a directory") << QStringList{u"--directory"_s, u"ftp://x"_s, u"genres"_s} << 2 << wrongDirectory;
 }
 
 void TestCliDirectory::usage()
 {
     QFETCH(QStringList, args);
     QFETCH(int, status);
+    QFETCH(QString, said);
     const int before = m_fixtures.requestCount();
     const Run r = run(args, m_fixtures.baseUrl());
     QCOMPARE(r.status, status);
-    QVERIFY((status == 0 ? r.out : r.err).contains(u"Usage: tunora-cli"_s));
+    QVERIFY((status == 0 ? r.out : r.err).contains(said));
     QCOMPARE(m_fixtures.requestCount(), before); // nothing is fetched
 }
 

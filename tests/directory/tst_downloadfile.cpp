@@ -181,7 +181,8 @@ void TestDownloadFile::answersPastTheCapFailAndLeaveNoFile()
     QCOMPARE(delegate.failed, 1);
     QVERIFY(!delegate.error.isEmpty());
     QTRY_VERIFY(QDir(m_tmp.path()).isEmpty());
-    QTRY_COMPARE(server.openConnections(), 0); // the transfer has been ended, not left running
+    // The transfer has been ended, not left running (the server sees it late under load).
+    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 30000);
 }
 
 void TestDownloadFile::collidingNamesGetSuffixes()

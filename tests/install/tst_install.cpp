@@ -31,6 +31,9 @@ QProcessEnvironment plainEnvironment(const QString &home)
     // Downloaded pages land here, not among other programs' files.
     env.insert(u"TMPDIR"_s, home);
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    // Nothing else configured, but the directory named: the default one,
+    // Radio Browser, lives on the internet.
+    env.insert(u"TUNORA_DIRECTORY"_s, u"sample"_s);
     // The sanitizer build reads its options from here.
     for (const char *name : {"LANG", "ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
         if (qEnvironmentVariableIsSet(name))

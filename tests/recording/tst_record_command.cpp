@@ -2,6 +2,7 @@
 #include "SampleDirectoryServer.h"
 #include "TestEnvironment.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -21,6 +22,8 @@ class TestRecordCommand : public QObject
 private Q_SLOTS:
     void initTestCase();
     void stopsAfterSeconds();
+    void recordsWhatAnAddressResolvesTo_data();
+    void recordsWhatAnAddressResolvesTo();
     void stopsOnSignal_data();
     void stopsOnSignal();
     void killsARipperThatIgnoresTheStop();
@@ -36,6 +39,7 @@ private:
     QTemporaryDir m_folder;
     QString m_address;
     QString m_name;
+    int m_id = 0;
 };
 
 void TestRecordCommand::initTestCase()
@@ -44,6 +48,7 @@ void TestRecordCommand::initTestCase()
     const Catalogue::Station &station = m_server.catalogue().stations().constFirst();
     m_address = m_server.streamUrls(station.id).constFirst();
     m_name = station.name;
+    m_id = station.id;
 }
 
 void TestRecordCommand::start(QProcess &cli, const QStringList &args)
@@ -66,17 +71,43 @@ void TestRecordCommand::stopsAfterSeconds()
     QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
     QCOMPARE(cli.exitCode(), 0);
     const QStringList out = lines(cli);
-    // The first status is printed at once, then one a second and on changes.
-    QVERIFY2(out.size() >= 3, qPrintable(out.join(u'\n')));
-    // The address names the recording until the stream's name arrives.
-    QCOMPARE(out.constFirst(), u"\t"_s + m_address);
-    QVERIFY2(QRegularExpression(u"\t"_s + QRegularExpression::escape(m_name)
-                                + u" \\((.+, )?Stopped\\)$"_s)
-                 .match(out.constLast())
-                 .hasMatch(),
-             qPrintable(out.constLast()));
-    for (const QString &line : out)
-        QCOMPARE(line.count(u'\t'), 1);
+    // STATE, stream name, song, bytes: one line a change, from the start.
+    QVERIFY2(out.size() >= 2, qPrintable(out.join(u'\n')));
+    QCOMPARE(out.constFirst(), u"recording\t\t\t0"_s);
+    static const QRegularExpression line(u"^(recording|stopped)\t[^\t]*\t[^\t]*\t[0-9]+$"_s);
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        QVERIFY2(line.match(out.at(i)).hasMatch(), qPrintable(out.at(i)));
+        if (i > 0)
+            QVERIFY(out.at(i) != out.at(i - 1));
+    }
+    QVERIFY2(out.constLast().startsWith(u"stopped\t"_s + m_name + u'\t'), qPrintable(out.constLast()));
+}
+
+void TestRecordCommand::recordsWhatAnAddressResolvesTo_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("suffix"); // of the file made
+    QTest::newRow("playlist") << u"/listen/%1/station.pls"_s << u".mp3"_s;
+    QTest::newRow("HLS, by ffmpeg") << u"/hls/%1/master.m3u8"_s << u".mka"_s;
+}
+
+void TestRecordCommand::recordsWhatAnAddressResolvesTo()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, suffix);
+    QTemporaryDir folder;
+    QProcess cli;
+    start(cli, {m_server.baseUrl() + path.arg(m_id), folder.path(), u"--seconds"_s, u"3"_s});
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), 0);
+    const QStringList out = lines(cli);
+    QVERIFY2(!out.isEmpty() && out.constLast().startsWith(u"stopped\t"_s), qPrintable(out.join(u'\n')));
+    QVERIFY(out.constLast().section(u'\t', 3).toLongLong() > 0);
+    QDirIterator files(folder.path(), QDir::Files, QDirIterator::Subdirectories);
+    QStringList made;
+    while (files.hasNext())
+        made << files.next();
+    QVERIFY2(made.size() == 1 && made.constFirst().endsWith(suffix), qPrintable(made.join(u", "_s)));
 }
 
 void TestRecordCommand::stopsOnSignal_data()
@@ -105,7 +136,7 @@ void TestRecordCommand::stopsOnSignal()
     QVERIFY(cli.waitForFinished(20000));
     QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
     QCOMPARE(cli.exitCode(), 0);
-    QVERIFY(lines(cli).constLast().endsWith(u"Stopped)"_s));
+    QVERIFY(lines(cli).constLast().startsWith(u"stopped\t"_s + m_name));
 }
 
 // A ripper that ignores SIGTERM is killed after the bound; the recording
@@ -133,7 +164,7 @@ void TestRecordCommand::killsARipperThatIgnoresTheStop()
     QCOMPARE(cli.exitCode(), 0);
     const QStringList out = lines(cli);
     QVERIFY2(!out.isEmpty(), qPrintable(QString::fromUtf8(cli.readAllStandardError())));
-    QCOMPARE(out.constLast(), u"\tDeaf FM (Stopped)"_s);
+    QCOMPARE(out.constLast(), u"stopped\tDeaf FM\t\t0"_s);
 
     QFile pidFile(resources.filePath(u"pid"_s));
     QVERIFY(pidFile.open(QIODevice::ReadOnly));
@@ -144,12 +175,21 @@ void TestRecordCommand::killsARipperThatIgnoresTheStop()
 
 void TestRecordCommand::failedRecording()
 {
+    // The ripper's own failure: its message follows the state.
+    QTemporaryDir resources;
+    QFile launcher(resources.filePath(u"streamripper"_s));
+    QVERIFY(launcher.open(QIODevice::WriteOnly));
+    launcher.write("#!/bin/sh\nprintf 'error -28 [HTTP:404 Not Found]\\n' >&2\nexit 1\n");
+    launcher.close();
+    QVERIFY(launcher.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QProcess cli;
-    const QString address = m_server.baseUrl() + u"/stream/999999"_s;
-    start(cli, {address, m_folder.path()});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"TUNORA_RESOURCES"_s, resources.path());
+    cli.setProcessEnvironment(environment);
+    start(cli, {m_address, m_folder.path()});
     QVERIFY(cli.waitForFinished(30000));
     QCOMPARE(cli.exitCode(), 1);
-    QCOMPARE(lines(cli).constLast(), u"HTTP:404 Not Found\t"_s + address + u" (Failed.)"_s);
+    QCOMPARE(lines(cli).constLast(), u"failed: HTTP:404 Not Found\t\t\t0"_s);
 }
 
 void TestRecordCommand::refusals_data()
@@ -170,6 +210,13 @@ void TestRecordCommand::refusals_data()
     QTest::newRow("not a stream address")
         << QStringList{u"ftp://127.0.0.1/"_s, u"/tmp"_s} << 1
         << u"tunora-cli: This is not a stream address.\n"_s;
+    // Resolved first: the reason, and no ripper started.
+    const QString missing = m_server.baseUrl() + u"/stream/999999"_s;
+    QTest::newRow("no such stream") << QStringList{missing, u"/tmp"_s} << 1
+                                    << u"tunora-cli: "_s + missing + u": The server answered 404 Not Found.\n"_s;
+    const QString localOnly = m_server.baseUrl() + u"/listen/%1/local.pls"_s.arg(m_id);
+    QTest::newRow("playlist of local files only") << QStringList{localOnly, u"/tmp"_s} << 1
+                                                  << u"tunora-cli: "_s + localOnly + u": The playlist names no stream.\n"_s;
 }
 
 void TestRecordCommand::refusals()

@@ -105,6 +105,8 @@ private Q_SLOTS:
     void unplayableAddressShowsPlayerErrorOnce();
     void hlsAddress_data();
     void hlsAddress();
+    void addressesOfEveryKindPlay_data();
+    void addressesOfEveryKindPlay();
     void destroyedStationLeavesNoPlayer();
     void applicationEndLeavesNoPlayer_data();
     void applicationEndLeavesNoPlayer();
@@ -321,6 +323,54 @@ void TestStationPlayer::hlsAddress()
     QCOMPARE(exited.constFirst().constFirst().toInt(), status);
     QCOMPARE(started.size(), plays ? 1 : 0);
     QTRY_VERIFY(processGone(pid));
+}
+
+void TestStationPlayer::addressesOfEveryKindPlay_data()
+{
+    using Kind = SampleDirectoryServer::PlaylistKind;
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("hls");
+    QTest::addColumn<QString>("failure"); // empty: it plays
+
+    QTest::newRow("extended M3U") << m_server.playlistUrl(m_stationId, Kind::ExtendedM3u) << false << QString();
+    QTest::newRow("XSPF") << m_server.playlistUrl(m_stationId, Kind::Xspf) << false << QString();
+    QTest::newRow("ASX") << m_server.playlistUrl(m_stationId, Kind::Asx) << false << QString();
+    QTest::newRow("nested") << m_server.playlistUrl(m_stationId, Kind::Nested) << false << QString();
+    QTest::newRow("ICY status line") << m_server.icyStatusStreamUrl(m_stationId) << false << QString();
+    QTest::newRow("HLS") << m_server.hlsUrl(m_stationId) << true << QString();
+    QTest::newRow("web page") << m_server.stationPageUrl(m_stationId) << false
+                              << u"This address is a web page, not a stream."_s;
+    QTest::newRow("local files only") << m_server.playlistUrl(m_stationId, Kind::LocalFilesOnly) << false
+                                      << u"The playlist names no stream."_s;
+}
+
+// Any address a listener or a directory gives is resolved, then played.
+void TestStationPlayer::addressesOfEveryKindPlay()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, hls);
+    QFETCH(QString, failure);
+
+    const auto station = Station::forAddress(QUrl(address));
+    LoadDelegate delegate;
+    station->setDelegate(&delegate);
+    station->initPlaylist();
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.loaded + delegate.failed, 1, kWaitMs);
+    if (!failure.isEmpty()) {
+        QCOMPARE(delegate.failed, 1);
+        QCOMPARE(station->failureReason(), failure);
+        QVERIFY(station->addresses().isEmpty());
+        return;
+    }
+    QCOMPARE(delegate.loaded, 1);
+    QVERIFY(!station->addresses().isEmpty());
+    QCOMPARE(station->addresses().constFirst().hls, hls);
+    station->play();
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.playing, 1, kWaitMs);
+    const qint64 pid = station->playerProcess()->processId();
+    station->stop();
+    QTRY_VERIFY(processGone(pid));
+    QVERIFY(m_dialogs.shown().isEmpty());
 }
 
 void TestStationPlayer::destroyedStationLeavesNoPlayer()

@@ -1,0 +1,29 @@
+#include "SampleDirectorySource.h"
+
+#include "Localisation.h"
+#include "SampleDirectoryServer.h"
+#include "Settings.h"
+
+std::unique_ptr<SampleDirectorySource> SampleDirectorySource::start(QObject *parent)
+{
+    auto server = std::make_unique<SampleDirectoryServer>();
+    // It runs for the program's whole life: nothing to keep a log for.
+    server->setRequestLogging(false);
+    if (!server->listen(0))
+        return nullptr;
+    Settings::setDirectoryBaseURL(server->baseUrl());
+    return std::unique_ptr<SampleDirectorySource>(new SampleDirectorySource(std::move(server), parent));
+}
+
+SampleDirectorySource::SampleDirectorySource(std::unique_ptr<SampleDirectoryServer> server,
+                                             QObject *parent)
+    : ClassicDirectorySource(L("Sample directory"), parent), m_server(std::move(server))
+{
+}
+
+SampleDirectorySource::~SampleDirectorySource() = default;
+
+QString SampleDirectorySource::baseUrl() const
+{
+    return m_server->baseUrl();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ClassicDirectorySource.h"
+
+#include <memory>
+
+class SampleDirectoryServer;
+
+// The bundled sample directory: its service started inside the program on a
+// free loopback port (keeping no request log), browsed as a classic
+// directory. The service lives as long as the source.
+class SampleDirectorySource : public ClassicDirectorySource
+{
+    Q_OBJECT
+public:
+    // Null when the service cannot listen. Points the settings' classic
+    // directory address at it.
+    static std::unique_ptr<SampleDirectorySource> start(QObject *parent = nullptr);
+    ~SampleDirectorySource() override;
+
+    QString baseUrl() const;
+
+private:
+    explicit SampleDirectorySource(std::unique_ptr<SampleDirectoryServer> server, QObject *parent);
+
+    std::unique_ptr<SampleDirectoryServer> m_server;
+};

@@ -1,0 +1,25 @@
+#include "DirectoryOpener.h"
+
+#include "ClassicDirectorySource.h"
+#include "IcecastSource.h"
+#include "RadioBrowserSource.h"
+#include "SampleDirectorySource.h"
+#include "Settings.h"
+
+#include <QUrl>
+
+std::unique_ptr<DirectorySource> DirectoryOpener::open(const DirectoryChoice &choice)
+{
+    switch (choice.kind) {
+    case DirectoryChoice::Kind::Classic:
+        Settings::setDirectoryBaseURL(choice.address);
+        return std::make_unique<ClassicDirectorySource>(QUrl(choice.address).host());
+    case DirectoryChoice::Kind::RadioBrowser:
+        return std::make_unique<RadioBrowserSource>();
+    case DirectoryChoice::Kind::Icecast:
+        return std::make_unique<IcecastSource>();
+    case DirectoryChoice::Kind::Sample:
+        break;
+    }
+    return SampleDirectorySource::start();
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "DirectoryChoice.h"
+
+#include <memory>
+
+class DirectorySource;
+
+// Makes the source for a directory choice. For the sample or a classic
+// directory, the settings' classic directory address follows the choice.
+namespace DirectoryOpener {
+// Null only when the bundled sample's service cannot be started.
+std::unique_ptr<DirectorySource> open(const DirectoryChoice &choice);
+}

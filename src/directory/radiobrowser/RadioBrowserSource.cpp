@@ -1,0 +1,209 @@
+#include "RadioBrowserSource.h"
+
+#include "Format.h"
+#include "Localisation.h"
+#include "RadioBrowserDiscovery.h"
+#include "RadioBrowserFetch.h"
+#include "RadioBrowserGenres.h"
+#include "RadioBrowserPager.h"
+#include "RadioBrowserQuery.h"
+#include "RadioBrowserStats.h"
+#include "RadioBrowserTags.h"
+
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Hands an object that may be inside one of its own signals to the event
+// loop, deaf to it from now on.
+template <typename T>
+void dispose(std::unique_ptr<T> &object, QObject *listener)
+{
+    if (!object)
+        return;
+    object->disconnect(listener);
+    object.release()->deleteLater();
+}
+
+} // namespace
+
+RadioBrowserSource::RadioBrowserSource(QObject *parent)
+    : DirectorySource(parent), m_timeoutMs(RadioBrowserFetch::kTimeoutMs)
+{
+    // Servers named in the environment are tried as given: no look-up.
+    m_servers.setServers(RadioBrowserServers::fromEnvironment());
+}
+
+RadioBrowserSource::~RadioBrowserSource() = default;
+
+QString RadioBrowserSource::displayName() const
+{
+    return L("Radio Browser");
+}
+
+QString RadioBrowserSource::audienceTitle() const
+{
+    return L("Clicks");
+}
+
+QString RadioBrowserSource::mostPlayed()
+{
+    return L("Most Played");
+}
+
+QString RadioBrowserSource::mostVoted()
+{
+    return L("Most Voted");
+}
+
+QString RadioBrowserSource::currentServer() const
+{
+    return m_servers.isEmpty() ? QString() : m_servers.servers().at(m_servers.first());
+}
+
+void RadioBrowserSource::whenServersKnown(std::function<void()> then)
+{
+    if (!m_servers.isEmpty()) {
+        // Reports still come from an event of their own.
+        QMetaObject::invokeMethod(this, then, Qt::QueuedConnection);
+        return;
+    }
+    m_waitingForServers.append(std::move(then));
+    if (m_discovery)
+        return;
+    m_discovery = std::make_unique<RadioBrowserDiscovery>();
+    connect(m_discovery.get(), &RadioBrowserDiscovery::found, this, [this](const QStringList &servers) {
+        dispose(m_discovery, this);
+        m_servers.setServers(servers);
+        const QList<std::function<void()>> waiting = std::exchange(m_waitingForServers, {});
+        for (const auto &then : waiting)
+            then();
+    });
+    m_discovery->start();
+}
+
+void RadioBrowserSource::loadFrontPage()
+{
+    // A new front page supersedes one under way.
+    const int generation = ++m_frontGeneration;
+    dispose(m_frontFetch, this);
+    whenServersKnown([this, generation] { fetchTags(generation); });
+}
+
+void RadioBrowserSource::fetchTags(int generation)
+{
+    if (generation != m_frontGeneration)
+        return;
+    auto read = [this](const QByteArray &body, const QString &) {
+        const std::optional<QList<RadioBrowserTags::Tag>> tags = RadioBrowserTags::read(body);
+        if (!tags)
+            return false;
+        m_pendingGenres = RadioBrowserGenres::tree(*tags);
+        m_pendingQuick = QStringList{mostPlayed(), mostVoted()} + RadioBrowserGenres::largest(*tags);
+        return true;
+    };
+    m_frontFetch = std::make_unique<RadioBrowserFetch>(
+        m_servers, RadioBrowserQuery::tags(RadioBrowserGenres::kTreeTags), RadioBrowserFetch::kSmallAnswerBytes, read);
+    m_frontFetch->setTimeout(m_timeoutMs);
+    connect(m_frontFetch.get(), &RadioBrowserFetch::succeeded, this, [this, generation] {
+        dispose(m_frontFetch, this);
+        fetchStats(generation);
+    });
+    connect(m_frontFetch.get(), &RadioBrowserFetch::failed, this, &RadioBrowserSource::failFrontPage);
+    m_frontFetch->start();
+}
+
+void RadioBrowserSource::fetchStats(int generation)
+{
+    auto stats = std::make_shared<RadioBrowserStats::Stats>();
+    auto read = [stats](const QByteArray &body, const QString &) {
+        const std::optional<RadioBrowserStats::Stats> figures = RadioBrowserStats::read(body);
+        if (figures)
+            *stats = *figures;
+        return figures.has_value();
+    };
+    m_frontFetch = std::make_unique<RadioBrowserFetch>(m_servers, RadioBrowserQuery::stats(),
+                                                       RadioBrowserFetch::kSmallAnswerBytes, read);
+    m_frontFetch->setTimeout(m_timeoutMs);
+    connect(m_frontFetch.get(), &RadioBrowserFetch::succeeded, this, [this, generation, stats] {
+        dispose(m_frontFetch, this);
+        if (generation != m_frontGeneration)
+            return;
+        m_genres = m_pendingGenres;
+        m_quickGenres = m_pendingQuick;
+        const QLocale locale;
+        m_audience = Format::format(L("Stations: %@ — Clicks today: %@"), locale.toString(stats->stations),
+                                    locale.toString(stats->clicksLastDay));
+        m_audienceFigures = {{u"stations"_s, QString::number(stats->stations)},
+                             {u"clicks"_s, QString::number(stats->clicksLastDay)}};
+        Q_EMIT frontPageReady();
+    });
+    connect(m_frontFetch.get(), &RadioBrowserFetch::failed, this, &RadioBrowserSource::failFrontPage);
+    m_frontFetch->start();
+}
+
+void RadioBrowserSource::failFrontPage(const QString &reason)
+{
+    dispose(m_frontFetch, this);
+    Q_EMIT frontPageFailed(reason);
+}
+
+void RadioBrowserSource::listGenre(const QString &genre)
+{
+    if (genre == mostPlayed())
+        list(RadioBrowserQuery::stationsBy(u"clickcount"_s), kListedByOrder);
+    else if (genre == mostVoted())
+        list(RadioBrowserQuery::stationsBy(u"votes"_s), kListedByOrder);
+    else
+        list(RadioBrowserQuery::stationsWithTag(genre), 0);
+}
+
+void RadioBrowserSource::search(const QString &text)
+{
+    if (text.trimmed().isEmpty()) {
+        // An empty name would list the whole directory.
+        dropPager();
+        const int generation = ++m_listGeneration;
+        QMetaObject::invokeMethod(this, [this, generation] {
+            if (generation != m_listGeneration)
+                return;
+            m_stations = QList<DirectoryEntry>();
+            Q_EMIT listReady();
+        }, Qt::QueuedConnection);
+        return;
+    }
+    list(RadioBrowserQuery::stationsNamed(text), 0);
+}
+
+void RadioBrowserSource::dropPager()
+{
+    dispose(m_pager, this);
+}
+
+void RadioBrowserSource::list(const QString &search, int maxStations)
+{
+    // A new list supersedes one under way, which then reports nothing.
+    dropPager();
+    const int generation = ++m_listGeneration;
+    auto *pager = new RadioBrowserPager(m_servers, search, maxStations);
+    m_pager.reset(pager);
+    pager->setTimeout(m_timeoutMs);
+    connect(pager, &RadioBrowserPager::pageStarted, this, [this](int page) {
+        Q_EMIT progress(Format::format(L("Downloading (page %d) ..."), page));
+    });
+    connect(pager, &RadioBrowserPager::finished, this, [this] {
+        m_stations = m_pager->entries();
+        dropPager();
+        Q_EMIT listReady();
+    });
+    connect(pager, &RadioBrowserPager::failed, this, [this](const QString &reason) {
+        dropPager();
+        Q_EMIT listFailed(reason);
+    });
+    whenServersKnown([this, generation] {
+        if (generation == m_listGeneration && m_pager)
+            m_pager->start();
+    });
+}

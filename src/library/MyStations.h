@@ -1,0 +1,47 @@
+#pragma once
+
+#include "DirectoryEntry.h"
+#include "JsonListFile.h"
+
+#include <QList>
+#include <QObject>
+
+// The stations the listener keeps, in the order they were added, each
+// address once. Read from its file when built, written after each change.
+class MyStations : public QObject
+{
+    Q_OBJECT
+public:
+    // The file in the application's data folder.
+    explicit MyStations(QObject *parent = nullptr);
+    explicit MyStations(const QString &filePath, QObject *parent = nullptr);
+
+    static QString defaultFilePath();
+
+    const QList<DirectoryEntry> &stations() const { return m_stations; }
+    bool contains(const QString &address) const;
+    // Keeps a station (without its passing fields: song, audience, rank);
+    // false when its address is empty or already kept.
+    bool add(const DirectoryEntry &station);
+    // Keeps those not kept yet, with one write; how many were added.
+    int add(const QList<DirectoryEntry> &stations);
+    // false when no kept station has this address.
+    bool remove(const QString &address);
+
+    // A sentence for the window when the file found at start was damaged;
+    // empty otherwise.
+    QString loadProblem() const { return m_loadProblem; }
+
+signals:
+    void changed();
+    // The list could not be written; the sentence says so.
+    void saveFailed(const QString &sentence);
+
+private:
+    void save();
+    qsizetype indexOf(const QString &address) const;
+
+    JsonListFile m_file;
+    QList<DirectoryEntry> m_stations;
+    QString m_loadProblem;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "HistoryItem.h"
+#include "JsonListFile.h"
+
+#include <QList>
+#include <QObject>
+
+// The stations played last, newest first, each address once: playing one
+// again moves it to the top. Kept beside My stations, written after each
+// change.
+class StationHistory : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kLimit = 50;
+
+    // The file in the application's data folder.
+    explicit StationHistory(QObject *parent = nullptr);
+    explicit StationHistory(const QString &filePath, QObject *parent = nullptr);
+
+    static QString defaultFilePath();
+
+    const QList<HistoryItem> &items() const { return m_items; }
+    // Notes a station played; when is taken as UTC. An empty address is ignored.
+    void played(const DirectoryEntry &station, const QDateTime &when = QDateTime::currentDateTimeUtc());
+    void clear();
+
+    // A sentence for the window when the file found at start was damaged;
+    // empty otherwise.
+    QString loadProblem() const { return m_loadProblem; }
+
+signals:
+    void changed();
+    void saveFailed(const QString &sentence);
+
+private:
+    void save();
+
+    JsonListFile m_file;
+    QList<HistoryItem> m_items;
+    QString m_loadProblem;
+};

@@ -1,0 +1,99 @@
+#include "StationRecord.h"
+
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace StationRecord {
+namespace {
+
+const QString kName = u"name"_s;
+const QString kAddress = u"address"_s;
+const QString kAddressKind = u"addressKind"_s;
+const QString kBitrate = u"bitrate"_s;
+const QString kDirectory = u"directory"_s;
+const QString kStationId = u"stationId"_s;
+const QString kClickUrl = u"clickUrl"_s;
+const QString kDetails = u"details"_s;
+const QString kIconUrl = u"iconUrl"_s;
+const QString kHls = u"hls"_s;
+
+const QString kClassic = u"classic-playlist"_s;
+const QString kResolvable = u"resolvable"_s;
+
+QString normalised(const QString &address)
+{
+    const QUrl url(address.trimmed(), QUrl::TolerantMode);
+    return url.isValid() ? url.toString(QUrl::FullyEncoded) : address.trimmed();
+}
+
+} // namespace
+
+QJsonObject toJson(const DirectoryEntry &station)
+{
+    QJsonObject o;
+    o.insert(kName, station.streamDescription);
+    o.insert(kAddress, station.urlPlaylist);
+    o.insert(kAddressKind, station.addressKind == DirectoryEntry::AddressKind::Resolvable ? kResolvable : kClassic);
+    if (station.bitrate > 0)
+        o.insert(kBitrate, station.bitrate);
+    if (station.hls)
+        o.insert(kHls, true);
+    const std::pair<const QString &, const QString &> texts[] = {
+        {kDirectory, station.directory}, {kStationId, station.stationId}, {kClickUrl, station.clickUrl},
+        {kDetails, station.details},     {kIconUrl, station.iconUrl},
+    };
+    for (const auto &[key, value] : texts) {
+        if (!value.isEmpty())
+            o.insert(key, value);
+    }
+    return o;
+}
+
+bool isValid(const QJsonObject &record)
+{
+    if (!record.value(kAddress).isString() || record.value(kAddress).toString().trimmed().isEmpty())
+        return false;
+    for (const QString &key : {kName, kDirectory, kStationId, kClickUrl, kDetails, kIconUrl}) {
+        if (record.contains(key) && !record.value(key).isString())
+            return false;
+    }
+    if (record.contains(kAddressKind)) {
+        const QString kind = record.value(kAddressKind).toString();
+        if (kind != kClassic && kind != kResolvable)
+            return false;
+    }
+    if (record.contains(kBitrate) && !record.value(kBitrate).isDouble())
+        return false;
+    return !record.contains(kHls) || record.value(kHls).isBool();
+}
+
+DirectoryEntry fromJson(const QJsonObject &record)
+{
+    DirectoryEntry station;
+    station.streamDescription = record.value(kName).toString();
+    station.urlPlaylist = record.value(kAddress).toString();
+    station.addressKind = record.value(kAddressKind).toString() == kResolvable
+        ? DirectoryEntry::AddressKind::Resolvable
+        : DirectoryEntry::AddressKind::ClassicPlaylist;
+    station.bitrate = std::max(0, record.value(kBitrate).toInt());
+    station.directory = record.value(kDirectory).toString();
+    station.stationId = record.value(kStationId).toString();
+    station.clickUrl = record.value(kClickUrl).toString();
+    station.details = record.value(kDetails).toString();
+    station.iconUrl = record.value(kIconUrl).toString();
+    station.hls = record.value(kHls).toBool();
+    return station;
+}
+
+DirectoryEntry kept(const DirectoryEntry &station)
+{
+    return fromJson(toJson(station));
+}
+
+bool sameAddress(const QString &a, const QString &b)
+{
+    return a == b || normalised(a) == normalised(b);
+}
+
+} // namespace StationRecord
