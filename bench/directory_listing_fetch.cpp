@@ -1,6 +1,9 @@
 // A 20-page listing from the sample directory with 100 ms added to every
-// response, beside a single page with the same latency.
+// response, beside a single page with the same latency, and beside the same
+// 20 pages fetched through one access manager alone (six connections).
 #include "Catalogue.h"
+#include "DownloadFile.h"
+#include "DownloadFileDelegate.h"
 #include "SampleDirectoryServer.h"
 #include "Settings.h"
 #include "ShoutParser.h"
@@ -37,6 +40,33 @@ public:
     }
 };
 
+// Counts the downloads of one round and ends its loop when all have reported.
+class Pages : public DownloadFileDelegate
+{
+public:
+    QEventLoop loop;
+    int waiting = 0;
+    bool failed = false;
+    void downloadFileDidFinish(DownloadFile *) override { done(); }
+    void downloadFileDidFailWithError(DownloadFile *, const QString &) override
+    {
+        failed = true;
+        done();
+    }
+    void done()
+    {
+        if (--waiting == 0)
+            loop.quit();
+    }
+    void fetch(const QStringList &addresses)
+    {
+        waiting = int(addresses.size());
+        for (const QString &address : addresses)
+            (new DownloadFile(QUrl(address)))->setDelegate(this); // the first manager only
+        loop.exec();
+    }
+};
+
 int pagesOf(qsizetype n)
 {
     return int((n + 99) / 100);
@@ -58,6 +88,25 @@ double fetch(bool search, const QString &what, qsizetype *stations)
     client.loop.exec();
     *stations = client.stations;
     return client.failed ? -1 : double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Milliseconds for the listing's first page, then every further page at
+// once, all through one access manager; -1 on failure.
+double fetchThroughOneManager(const QString &base, bool search, const QString &what, int pages)
+{
+    const QString query = QString::fromLatin1(QUrl::toPercentEncoding(what));
+    const QString key = search ? QStringLiteral("s") : QStringLiteral("sgenre");
+    const QString first = base + QStringLiteral("/directory/index.phtml?%1=%2&numresult=100").arg(key, query);
+    QStringList further;
+    for (int page = 2; page <= pages; ++page)
+        further.append(base + QStringLiteral("/directory/index.phtml?%1=%2&startat=%3&numresult=100")
+                                  .arg(key, query).arg(100 * (page - 1)));
+    Pages round;
+    QElapsedTimer timer;
+    timer.start();
+    round.fetch({first});
+    round.fetch(further);
+    return round.failed ? -1 : double(timer.nsecsElapsed()) / 1e6;
 }
 
 double best(int rounds, bool search, const QString &what, qsizetype *stations)
@@ -113,16 +162,27 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // The server's own work on the pages, without added latency.
+    qsizetype bareStations = 0;
+    const double bare = best(3, search, twenty, &bareStations);
     server.setLatency(100);
     qsizetype manyStations = 0;
     qsizetype oneStations = 0;
     const double one = best(5, false, single, &oneStations);
     const double many = best(5, search, twenty, &manyStations);
+    double oneManager = 1e300;
+    for (int i = 0; i < 5; ++i)
+        oneManager = std::min(oneManager, fetchThroughOneManager(server.baseUrl(), search, twenty, 20));
+    std::printf("sample directory, no added latency, best of 3\n");
+    std::printf("  20 pages   (%s '%s'):                          %8.1f ms\n", search ? "search" : "genre",
+                qPrintable(twenty), bare);
     std::printf("sample directory, 100 ms added to every response, best of 5\n");
     std::printf("  one page   (genre '%s', %lld stations):        %8.1f ms\n", qPrintable(single),
                 static_cast<long long>(oneStations), one);
     std::printf("  20 pages   (%s '%s', %lld stations):     %8.1f ms\n", search ? "search" : "genre",
                 qPrintable(twenty), static_cast<long long>(manyStations), many);
+    std::printf("  20 pages through one access manager (anchor):       %8.1f ms\n", oneManager);
     std::printf("  ratio 20 pages / one page:                          %8.2f x\n", many / one);
+    std::printf("  ratio one manager / one page:                       %8.2f x\n", oneManager / one);
     return 0;
 }

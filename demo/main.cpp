@@ -1,7 +1,7 @@
 // tunora-tour: starts Tunora exactly as the program does, then walks through
 // it with dialogs that answer by themselves, saving screenshots on the way.
 #include "ApplicationShell.h"
-#include "Localisation.h"
+#include "ApplicationStart.h"
 #include "Tour.h"
 #include "TourDialogs.h"
 #include "TourOutput.h"
@@ -10,7 +10,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
-#include <QIcon>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -50,13 +49,8 @@ int main(int argc, char *argv[])
         qputenv("TUNORA_MPLAYER_AO", "null");
 
     // The program's own start-up.
-    Q_INIT_RESOURCE(app);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(u"Tunora"_s);
-    QApplication::setOrganizationName(u"Tunora"_s);
-    QApplication::setDesktopFileName(u"org.tunora.Tunora"_s);
-    QApplication::setWindowIcon(QIcon(u":/icons/tunora.svg"_s));
-    Localisation::installTranslator();
+    ApplicationStart::setUp();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(u"A scripted tour of Tunora that saves screenshots."_s);

@@ -1,12 +1,14 @@
-# libFuzzer harness for the stream library's readers: playlists of every
-# kind, the markup scanner under them and the stream signature. The reader
-# sources are built into the harness with coverage and the sanitizers; Qt
-# itself is not instrumented.
+# libFuzzer harnesses for the stream library's readers: playlists of every
+# kind, the markup scanner under them and the stream signature; and the
+# stream tap's ICY metadata reader and deframer. The reader sources are built
+# into the harnesses with coverage and the sanitizers; Qt itself is not
+# instrumented.
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "The fuzz harnesses need clang: configure with CC=clang CXX=clang++")
 endif()
 
 set(tunora_stream_src ${PROJECT_SOURCE_DIR}/src/stream)
+set(tunora_tap_src ${PROJECT_SOURCE_DIR}/src/stream/tap)
 set(tunora_fuzz_stream_flags -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 
 add_executable(fuzz_playlist
@@ -20,3 +22,11 @@ target_include_directories(fuzz_playlist PRIVATE ${tunora_stream_src})
 target_compile_options(fuzz_playlist PRIVATE ${tunora_fuzz_stream_flags})
 target_link_options(fuzz_playlist PRIVATE -fsanitize=fuzzer,address,undefined)
 target_link_libraries(fuzz_playlist PRIVATE tunora_flags Qt6::Core)
+
+add_executable(fuzz_icymetadata ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_icymetadata.cpp
+  ${tunora_tap_src}/IcyMetadata.cpp ${tunora_tap_src}/IcyDeframer.cpp)
+set_target_properties(fuzz_icymetadata PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+target_include_directories(fuzz_icymetadata PRIVATE ${tunora_tap_src})
+target_compile_options(fuzz_icymetadata PRIVATE ${tunora_fuzz_stream_flags})
+target_link_options(fuzz_icymetadata PRIVATE -fsanitize=fuzzer,address,undefined)
+target_link_libraries(fuzz_icymetadata PRIVATE tunora_flags Qt6::Core)

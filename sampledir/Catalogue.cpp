@@ -32,6 +32,7 @@ private:
 constexpr quint64 catalogueSeed = 0x7475'6e6f'7261'0001ull;
 constexpr int firstStationId = 1000;
 constexpr int titlesPerStream = 6;
+constexpr qsizetype kRememberedSearches = 64;
 
 const QList<int> maxListenerChoices = {10, 16, 20, 25, 32, 50, 64, 100, 128, 150, 200, 250, 300, 500, 1000, 2000, 5000};
 const QList<int> bitrateChoices = {0, 24, 32, 48, 56, 64, 80, 96, 112, 128, 128, 128, 128, 160, 192, 192, 256, 320};
@@ -165,8 +166,9 @@ Catalogue Catalogue::fromText(const QByteArray &text, QString *error)
         } else if (k == "second"_L1 && shape(1, 0)) {
             second.append(parsed.strings.first());
         } else if ((k == "artist"_L1 || k == "title"_L1) && shape(1, 0)) {
-            // Streams announce songs in ISO-8859-1; the pages show them as
-            // they are, so both must tell the same song.
+            // Streams may announce songs in Windows-1252 (a superset of
+            // ISO-8859-1); the pages show them as they are, so both must
+            // tell the same song.
             const QString word = parsed.strings.first();
             if (QString::fromLatin1(word.toLatin1()) != word)
                 return fail(i + 1, u"song words must be ISO-8859-1 letters"_s);
@@ -277,11 +279,21 @@ QList<Catalogue::Station> Catalogue::search(const QString &text) const
     const QString key = searchKey(text);
     if (key.isEmpty()) // nothing but accents finds nothing either
         return found;
+    {
+        const QMutexLocker lock(&m_searches->mutex);
+        const auto it = m_searches->results.constFind(key);
+        if (it != m_searches->results.cend())
+            return *it;
+    }
     for (qsizetype i = 0; i < m_stations.size(); ++i) {
         if (m_searchKeys.at(i).name.contains(key) || m_searchKeys.at(i).song.contains(key))
             found.append(m_stations.at(i));
     }
     std::sort(found.begin(), found.end(), listenerOrder);
+    const QMutexLocker lock(&m_searches->mutex);
+    if (m_searches->results.size() >= kRememberedSearches)
+        m_searches->results.clear();
+    m_searches->results.insert(key, found);
     return found;
 }
 

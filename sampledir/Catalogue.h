@@ -3,8 +3,11 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 // The sample directory's genres, quick genres and stations. Built from the
 // catalogue file (catalogue.txt, embedded) by a fixed-seed generator, so the
@@ -94,4 +97,12 @@ private:
     QList<Station> m_topTen;
     QStringList m_artists;
     QStringList m_titles;
+    // Recent searches, by search key: every page of a listing asks the same
+    // search again. Shared by copies, which hold the same stations.
+    struct Searches
+    {
+        QMutex mutex;
+        QHash<QString, QList<Station>> results;
+    };
+    std::shared_ptr<Searches> m_searches = std::make_shared<Searches>();
 };

@@ -145,7 +145,10 @@ void HttpConnection::answer(const HttpRequest &request, int forcedStatus)
     }
     if (stream) {
         IcyStream::Options options;
-        options.titles = m_catalogue.streamTitles(a.streamStationId);
+        options.titles = settings.streamTitles.isEmpty() ? m_catalogue.streamTitles(a.streamStationId)
+                                                         : settings.streamTitles;
+        options.titleEncoding = settings.titleEncoding;
+        options.stallS = settings.streamStallS;
         options.metadata = a.icyMetadata;
         options.titleIntervalS = settings.titleIntervalS;
         options.durationS = settings.streamDurationS;

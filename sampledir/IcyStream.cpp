@@ -11,6 +11,33 @@ namespace {
 // Keep at most this much queued for a slow reader; the stream just waits.
 constexpr qint64 maxQueued = 64 * 1024;
 constexpr int tickMs = 50;
+
+// Windows-1252 bytes 0x80 to 0x9F; 0 where the code page leaves one unused.
+constexpr char16_t windows1252High[32] = {
+    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+};
+
+QByteArray toWindows1252(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        char byte = '?';
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            byte = char(u);
+        } else {
+            for (int i = 0; i < 32; ++i) {
+                if (windows1252High[i] == u)
+                    byte = char(0x80 + i);
+            }
+        }
+        bytes.append(byte);
+    }
+    return bytes;
+}
+
 } // namespace
 
 IcyStream::IcyStream(QTcpSocket *socket, const Options &options, ServerState &state, QObject *parent)
@@ -30,6 +57,8 @@ IcyStream::IcyStream(QTcpSocket *socket, const Options &options, ServerState &st
             m_ticker.stop();
             m_socket->disconnectFromHost();
         });
+    if (m_options.stallS > 0)
+        QTimer::singleShot(m_options.stallS * 1000, this, [this] { m_ticker.stop(); });
     pump();
 }
 
@@ -38,9 +67,11 @@ IcyStream::~IcyStream()
     --m_state.openStreams;
 }
 
-QByteArray IcyStream::metadataBlock(const QString &title)
+QByteArray IcyStream::metadataBlock(const QString &title, SampleDirectoryServer::TitleEncoding encoding)
 {
-    QByteArray text = "StreamTitle='" + title.toLatin1() + "';";
+    const QByteArray bytes = encoding == SampleDirectoryServer::TitleEncoding::Windows1252 ? toWindows1252(title)
+                                                                                           : title.toUtf8();
+    QByteArray text = "StreamTitle='" + bytes + "';";
     const qsizetype units = std::min<qsizetype>(255, (text.size() + 15) / 16);
     text.truncate(units * 16);
     text.append(QByteArray(units * 16 - text.size(), '\0'));
@@ -80,7 +111,7 @@ void IcyStream::pump()
         if (m_options.metadata && m_audioSent % metaInterval == 0) {
             const int index = titleIndexAt(m_audioSent, int(rate), m_options.titleIntervalS,
                                            int(m_options.titles.size()));
-            write(metadataBlock(m_options.titles.at(index)));
+            write(metadataBlock(m_options.titles.at(index), m_options.titleEncoding));
         }
     }
 }

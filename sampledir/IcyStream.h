@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SampleDirectoryServer.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
@@ -11,7 +13,8 @@ class ServerState;
 // A live MP3 stream on a socket whose response head has been written:
 // the tone audio looped, paced at its bit rate after a short start burst,
 // with an ICY metadata block every metaInterval audio bytes when the client
-// asked for metadata.
+// asked for metadata. It may fall silent after a while (the connection
+// stays open) or close.
 class IcyStream : public QObject
 {
     Q_OBJECT
@@ -25,16 +28,21 @@ public:
         bool metadata = false;
         int titleIntervalS = 3;
         int durationS = 0;      // 0 = endless
+        int stallS = 0;         // falls silent after this long; 0 = never
+        SampleDirectoryServer::TitleEncoding titleEncoding = SampleDirectoryServer::TitleEncoding::Utf8;
     };
 
     IcyStream(QTcpSocket *socket, const Options &options, ServerState &state, QObject *parent = nullptr);
     ~IcyStream() override;
 
     // The metadata block for a title: one length byte (in 16-byte units),
-    // then "StreamTitle='...';" padded with NUL bytes. The text is
-    // ISO-8859-1, as stream clients expect by default (streamripper reads
-    // it so unless told otherwise); other characters become '?'.
-    static QByteArray metadataBlock(const QString &title);
+    // then "StreamTitle='...';" padded with NUL bytes, at most 255 units
+    // (a longer text is cut, terminator and all, as a server would). The
+    // title is UTF-8, or Windows-1252 where characters beyond it become '?'.
+    // Quotes inside the title are sent as they are: ICY has no escapes.
+    static QByteArray metadataBlock(const QString &title,
+                                    SampleDirectoryServer::TitleEncoding encoding
+                                    = SampleDirectoryServer::TitleEncoding::Utf8);
 
     // The title in the metadata block that follows audio byte position
     // blockEnd (a multiple of metaInterval), for a stream of this byte rate.

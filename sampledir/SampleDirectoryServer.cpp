@@ -18,6 +18,7 @@ public:
     QThread thread;
     ServerWorker *worker = nullptr;
     quint16 port = 0;
+    quint16 tlsPort = 0;
 };
 
 SampleDirectoryServer::SampleDirectoryServer(QObject *parent) : QObject(parent), d(std::make_unique<Private>())
@@ -55,6 +56,31 @@ quint16 SampleDirectoryServer::port() const
 QString SampleDirectoryServer::baseUrl() const
 {
     return QStringLiteral("http://127.0.0.1:") + QString::number(d->port);
+}
+
+bool SampleDirectoryServer::listenTls(const QString &certificateFile, const QString &keyFile)
+{
+    bool ok = false;
+    QMetaObject::invokeMethod(
+        d->worker, [&] { ok = d->worker->listenTls(certificateFile, keyFile); }, Qt::BlockingQueuedConnection);
+    if (ok)
+        d->tlsPort = d->worker->tlsPort();
+    return ok;
+}
+
+quint16 SampleDirectoryServer::tlsPort() const
+{
+    return d->tlsPort;
+}
+
+QString SampleDirectoryServer::tlsBaseUrl() const
+{
+    return QStringLiteral("https://127.0.0.1:") + QString::number(d->tlsPort);
+}
+
+QString SampleDirectoryServer::tlsStreamUrl(int stationId) const
+{
+    return RequestRouter::streamUrls(tlsBaseUrl(), stationId).constFirst();
 }
 
 const Catalogue &SampleDirectoryServer::catalogue() const
@@ -153,6 +179,21 @@ void SampleDirectoryServer::setTitleInterval(int seconds)
     d->state.change([seconds](ServerState::Settings &s) { s.titleIntervalS = qMax(1, seconds); });
 }
 
+void SampleDirectoryServer::setStreamTitles(const QStringList &titles)
+{
+    d->state.change([titles](ServerState::Settings &s) { s.streamTitles = titles; });
+}
+
+void SampleDirectoryServer::setTitleEncoding(TitleEncoding encoding)
+{
+    d->state.change([encoding](ServerState::Settings &s) { s.titleEncoding = encoding; });
+}
+
+void SampleDirectoryServer::setStreamStall(int seconds)
+{
+    d->state.change([seconds](ServerState::Settings &s) { s.streamStallS = qMax(0, seconds); });
+}
+
 void SampleDirectoryServer::setLatestVersion(const QString &version)
 {
     d->state.change([version](ServerState::Settings &s) { s.latestVersion = version; });
@@ -161,16 +202,6 @@ void SampleDirectoryServer::setLatestVersion(const QString &version)
 void SampleDirectoryServer::setFeedBody(const QByteArray &body)
 {
     d->state.change([body](ServerState::Settings &s) { s.feedBody = body; });
-}
-
-void SampleDirectoryServer::setBodyRate(int bytesPerSecond)
-{
-    d->state.change([bytesPerSecond](ServerState::Settings &s) { s.bodyBytesPerSecond = qMax(0, bytesPerSecond); });
-}
-
-void SampleDirectoryServer::setYpXmlEdition(int edition)
-{
-    d->state.change([edition](ServerState::Settings &s) { s.ypXmlEdition = qMax(0, edition); });
 }
 
 void SampleDirectoryServer::setRadioBrowserFault(RadioBrowserFault fault)
@@ -200,6 +231,16 @@ int SampleDirectoryServer::radioBrowserClicks(int stationId) const
 int SampleDirectoryServer::radioBrowserGzipAnswers() const
 {
     return d->state.settings().radioBrowser.counters->gzipAnswers();
+}
+
+void SampleDirectoryServer::setBodyRate(int bytesPerSecond)
+{
+    d->state.change([bytesPerSecond](ServerState::Settings &s) { s.bodyBytesPerSecond = qMax(0, bytesPerSecond); });
+}
+
+void SampleDirectoryServer::setYpXmlEdition(int edition)
+{
+    d->state.change([edition](ServerState::Settings &s) { s.ypXmlEdition = qMax(0, edition); });
 }
 
 void SampleDirectoryServer::holdRequests(const QString &part)

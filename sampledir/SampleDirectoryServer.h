@@ -35,6 +35,10 @@ public:
     enum class BodyMode { Normal, Truncated, Endless };
     // How the Radio Browser-compatible API (/json/) fails (see README).
     using RadioBrowserFault = RadioBrowserKnobs::Fault;
+    // How stream titles are sent: UTF-8, as servers send them today, or in
+    // Windows-1252 (a superset of ISO-8859-1), as older servers and
+    // Icecast's default mount charset still do.
+    enum class TitleEncoding { Utf8, Windows1252 };
     // A station's playlists of today's kinds, under /listen/ID/ (see README).
     enum class PlaylistKind {
         Pls,              // station.pls: audio/x-scpls, Radio Browser's shape
@@ -58,6 +62,16 @@ public:
     bool listen(quint16 port = 0);
     quint16 port() const;
     QString baseUrl() const; // "http://127.0.0.1:PORT", no trailing slash
+
+    // Also serves everything with TLS on a second port of 127.0.0.1, with
+    // this certificate (PEM) and its private key (PEM, RSA or EC). Call
+    // after listen(); false when the files cannot be read or no port had.
+    bool listenTls(const QString &certificateFile, const QString &keyFile);
+    quint16 tlsPort() const; // 0 before listenTls()
+    QString tlsBaseUrl() const; // "https://127.0.0.1:PORT"
+    // The first stream address of a station on the TLS port.
+    QString tlsStreamUrl(int stationId) const;
+
     const Catalogue &catalogue() const;
 
     // Stream addresses of a station, as its playlist lists them.
@@ -90,6 +104,9 @@ public:
     void setPlaylistShape(PlaylistShape shape);
     void setStreamDuration(int seconds);            // 0 = endless (default)
     void setTitleInterval(int seconds);             // StreamTitle changes (default 3)
+    void setStreamTitles(const QStringList &titles); // every stream announces these in turn (empty: the catalogue's)
+    void setTitleEncoding(TitleEncoding encoding);  // of the titles in the stream (default UTF-8)
+    void setStreamStall(int seconds);               // streams fall silent after s seconds, connection kept (0: never)
     void setLatestVersion(const QString &version);  // "latest" of the update feed
     void setFeedBody(const QByteArray &body);       // raw feed body (overrides the version)
     void setBodyRate(int bytesPerSecond);           // bodies trickle out at this rate (0 = at once)

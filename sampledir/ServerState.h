@@ -19,6 +19,7 @@ class ServerState
 public:
     using PlaylistShape = SampleDirectoryServer::PlaylistShape;
     using BodyMode = SampleDirectoryServer::BodyMode;
+    using TitleEncoding = SampleDirectoryServer::TitleEncoding;
 
     // The knobs that hold until changed, as one consistent copy.
     struct Settings
@@ -29,12 +30,15 @@ public:
         PlaylistShape playlistShape = PlaylistShape::Normal;
         int streamDurationS = 0;
         int titleIntervalS = 3;
+        QStringList streamTitles; // replace the catalogue's when not empty
+        TitleEncoding titleEncoding = TitleEncoding::Utf8;
+        int streamStallS = 0; // streams fall silent after this long (0: never)
         QString latestVersion = QStringLiteral("1.0.0");
         QByteArray feedBody; // overrides latestVersion when not empty
         std::optional<QString> holdPart; // requests whose "path?query" contains it wait to be released
+        RadioBrowserKnobs radioBrowser;
         int bodyBytesPerSecond = 0; // ordinary bodies paced at this rate; 0 = at once
         int ypXmlEdition = 0;       // see IcecastDirectory
-        RadioBrowserKnobs radioBrowser;
 
         bool holds(const QString &pathAndQuery) const
         {

@@ -3,6 +3,10 @@
 #include "HttpConnection.h"
 #include "ServerState.h"
 
+#include <QFile>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -17,6 +21,20 @@ void resetConnection(QTcpSocket *socket)
     ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
     socket->abort();
     socket->deleteLater();
+}
+
+QSslKey readKey(const QString &keyFile)
+{
+    QFile file(keyFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray pem = file.readAll();
+    for (const QSsl::KeyAlgorithm algorithm : {QSsl::Rsa, QSsl::Ec}) {
+        const QSslKey key(pem, algorithm);
+        if (!key.isNull())
+            return key;
+    }
+    return {};
 }
 
 } // namespace
@@ -35,7 +53,7 @@ bool ServerWorker::listen(quint16 port)
     m_server = new QTcpServer(this);
     m_server->setMaxPendingConnections(256);
     m_server->setListenBacklogSize(256);
-    connect(m_server, &QTcpServer::newConnection, this, &ServerWorker::acceptConnections);
+    connect(m_server, &QTcpServer::newConnection, this, [this] { acceptConnections(m_server, m_baseUrl); });
     if (!m_server->listen(QHostAddress::LocalHost, port)) {
         delete m_server;
         m_server = nullptr;
@@ -46,6 +64,33 @@ bool ServerWorker::listen(quint16 port)
     return true;
 }
 
+bool ServerWorker::listenTls(const QString &certificateFile, const QString &keyFile)
+{
+    const QList<QSslCertificate> chain = QSslCertificate::fromPath(certificateFile);
+    const QSslKey key = readKey(keyFile);
+    if (m_tlsServer || chain.isEmpty() || key.isNull())
+        return false;
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificateChain(chain);
+    configuration.setPrivateKey(key);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone); // clients show no certificate
+    auto *server = new QSslServer(this);
+    server->setSslConfiguration(configuration);
+    server->setMaxPendingConnections(256);
+    server->setListenBacklogSize(256);
+    // Connections come out once their handshake is done; failed ones never do.
+    connect(server, &QTcpServer::pendingConnectionAvailable, this,
+            [this] { acceptConnections(m_tlsServer, m_tlsBaseUrl); });
+    if (!server->listen(QHostAddress::LocalHost, 0)) {
+        delete server;
+        return false;
+    }
+    m_tlsServer = server;
+    m_tlsPort = server->serverPort();
+    m_tlsBaseUrl = QStringLiteral("https://127.0.0.1:") + QString::number(m_tlsPort);
+    return true;
+}
+
 void ServerWorker::shutdown()
 {
     // Children go now, in this thread: connections, their sockets, streams.
@@ -53,6 +98,7 @@ void ServerWorker::shutdown()
     for (QObject *child : children)
         delete child;
     m_server = nullptr;
+    m_tlsServer = nullptr;
 }
 
 int ServerWorker::releaseHeld(const QString &part)
@@ -67,15 +113,15 @@ int ServerWorker::releaseHeld(const QString &part)
     return released;
 }
 
-void ServerWorker::acceptConnections()
+void ServerWorker::acceptConnections(QTcpServer *server, const QString &baseUrl)
 {
-    while (m_server && m_server->hasPendingConnections()) {
-        QTcpSocket *socket = m_server->nextPendingConnection();
+    while (server && server->hasPendingConnections()) {
+        QTcpSocket *socket = server->nextPendingConnection();
         if (m_state.takeRefusal() || m_state.settings().radioBrowser.fault == RadioBrowserKnobs::Fault::Refused) {
             resetConnection(socket);
             continue;
         }
-        auto *connection = new HttpConnection(socket, m_state, m_catalogue, m_baseUrl, this);
+        auto *connection = new HttpConnection(socket, m_state, m_catalogue, baseUrl, this);
         connect(connection, &HttpConnection::requested, this, &ServerWorker::requested);
     }
 }

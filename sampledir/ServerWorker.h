@@ -16,22 +16,28 @@ public:
     ServerWorker(ServerState &state, const Catalogue &catalogue);
     ~ServerWorker() override;
 
-    // All three are called in the worker's thread.
+    // All four are called in the worker's thread.
     bool listen(quint16 port);
+    // A second listener that speaks TLS, on a free port; see SampleDirectoryServer.
+    bool listenTls(const QString &certificateFile, const QString &keyFile);
     void shutdown();
     int releaseHeld(const QString &part); // in connection order; how many went on
 
     quint16 port() const { return m_port; }
+    quint16 tlsPort() const { return m_tlsPort; }
 
 Q_SIGNALS:
     void requested(const QString &pathAndQuery);
 
 private:
-    void acceptConnections();
+    void acceptConnections(QTcpServer *server, const QString &baseUrl);
 
     ServerState &m_state;
     const Catalogue &m_catalogue;
     QTcpServer *m_server = nullptr;
     quint16 m_port = 0;
     QString m_baseUrl;
+    QTcpServer *m_tlsServer = nullptr;
+    quint16 m_tlsPort = 0;
+    QString m_tlsBaseUrl;
 };

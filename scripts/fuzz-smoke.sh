@@ -9,7 +9,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-${FUZZ_SECONDS:-45}}"
 build="$here/build-fuzz"
-harnesses=(frontpage stationwalk pagecount playlist radiobrowser ypxml)
+harnesses=(frontpage stationwalk pagecount playlist radiobrowser icymetadata ypxml)
 
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTUNORA_BUILD_FUZZ=ON -DTUNORA_BUILD_TESTS=OFF -DTUNORA_BUILD_BENCH=OFF -DTUNORA_WERROR=ON >/dev/null
@@ -26,6 +26,9 @@ for h in "${harnesses[@]}"; do
   dict="$here/fuzz/$h.dict"
   [ -f "$dict" ] || dict="$here/fuzz/directory.dict"
   status=0
+  # A harness's own dictionary when it has one, else the directory's.
+  dict="$here/fuzz/$h.dict"
+  [ -f "$dict" ] || dict="$here/fuzz/directory.dict"
   "$build/fuzz/fuzz_$h" "$work" "$here/fuzz/corpus/$h" \
     -dict="$dict" -max_total_time="$seconds" -max_len=65536 \
     -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \

@@ -8,7 +8,7 @@ packages=(
   qt6-translations-l10n
   libqt6svg6 libpcre2-dev pcre2-utils libplist-dev libexpat1-dev
   libavformat-dev libavcodec-dev libavutil-dev ffmpeg
-  mplayer streamripper lame
+  mplayer streamripper lame openssl
   xvfb xauth desktop-file-utils
   dbus-daemon
   clang libclang-rt-14-dev

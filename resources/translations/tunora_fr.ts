@@ -264,7 +264,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../src/app/ApplicationShell.cpp" line="81"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="86"/>
         <source>%n stations</source>
         <translation>
             <numerusform>%n station</numerusform>
@@ -282,7 +282,7 @@
         <translation>Adresse d'un annuaire qui sert les pages classiques :</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="158"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="167"/>
         <source>Analysing stream...</source>
         <translation>Analyse du flux...</translation>
     </message>
@@ -302,7 +302,7 @@
         <translation>Annuler</translation>
     </message>
     <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="156"/>
+        <location filename="../../src/recording/StreamRecorder.cpp" line="177"/>
         <source>Choose a Folder for Recordings</source>
         <translation>Choisissez un dossier pour les enregistrements</translation>
     </message>
@@ -337,7 +337,7 @@
         <translation>Voulez-vous la télécharger maintenant ?</translation>
     </message>
     <message>
-        <location filename="../../src/directory/ShoutParser.cpp" line="182"/>
+        <location filename="../../src/directory/ShoutParser.cpp" line="201"/>
         <source>Downloading (%d/%d) ...</source>
         <translation>Téléchargement (%d/%d) ...</translation>
     </message>
@@ -441,17 +441,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Seules les adresses http et https sont ouvertes.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="220"/>
+        <location filename="../../src/station/Station.cpp" line="289"/>
         <source>Player error.</source>
         <translation>Erreur du lecteur.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="164"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="173"/>
         <source>Playing</source>
         <translation>Lecture en cours</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="137"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="142"/>
         <source>Quit</source>
         <translation>Quitter</translation>
     </message>
@@ -491,7 +491,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Recherche...</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="132"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="137"/>
         <source>Show Tunora</source>
         <translation>Afficher Tunora</translation>
     </message>
@@ -523,7 +523,7 @@ Tunora va maintenant se fermer proprement.</translation>
     <message>
         <location filename="../../src/directory/icecast/IcecastSource.cpp" line="156"/>
         <source>The Icecast directory arrived incomplete (%@); showing the %@ streams read.</source>
-        <translation>L’annuaire Icecast est arrivé incomplet (%@) ; voici les %@ flux lus.</translation>
+        <translation>L’annuaire Icecast est arrivé incomplet (%@) ; affichage des %@ flux lus.</translation>
     </message>
     <message>
         <location filename="../../src/directory/icecast/IcecastSource.cpp" line="158"/>
@@ -533,7 +533,7 @@ Tunora va maintenant se fermer proprement.</translation>
     <message>
         <location filename="../../src/directory/icecast/IcecastSource.cpp" line="152"/>
         <source>The Icecast directory could not be fetched (%@); showing the copy of %@.</source>
-        <translation>L’annuaire Icecast n’a pas pu être téléchargé (%@) ; voici la copie du %@.</translation>
+        <translation>L’annuaire Icecast n’a pas pu être téléchargé (%@) ; affichage de la copie du %@.</translation>
     </message>
     <message>
         <location filename="../../src/library/MyStations.cpp" line="29"/>
@@ -556,12 +556,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La réponse dépasse %@.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="98"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="103"/>
         <source>The bundled sample directory could not be started.</source>
         <translation>L'annuaire d'exemple fourni n'a pas pu démarrer.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="97"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="102"/>
         <source>The directory could not be opened.</source>
         <translation>L'annuaire n'a pas pu être ouvert.</translation>
     </message>
@@ -571,7 +571,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>L'annuaire est injoignable.</translation>
     </message>
     <message>
-        <location filename="../../src/directory/ShoutParser.cpp" line="235"/>
+        <location filename="../../src/directory/ShoutParser.cpp" line="256"/>
         <source>The directory could not be reached: %@</source>
         <translation>L'annuaire est injoignable : %@</translation>
     </message>
@@ -626,22 +626,22 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
     </message>
     <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="198"/>
+        <location filename="../../src/recording/StreamRecorder.cpp" line="219"/>
         <source>The recording could not be started.</source>
         <translation>L'enregistrement n'a pas pu démarrer.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/Streamripper.cpp" line="58"/>
+        <location filename="../../src/recording/Streamripper.cpp" line="75"/>
         <source>The ripper program "streamripper" was not found.</source>
         <translation>Le programme d'enregistrement « streamripper » est introuvable.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/Streamripper.cpp" line="59"/>
+        <location filename="../../src/recording/Streamripper.cpp" line="76"/>
         <source>The ripper program could not be started: %@</source>
         <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="221"/>
+        <location filename="../../src/station/Station.cpp" line="290"/>
         <source>The selected radio could not be located.</source>
         <translation>La radio choisie est introuvable.</translation>
     </message>
@@ -671,7 +671,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La réponse du serveur est illisible.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="187"/>
+        <location filename="../../src/stream/tap/TappedStation.cpp" line="94"/>
+        <source>The station answered with status %d instead of its stream.</source>
+        <translation>La station a répondu avec le statut %d au lieu de son flux.</translation>
+    </message>
+    <message>
+        <location filename="../../src/stream/tap/TappedStation.cpp" line="160"/>
+        <source>The station ended its stream.</source>
+        <translation>La station a terminé son flux.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="201"/>
         <source>The station's playlist could not be downloaded.</source>
         <translation>La liste de lecture de la station n'a pas pu être téléchargée.</translation>
     </message>
@@ -679,6 +689,11 @@ Tunora va maintenant se fermer proprement.</translation>
         <location filename="../../src/library/PlaylistExport.cpp" line="78"/>
         <source>The stations could not be exported to %@: %@</source>
         <translation>Impossible d’exporter les stations vers %@ : %@</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="183"/>
+        <source>The stream has ended.</source>
+        <translation>Le flux est terminé.</translation>
     </message>
     <message>
         <location filename="../../src/stream/AddressProbe.cpp" line="14"/>
@@ -701,7 +716,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Ce n’est pas une liste de lecture au format de l’annuaire ; « tunora-cli resolve » sait la lire.</translation>
     </message>
     <message>
-        <location filename="../../src/cli/RecordCommand.cpp" line="82"/>
+        <location filename="../../src/cli/RecordCommand.cpp" line="83"/>
         <source>This is not a stream address.</source>
         <translation>Ce n'est pas une adresse de flux.</translation>
     </message>
@@ -711,12 +726,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Ce n’est pas une adresse valide.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="131"/>
+        <location filename="../../src/station/Station.cpp" line="134"/>
         <source>Too many connections</source>
         <translation>Trop de connexions</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="132"/>
+        <location filename="../../src/station/Station.cpp" line="135"/>
         <source>Try again later :-(</source>
         <translation>Réessayez plus tard :-(</translation>
     </message>
@@ -765,7 +780,7 @@ Vérifiez votre connexion à Internet et réessayez.</translation>
     <message>
         <location filename="../../src/directory/icecast/IcecastSource.cpp" line="124"/>
         <source>the server answered with status %d</source>
-        <translation>le serveur a répondu avec le code %d</translation>
+        <translation>le serveur a répondu avec le statut %d</translation>
     </message>
 </context>
 </TS>

@@ -9,6 +9,7 @@
 #include "QtDialogs.h"
 #include "Settings.h"
 #include "StreamRecorder.h"
+#include "StreamTap.h"
 #include "Termination.h"
 #include "TerminationSignal.h"
 #include "TunoraController.h"
@@ -41,8 +42,11 @@ void ApplicationShell::start(const DirectoryChoice &directory)
 
     m_window = std::make_unique<MainWindow>();
     m_dialogs->setMainWindow(m_window.get());
+    // Playing and recording a station share one connection to it.
+    m_tap = new StreamTap(this);
     m_controller = new TunoraController;
     m_controller->setParent(this);
+    m_controller->setStreamTap(m_tap);
     m_controller->connectWindow(m_window.get());
     Ui::MainWindow &ui = m_window->ui();
     m_player = new playerController(ui.playButton, ui.ripButton, ui.stopButton, this);
@@ -57,6 +61,7 @@ void ApplicationShell::start(const DirectoryChoice &directory)
             [this] { switchDirectory({DirectoryChoice::Kind::Sample, {}}, false); });
     switchDirectory(directory, false);
     m_recorder = new StreamRecorder(this); // the shared recorder window
+    m_recorder->setStreamTap(m_tap);
     connect(ui.actionPlay, &QAction::triggered, m_player, &playerController::doPlay);
     connect(ui.actionStop, &QAction::triggered, m_player, &playerController::doStop);
     ui.actionPlay->setEnabled(false);

@@ -12,6 +12,7 @@ class DonationController;
 class MainWindow;
 class QSystemTrayIcon;
 class StreamRecorder;
+class StreamTap;
 class QtDialogs;
 class TunoraController;
 class playerController;
@@ -38,6 +39,8 @@ public:
     playerController *player() const { return m_player; }
     DonationController *donation() const { return m_donation; }
     StreamRecorder *recorder() const { return m_recorder; }
+    // The one stream tap that the player and the recorder share.
+    StreamTap *streamTap() const { return m_tap; }
 
 private:
     void setUpTrayIcon();
@@ -49,6 +52,7 @@ private:
     playerController *m_player = nullptr;
     DonationController *m_donation = nullptr;
     StreamRecorder *m_recorder = nullptr;
+    StreamTap *m_tap = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
     DirectoryMenu *m_directoryMenu = nullptr;
     DirectoryChoice m_directory;

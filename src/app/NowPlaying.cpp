@@ -6,6 +6,8 @@ const QString kDash = QStringLiteral(" \u2014 ");
 
 QString NowPlaying::line() const
 {
+    if (song.isEmpty() && !status.isEmpty())
+        return station.isEmpty() ? status : station + kDash + status;
     if (song.isEmpty())
         return station;
     if (station.isEmpty())

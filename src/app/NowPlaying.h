@@ -8,8 +8,9 @@ struct NowPlaying
 {
     QString station; // as the directory lists it, entities decoded
     QString song;    // from the stream; empty until the first title comes
+    QString status;  // said in place of the song: "The stream has ended."
 
-    // "Song — Station", or the station alone.
+    // "Song — Station", "Station — status", or the station alone.
     QString line() const;
     // "Song — Station — Tunora", "Station — Tunora", or the program's own
     // title (which may name the directory) when nothing plays.

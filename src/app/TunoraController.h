@@ -27,6 +27,7 @@ class QTreeView;
 class Station;
 class StationTableModel;
 class StationTableView;
+class StreamTap;
 
 // The hub of the browser window: owns the directory it browses (a source
 // behind one interface; the classic one owns the two page parsers), the
@@ -50,6 +51,9 @@ public:
     DirectorySource *directorySource() const { return m_source.get(); }
     // Whether the fatal alert offers the bundled sample directory instead.
     void setSampleDirectoryOffered(bool offered) { m_sampleOffered = offered; }
+    // The stream tap that stations made from now on play (and are recorded)
+    // through; not owned. Null: the player connects to stations itself.
+    void setStreamTap(StreamTap *tap);
 
     // The shared controller; created when missing.
     static TunoraController *getInstance();
@@ -169,6 +173,7 @@ private:
 
     bool m_canHideWindow = false;
     NowPlaying m_nowPlaying;
+    QPointer<StreamTap> m_tap;
     // The quick-genre box had the focus when a fetch disabled it.
     bool m_quickGenreHadFocus = false;
 };

@@ -3,6 +3,7 @@
 
 #include "HtmlText.h"
 #include "Localisation.h"
+#include "StreamTap.h"
 #include "MainWindow.h"
 #include "ProgressWheel.h"
 #include "DirectorySource.h"
@@ -102,12 +103,19 @@ void TunoraController::updateStationSelection()
     Q_EMIT stationSelectionChanged(selectedRow(table) >= 0);
 }
 
+void TunoraController::setStreamTap(StreamTap *tap)
+{
+    m_tap = tap;
+}
+
 void TunoraController::tableViewSelectionDidChange()
 {
     m_selectedStation.reset();
     const int row = selectedRow(shoutcastStreamTable);
     if (row >= 0 && m_shoutcastDirectory && row < m_shoutcastDirectory->size())
         m_selectedStation = Station::create(m_shoutcastDirectory->at(row));
+    if (m_selectedStation)
+        m_selectedStation->setStreamTap(m_tap);
 }
 
 void TunoraController::doubleActionTableView()
@@ -130,16 +138,17 @@ void TunoraController::doubleActionTableView()
         return;
     m_currentStation = Station::create(*entry);
     m_currentStation->setDelegate(this);
+    m_currentStation->setStreamTap(m_tap);
     Station *station = m_currentStation.get();
     connect(station, &Station::titleChanged, this, [this, station](const QString &title) {
         if (station == m_currentStation.get())
-            setNowPlaying({m_nowPlaying.station, title});
+            setNowPlaying({m_nowPlaying.station, title, QString()});
     });
     m_currentStation->initPlaylist();
     if (progressWheel)
         progressWheel->startAnimation();
     setProgressFieldTitle(L("Downloading..."));
-    setNowPlaying({HtmlText::decodeEntities(m_currentStation->description()), QString()});
+    setNowPlaying({HtmlText::decodeEntities(m_currentStation->description()), QString(), QString()});
 }
 
 void TunoraController::stationDidLoad(Station *station)
@@ -169,6 +178,11 @@ void TunoraController::stationDidStopPlaying(Station *station)
     if (station != m_currentStation.get())
         return;
     setIdle();
+    // A tapped stream that ended: the window says so until something else plays.
+    if (!station->streamEndReason().isEmpty()) {
+        setNowPlaying({m_nowPlaying.station, QString(), L("The stream has ended.")});
+        return;
+    }
     setNowPlaying({});
 }
 

@@ -1,22 +1,16 @@
 #include "ApplicationShell.h"
+#include "ApplicationStart.h"
 #include "DirectoryChoice.h"
-#include "Localisation.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QIcon>
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
-    Q_INIT_RESOURCE(app); // the resources live in a static library
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tunora"));
-    QApplication::setOrganizationName(QStringLiteral("Tunora"));
-    QApplication::setDesktopFileName(QStringLiteral("org.tunora.Tunora"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tunora.svg")));
-    Localisation::installTranslator();
+    ApplicationStart::setUp();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Tunora, a radio directory browser and recorder."));

@@ -22,4 +22,5 @@ int search(DirectorySource &source, const QStringList &args);
 int playlist(const QStringList &args);
 int resolve(const QStringList &args);
 int record(const QStringList &args);
+int play(const QStringList &args);
 }

@@ -6,6 +6,7 @@
 #include "Recording.h"
 #include "RecordingFactory.h"
 #include "ResolveNow.h"
+#include "StreamTap.h"
 #include "TerminationSignal.h"
 
 #include <QDeadlineTimer>
@@ -87,13 +88,16 @@ int CliCommands::record(const QStringList &args)
         CliOutput::printError(*typed + u": "_s + resolution.reason);
         return kUnreachable;
     }
+    // The ripper reads from the tap: https streams record too, and titles
+    // reach file names in UTF-8.
+    StreamTap tap;
     // The first stream that a recording program accepts.
     QString error;
     std::unique_ptr<Recording> recording;
     for (const StreamAddress &address : resolution.addresses) {
         // The playlist's name for the stream names an HLS recording, else its host.
         const QString name = address.title.isEmpty() ? address.url.host() : address.title;
-        recording = RecordingFactory::create(address, name, folder, &error);
+        recording = RecordingFactory::create(address, name, folder, &error, &tap);
         if (recording)
             break;
     }

@@ -37,6 +37,8 @@ constexpr StreamCommand kStreamCommands[] = {
     {"playlist", "playlist URL           the stream addresses of a classic playlist", CliCommands::playlist},
     {"resolve", "resolve ADDRESS        the stream addresses behind an address, one a line", CliCommands::resolve},
     {"record", "record ADDRESS FOLDER [--seconds N]  record a stream", CliCommands::record},
+    {"play", "play ADDRESS [--seconds N]  play a station: its name, then its songs as they change",
+     CliCommands::play},
 };
 
 void printUsage(FILE *to)

@@ -19,11 +19,12 @@ namespace {
 constexpr qsizetype kMaxNameBytes = 255; // NAME_MAX on Linux file systems
 }
 
-DownloadFile::DownloadFile(const QUrl &url, qint64 maxBytes)
+DownloadFile::DownloadFile(const QUrl &url, qint64 maxBytes, int managerSlot)
     : QObject(QCoreApplication::instance()), m_url(url.toString(QUrl::FullyEncoded))
 {
     m_download = new CappedFetch(url, maxBytes, this);
     m_download->setKeepBody(false); // the body goes to the file as it arrives
+    m_download->setManagerSlot(managerSlot);
     connect(m_download, &CappedFetch::headersReceived, this, &DownloadFile::onHeadersReceived);
     connect(m_download, &CappedFetch::received, this, &DownloadFile::onReceived);
     connect(m_download, &CappedFetch::finished, this, &DownloadFile::onFinished);

@@ -17,12 +17,13 @@ class DownloadFileDelegate;
 // deletes itself (and its temporary file) after the callback has returned;
 // one still under way when the program ends is deleted with the application
 // object, so no partial file is left behind. A body past maxBytes fails the
-// download and leaves no file.
+// download and leaves no file. managerSlot picks the network gateway's
+// pooled manager, for downloads meant to run side by side.
 class DownloadFile : public QObject
 {
     Q_OBJECT
 public:
-    explicit DownloadFile(const QUrl &url, qint64 maxBytes = CappedFetch::kPageBytes);
+    explicit DownloadFile(const QUrl &url, qint64 maxBytes = CappedFetch::kPageBytes, int managerSlot = 0);
     ~DownloadFile() override;
 
     QString url() const { return m_url; }

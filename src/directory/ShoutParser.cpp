@@ -3,6 +3,7 @@
 #include "DownloadFile.h"
 #include "Format.h"
 #include "Localisation.h"
+#include "Network.h"
 #include "PageCount.h"
 #include "Settings.h"
 #include "ShoutParserDelegate.h"
@@ -105,9 +106,26 @@ QString ShoutParser::addressOfPage(int page) const
 
 void ShoutParser::requestPage(int page)
 {
-    auto *download = new DownloadFile(QUrl(addressOfPage(page)));
+    const int slot = leastBusyManagerSlot();
+    auto *download = new DownloadFile(QUrl(addressOfPage(page)), CappedFetch::kPageBytes, slot);
     download->setDelegate(this);
-    m_pending.push_back({download, page});
+    m_pending.push_back({download, page, slot});
+}
+
+void ShoutParser::requestFurtherPages()
+{
+    // In increasing order, as pages on the way make room.
+    while (m_nextPage >= 2 && m_nextPage <= m_numberOfPages
+           && m_pending.size() < std::size_t(kPagesAtOnce))
+        requestPage(m_nextPage++);
+}
+
+int ShoutParser::leastBusyManagerSlot() const
+{
+    int busy[Network::kManagerPoolSize] = {};
+    for (const PendingPage &p : m_pending)
+        ++busy[p.managerSlot];
+    return int(std::min_element(std::begin(busy), std::end(busy)) - std::begin(busy));
 }
 
 bool ShoutParser::isSinglePage() const
@@ -141,6 +159,7 @@ void ShoutParser::resetCollection()
 {
     m_pagesDownloaded = 0;
     m_numberOfPages = 0;
+    m_nextPage = 0;
     m_pages.clear();
     m_listing = Listing();
 }
@@ -171,8 +190,8 @@ void ShoutParser::appendToHTMLDirectory(int page, const QString &text)
             return;
         }
         m_pages.resize(m_numberOfPages);
-        for (int further = 2; further <= m_numberOfPages; ++further)
-            requestPage(further);
+        m_nextPage = 2;
+        requestFurtherPages();
         return;
     }
     ++m_pagesDownloaded;
@@ -185,6 +204,8 @@ void ShoutParser::appendToHTMLDirectory(int page, const QString &text)
     }
     if (m_pagesDownloaded >= m_numberOfPages)
         completeListing();
+    else
+        requestFurtherPages();
 }
 
 void ShoutParser::setNumberOfPages(const QString &text)

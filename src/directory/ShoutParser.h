@@ -26,6 +26,10 @@ public:
     // More pages than this are not requested (100 stations a page).
     static constexpr int kMaxPages = 1000;
     static constexpr int kRetryDelayMs = 3000;
+    // Pages on their way at once, spread evenly over the network gateway's
+    // pooled managers: every page of a 20-page listing together, and no more
+    // connections than a directory tolerates.
+    static constexpr int kPagesAtOnce = 20;
 
     explicit ShoutParser(ShoutParserHost *appController, QObject *parent = nullptr);
     ~ShoutParser() override;
@@ -62,10 +66,13 @@ private:
     {
         QPointer<DownloadFile> download;
         int page; // 1-based
+        int managerSlot;
     };
 
     void startListing(const Listing &listing);
     void requestPage(int page);
+    void requestFurtherPages();
+    int leastBusyManagerSlot() const;
     QString addressOfPage(int page) const;
     bool isSinglePage() const;
     int takePending(DownloadFile *download);
@@ -83,6 +90,7 @@ private:
     bool m_shouldRetryOnError = true;
     int m_numberOfPages = 0;
     int m_pagesDownloaded = 0;
+    int m_nextPage = 0; // the next further page to ask for
     // The pages of the listing being collected, in page order ("HTMLDirectory").
     QStringList m_pages;
     Listing m_listing;

@@ -67,7 +67,7 @@ void CappedFetch::start()
     }
     QNetworkRequest request = Network::request(withHttpScheme(m_url));
     request.setTransferTimeout(m_transferTimeoutMs);
-    m_reply = Network::manager().get(request);
+    m_reply = Network::pooledManager(m_managerSlot).get(request);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &CappedFetch::onMetaDataChanged);
     connect(m_reply, &QNetworkReply::readyRead, this, &CappedFetch::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &CappedFetch::onFinished);

@@ -42,6 +42,9 @@ public:
     void setTransferTimeout(int ms) { m_transferTimeoutMs = ms; }
     // Before start(): without it the body is only handed out through received().
     void setKeepBody(bool keep) { m_keepBody = keep; }
+    // Before start(): which of the gateway's pooled managers carries the
+    // request (the first unless set), so transfers can run side by side.
+    void setManagerSlot(int slot) { m_managerSlot = slot; }
 
     void start();
     // Ends the transfer now and reports it as finished with what has arrived
@@ -85,6 +88,7 @@ private:
     qint64 m_maxBytes;
     int m_transferTimeoutMs;
     bool m_keepBody = true;
+    int m_managerSlot = 0;
     QPointer<QNetworkReply> m_reply;
     int m_status = 0;
     QByteArray m_contentType;

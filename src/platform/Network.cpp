@@ -5,13 +5,27 @@
 #include <QNetworkAccessManager>
 #include <QThreadStorage>
 
+#include <array>
+#include <memory>
+
 QNetworkAccessManager &Network::manager()
 {
-    // An access manager belongs to the thread that made it.
-    static QThreadStorage<QNetworkAccessManager *> managers;
-    if (!managers.hasLocalData())
-        managers.setLocalData(new QNetworkAccessManager);
-    return *managers.localData();
+    return pooledManager(0);
+}
+
+QNetworkAccessManager &Network::pooledManager(int slot)
+{
+    // An access manager belongs to the thread that made it; each is made
+    // when first asked for.
+    using Pool = std::array<std::unique_ptr<QNetworkAccessManager>, kManagerPoolSize>;
+    static QThreadStorage<Pool *> pools;
+    if (!pools.hasLocalData())
+        pools.setLocalData(new Pool);
+    std::unique_ptr<QNetworkAccessManager> &manager =
+        (*pools.localData())[std::size_t((slot % kManagerPoolSize + kManagerPoolSize) % kManagerPoolSize)];
+    if (!manager)
+        manager = std::make_unique<QNetworkAccessManager>();
+    return *manager;
 }
 
 QNetworkRequest Network::request(const QUrl &url)

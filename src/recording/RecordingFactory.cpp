@@ -1,12 +1,20 @@
 #include "RecordingFactory.h"
 
 #include "HlsRecording.h"
+#include "HttpStream.h"
+#include "StreamTap.h"
 #include "Streamripper.h"
 
 std::unique_ptr<Recording> RecordingFactory::create(const StreamAddress &address, const QString &stationName,
-                                                    const QString &folder, QString *error)
+                                                    const QString &folder, QString *error, StreamTap *tap)
 {
     if (address.hls)
         return HlsRecording::create(address.url, stationName, folder, error);
-    return Streamripper::create(address.url.toString(QUrl::FullyEncoded), folder, error);
+    const QString stationUrl = address.url.toString(QUrl::FullyEncoded);
+    if (tap && HttpStream::isFetchable(address.url)) {
+        const QUrl local = tap->open(address.url);
+        if (!local.isEmpty())
+            return Streamripper::createTapped(local.toString(QUrl::FullyEncoded), folder, {stationUrl}, error);
+    }
+    return Streamripper::create(stationUrl, folder, error);
 }

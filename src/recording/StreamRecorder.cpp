@@ -1,6 +1,7 @@
 #include "StreamRecorder.h"
 
 #include "Dialogs.h"
+#include "HttpStream.h"
 #include "Localisation.h"
 #include "RecordableAddress.h"
 #include "RecordingFactory.h"
@@ -9,6 +10,7 @@
 #include "RecordingSummary.h"
 #include "RecordingTableModel.h"
 #include "Station.h"
+#include "StreamTap.h"
 #include "Streamripper.h"
 #include "ui_NewRecordingPanel.h"
 #include "ui_RecorderWindow.h"
@@ -113,8 +115,24 @@ void StreamRecorder::showNewRecordingPanel()
     m_panelUi->urlField->setFocus();
 }
 
+void StreamRecorder::setStreamTap(StreamTap *tap)
+{
+    m_tap = tap;
+}
+
+StreamTap *StreamRecorder::streamTap() const
+{
+    return m_tap;
+}
+
 void StreamRecorder::recordStation(Station *station)
 {
+    // Through the tap: the station's first address as the resolution or its
+    // playlist gave it (an HLS one to ffmpeg).
+    if (m_tap && station && !station->addresses().isEmpty()) {
+        recordAddress(station->addresses().constFirst(), station->description());
+        return;
+    }
     std::optional<QString> url;
     if (station && !station->streams().isEmpty())
         url = station->streams().constFirst();
@@ -123,8 +141,8 @@ void StreamRecorder::recordStation(Station *station)
 
 void StreamRecorder::recordAddress(const StreamAddress &address, const QString &stationName)
 {
-    beginFolderSheet([address, stationName](const QString &folder, QString *why) {
-        return RecordingFactory::create(address, stationName, folder, why);
+    beginFolderSheet([address, stationName, tap = m_tap](const QString &folder, QString *why) {
+        return RecordingFactory::create(address, stationName, folder, why, tap);
     });
 }
 
@@ -141,11 +159,14 @@ void StreamRecorder::recordWithURL()
     beginFolderSheet(ripperStarter(*address));
 }
 
-StreamRecorder::Starter StreamRecorder::ripperStarter(const std::optional<QString> &url)
+StreamRecorder::Starter StreamRecorder::ripperStarter(const std::optional<QString> &url) const
 {
     if (!url)
         return nullptr;
-    return [url = *url](const QString &folder, QString *why) -> std::unique_ptr<Recording> {
+    return [url = *url, tap = m_tap](const QString &folder, QString *why) -> std::unique_ptr<Recording> {
+        const QUrl address(url);
+        if (tap && HttpStream::isFetchable(address))
+            return RecordingFactory::create({address, false, QString()}, QString(), folder, why, tap);
         return Streamripper::create(url, folder, why);
     };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -19,6 +20,7 @@ class Recording;
 class RecordingTableModel;
 class Station;
 class Streamripper;
+class StreamTap;
 struct StreamAddress;
 
 namespace Ui {
@@ -43,6 +45,11 @@ public:
     // For the main window's menu.
     void showRecorderWindow();
     void showNewRecordingPanel();
+
+    // The tap that http and https streams (not HLS) are recorded through
+    // from now on; not owned. Null, the default: the ripper connects itself.
+    void setStreamTap(StreamTap *tap);
+    StreamTap *streamTap() const;
 
     // Asks for a folder, then records the station's first stream address.
     void recordStation(Station *station);
@@ -87,7 +94,7 @@ public:
 private:
     // Starts one recording in the chosen folder; null with the reason in *why.
     using Starter = std::function<std::unique_ptr<Recording>(const QString &folder, QString *why)>;
-    static Starter ripperStarter(const std::optional<QString> &url);
+    Starter ripperStarter(const std::optional<QString> &url) const;
     void beginFolderSheet(const Starter &start);
     void startInFolder(int returnCode, const QString &folder, const Starter &start);
     void stopRecordingAtRow(int row);
@@ -104,4 +111,5 @@ private:
     std::vector<std::unique_ptr<Recording>> m_cleared;
     RecordingTableModel *m_model = nullptr;
     QTimer *m_reladInfoRate = nullptr;
+    QPointer<StreamTap> m_tap;
 };

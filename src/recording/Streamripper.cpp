@@ -31,6 +31,22 @@ Streamripper::Streamripper() = default;
 std::unique_ptr<Streamripper> Streamripper::create(const QString &streamUrl, const QString &folder,
                                                    QString *error)
 {
+    return start(streamUrl, folder, {}, error);
+}
+
+std::unique_ptr<Streamripper> Streamripper::createTapped(const QString &localUrl, const QString &folder,
+                                                         const TapOptions &options, QString *error)
+{
+    // -c: no reconnection of its own.
+    std::unique_ptr<Streamripper> recording = start(localUrl, folder, {u"-c"_s}, error);
+    if (recording && !options.stationUrl.isEmpty())
+        recording->m_shownUrl = options.stationUrl;
+    return recording;
+}
+
+std::unique_ptr<Streamripper> Streamripper::start(const QString &streamUrl, const QString &folder,
+                                                  const QStringList &options, QString *error)
+{
     const auto fail = [error](const QString &why) {
         if (error)
             *error = why;
@@ -45,10 +61,11 @@ std::unique_ptr<Streamripper> Streamripper::create(const QString &streamUrl, con
 
     std::unique_ptr<Streamripper> recording(new Streamripper);
     recording->m_streamUrl = *address;
+    recording->m_shownUrl = *address;
     const QString ripperPath = Resources::pathForResource(u"streamripper"_s);
     QStringList arguments;
     if (!ripperPath.isEmpty())
-        arguments << ripperPath << *address << u"-d"_s << folder;
+        arguments << ripperPath << *address << u"-d"_s << folder << options;
     recording->m_ripper = TNTaskWrapper::create(recording.get(), TNTaskWrapper::kNoDescriptor,
                                                 TNTaskWrapper::kNoDescriptor,
                                                 TNTaskWrapper::kNoDescriptor, QString(),
@@ -89,7 +106,7 @@ RecordingStatusText Streamripper::statusText() const
 
     const QString name = m_progress.streamName.trimmed();
     // A failed row says which address failed.
-    const QString source = (failed || name.isEmpty()) ? m_streamUrl : name;
+    const QString source = (failed || name.isEmpty()) ? m_shownUrl : name;
     QStringList details;
     if (const std::optional<qint64> bytes = recordedBytes())
         details << RecordedSize::toText(*bytes);

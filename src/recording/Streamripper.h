@@ -27,6 +27,18 @@ public:
     // be started.
     static std::unique_ptr<Streamripper> create(const QString &streamUrl, const QString &folder,
                                                 QString *error = nullptr);
+    // How a recording through the stream tap differs.
+    struct TapOptions
+    {
+        // The station's own address, which a failed row shows instead of
+        // the tap's loopback one.
+        QString stationUrl;
+    };
+    // The same for the tap's loopback address of a station: the ripper does
+    // not reconnect by itself (the tap has ended the station's stream, and
+    // a new connection would start the station anew).
+    static std::unique_ptr<Streamripper> createTapped(const QString &localUrl, const QString &folder,
+                                                      const TapOptions &options, QString *error = nullptr);
     ~Streamripper() override;
 
     // Asks the ripper to end; the state is ended at once, the end text follows
@@ -71,10 +83,13 @@ public:
 
 private:
     Streamripper();
+    static std::unique_ptr<Streamripper> start(const QString &streamUrl, const QString &folder,
+                                               const QStringList &options, QString *error);
     void countSongBytes(const QString &sizeText);
 
     RipperProgress m_progress;
     QString m_streamUrl;
+    QString m_shownUrl; // in a failed row or while the name is unknown
     std::optional<qint64> m_songBytes;  // the song being recorded
     qint64 m_earlierSongsBytes = 0;     // the songs before it
     std::shared_ptr<TNTaskWrapper> m_ripper;

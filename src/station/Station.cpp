@@ -3,11 +3,14 @@
 #include "AddressResolver.h"
 #include "Dialogs.h"
 #include "DownloadFile.h"
+#include "HttpStream.h"
 #include "Localisation.h"
 #include "NSStringEx.h"
 #include "PlayerProcess.h"
 #include "Resources.h"
 #include "StationDelegate.h"
+#include "StreamTap.h"
+#include "TappedStation.h"
 
 #include <QList>
 #include <QPointer>
@@ -166,16 +169,75 @@ bool Station::playTuneAtAddress(const QString &address)
         return false;
     // As the playlist has it, a carriage return included: the launcher cleans it.
     const QString hyper = NSStringEx::icyToHyper(address);
-    return startPlayer([&hyper](PlayerProcess &player, const QString &program) {
-        return player.start(program, hyper);
+    const QUrl stream(hyper.trimmed());
+    const QUrl played = tapped(stream);
+    const QString argument = played == stream ? hyper : played.toString(QUrl::FullyEncoded);
+    m_playedAddress = played;
+    return startPlayer([&argument](PlayerProcess &player, const QString &program) {
+        return player.start(program, argument);
     });
 }
 
 bool Station::playAddress(const StreamAddress &address)
 {
-    return startPlayer([&address](PlayerProcess &player, const QString &program) {
-        return player.start(program, address);
+    StreamAddress played = address;
+    // HLS goes to the player's FFmpeg layer as it is: no ICY stream to tap.
+    if (!address.hls)
+        played.url = tapped(address.url);
+    m_playedAddress = played.url;
+    return startPlayer([&played](PlayerProcess &player, const QString &program) {
+        return player.start(program, played);
     });
+}
+
+void Station::setStreamTap(StreamTap *tap)
+{
+    m_tap = tap;
+}
+
+StreamTap *Station::streamTap() const
+{
+    return m_tap;
+}
+
+QUrl Station::tapped(const QUrl &stream)
+{
+    unfollowTappedStation();
+    m_streamEndReason.clear();
+    if (!m_tap || !HttpStream::isFetchable(stream))
+        return stream;
+    const QUrl local = m_tap->open(stream);
+    if (local.isEmpty())
+        return stream; // the tap cannot listen: the player connects itself
+    followTappedStation(m_tap->station(local));
+    return local;
+}
+
+void Station::followTappedStation(TappedStation *station)
+{
+    m_tapped = station;
+    if (!station)
+        return;
+    connect(station, &TappedStation::titleChanged, this, &Station::titleChanged);
+    connect(station, &TappedStation::ended, this, [this](const QString &reason) {
+        if (m_playerPlays)
+            m_streamEndReason = reason;
+        Q_EMIT streamEnded(reason);
+    });
+    // A title the tap knows already (the station is being recorded): from
+    // an event of its own, once whoever plays the station is listening.
+    if (!station->title().isNull()) {
+        QMetaObject::invokeMethod(this, [this, station = QPointer<TappedStation>(station)] {
+            if (station && station == m_tapped && !station->title().isNull())
+                Q_EMIT titleChanged(station->title());
+        }, Qt::QueuedConnection);
+    }
+}
+
+void Station::unfollowTappedStation()
+{
+    if (TappedStation *station = std::exchange(m_tapped, nullptr))
+        station->disconnect(this);
 }
 
 bool Station::startPlayer(const std::function<bool(PlayerProcess &, const QString &)> &start)
@@ -185,12 +247,15 @@ bool Station::startPlayer(const std::function<bool(PlayerProcess &, const QStrin
         return false;
     auto *player = new PlayerProcess(this);
     replacePlayer(player);
+    m_playerPlays = false;
     if (!start(*player, program)) {
         replacePlayer(nullptr);
+        unfollowTappedStation();
         return false;
     }
     connect(player, &PlayerProcess::exited, this, &Station::taskStopped);
     connect(player, &PlayerProcess::startedPlaying, this, [this] {
+        m_playerPlays = true;
         if (m_delegate)
             m_delegate->stationDidStartPlaying(this);
     });
@@ -210,11 +275,15 @@ void Station::stop()
     if (mpg123 && mpg123->isRunning())
         mpg123->terminate();
     m_playing = false;
+    // Titles of the station still being recorded are no longer this one's.
+    unfollowTappedStation();
 }
 
 void Station::taskStopped(int status)
 {
-    if (status != PlayerProcess::kNormalEnd) {
+    // A tapped stream that ended or failed ends the player too (mplayer
+    // exits 0 then); the delegate says why, no alert of a player error.
+    if (status != PlayerProcess::kNormalEnd && m_streamEndReason.isEmpty()) {
         // The panel runs its own event loop, in which the owner may let go.
         const QPointer<Station> alive(this);
         Dialogs::current().runAlertPanel(L("Player error."),

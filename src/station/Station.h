@@ -16,11 +16,16 @@
 class AddressResolver;
 class PlayerProcess;
 class StationDelegate;
+class StreamTap;
+class TappedStation;
 
 // One radio station: its playlist, its stream addresses and its player.
 // A station of the classic directory reads its playlist by line position;
 // any other address (a playlist of any kind, a bare stream, HLS) is
-// resolved. Stations are shared (std::shared_ptr) so that a pending playlist
+// resolved. An http or https stream (not HLS) plays through the stream tap
+// the station is given, if any: the player reads it from the tap's loopback
+// address, and the station passes on the titles the tap reads and the end
+// of the stream. Stations are shared (std::shared_ptr) so that a pending playlist
 // download keeps its station alive after the owner has let go.
 class Station : public QObject, public DownloadFileDelegate,
                 public std::enable_shared_from_this<Station>
@@ -81,9 +86,28 @@ public:
     StationDelegate *delegate() const { return m_delegate; }
     void setDelegate(StationDelegate *delegate) { m_delegate = delegate; }
 
+    // The tap that http and https streams (not HLS) are played through from
+    // the next play on; not owned (its owner outlives the station or lets
+    // the station know by setting another). Null, the default: the player
+    // connects to the station itself.
+    void setStreamTap(StreamTap *tap);
+    StreamTap *streamTap() const;
+    // The address the player was given last: the tap's loopback address for
+    // a tapped stream, else the stream's own. Empty before any play.
+    QUrl playedAddress() const { return m_playedAddress; }
+    // Why the tapped stream ended after the player had begun to play it (the
+    // tap's sentence); empty while it plays, for a stream played without the
+    // tap, and for one that failed before it played (the player's failure is
+    // reported as ever then).
+    QString streamEndReason() const { return m_streamEndReason; }
+
 Q_SIGNALS:
     // The song the stream itself announces now (cleaned for display).
     void titleChanged(const QString &title);
+    // The tapped stream being played has ended or failed, with the tap's
+    // sentence for it; the player ends by itself once it has played what it
+    // holds (stationDidStopPlaying follows).
+    void streamEnded(const QString &reason);
 
 private:
     void resolve(const QUrl &address);
@@ -91,6 +115,11 @@ private:
     bool playAddress(const StreamAddress &address);
     bool startPlayer(const std::function<bool(PlayerProcess &, const QString &)> &start);
     void replacePlayer(PlayerProcess *player);
+    // The tap's address for a stream it may serve, the stream's own otherwise.
+    QUrl tapped(const QUrl &stream);
+    // Titles and the end of this tapped station are heard from now on.
+    void followTappedStation(TappedStation *station);
+    void unfollowTappedStation();
 
     QString m_song;
     QString m_description;
@@ -106,4 +135,9 @@ private:
     bool m_ripping = false;
     PlayerProcess *mpg123 = nullptr; // owned; handed to PlayerProcess::release
     StationDelegate *m_delegate = nullptr;
+    QPointer<StreamTap> m_tap;
+    QPointer<TappedStation> m_tapped; // the one the player reads now
+    QUrl m_playedAddress;
+    QString m_streamEndReason;
+    bool m_playerPlays = false; // the player has said it plays
 };

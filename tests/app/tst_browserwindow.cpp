@@ -10,7 +10,9 @@
 #include "StationTableModel.h"
 #include "StationTableView.h"
 #include "StreamRecorder.h"
+#include "StreamTap.h"
 #include "Streamripper.h"
+#include "TappedStation.h"
 #include "TestEnvironment.h"
 #include "TunoraController.h"
 #include "playerController.h"
@@ -18,6 +20,7 @@
 
 #include <QAbstractItemView>
 #include <QDir>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QSignalSpy>
@@ -42,6 +45,7 @@ private Q_SLOTS:
     void doubleClickPlaysAndStopEndsIt();
     void unreachableDirectoryEndsIdleWithAMessage();
     void ripRecordsTheSelectedStationAndLeavesPlaybackAlone();
+    void playAndRipShareOneConnectionAndTheEndIsShown();
     void keyboardAloneBrowsesPlaysAndStops();
     void windowSaysWhatIsListed();
 
@@ -368,6 +372,42 @@ void TestBrowserWindow::ripRecordsTheSelectedStationAndLeavesPlaybackAlone()
     m_controller->applicationWillTerminate();
     QCOMPARE(recording->state(), 3);
     QVERIFY(!recorder.hasRunningProcess());
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.openStreams() == 0, 20000);
+}
+
+void TestBrowserWindow::playAndRipShareOneConnectionAndTheEndIsShown()
+{
+    // As the program sets it up: one tap for the player and the recorder.
+    StreamTap tap;
+    m_controller->setStreamTap(&tap);
+    StreamRecorder recorder;
+    recorder.setStreamTap(&tap);
+    launch();
+    chooseQuickGenre(u"Top 40"_s);
+    Ui::MainWindow &ui = m_window->ui();
+    QTemporaryDir folder;
+    m_dialogs.setNextFolder(folder.path());
+    m_server.setStreamDuration(10);
+
+    selectRow(0);
+    ui.playButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(ui.progressField->text(), u"Playing"_s, 20000);
+    const std::shared_ptr<Station> station = m_controller->currentStation();
+    QVERIFY(station);
+    QPointer<TappedStation> tapped = tap.station(station->playedAddress());
+    QVERIFY(tapped);
+    ui.ripButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.streams().size(), size_t(1), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(tapped->consumerCount(), 2, 20000);
+    // The station's server sees one connection for both.
+    QCOMPARE(m_server.openStreams(), 1);
+
+    // The stream ends: the player and the ripper end, and the window says so.
+    const QString name = HtmlText::decodeEntities(station->description());
+    QTRY_COMPARE_WITH_TIMEOUT(ui.nowPlayingField->text(), name + u" \u2014 The stream has ended."_s, 30000);
+    QCOMPARE(m_dialogs.countTitled(u"Player error."_s), 0);
+    QVERIFY(ui.progressField->text().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.streams().front()->hasEnded(), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(m_server.openStreams() == 0, 20000);
 }
 

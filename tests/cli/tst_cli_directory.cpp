@@ -48,6 +48,7 @@ private Q_SLOTS:
     void listAndSearchPrintEveryStation();
     void shuffledTwelvePageListingFromTheSampleDirectory();
     void directoryOptionWinsOverTheEnvironment();
+    void icecastCommands();
     void radioBrowserFrontPage_data();
     void radioBrowserFrontPage();
     void radioBrowserLists_data();
@@ -110,8 +111,8 @@ Run TestCliDirectory::run(const QStringList &args, const QString &directory, int
     env.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
     if (!radioBrowserServers.isEmpty())
         env.insert(u"TUNORA_RADIO_BROWSER_SERVERS"_s, radioBrowserServers);
-    if (!icecastUrl.isEmpty())
-        env.insert(u"TUNORA_ICECAST_DIRECTORY_URL"_s, icecastUrl);
+    // The sample's yp.xml unless told otherwise: no test reaches the internet.
+    env.insert(u"TUNORA_ICECAST_DIRECTORY_URL"_s, icecastUrl.isEmpty() ? m_sample.ypXmlUrl() : icecastUrl);
     env.insert(u"XDG_CACHE_HOME"_s, m_cache.path());
     process.setProcessEnvironment(env);
     QSignalSpy finished(&process, &QProcess::finished);
@@ -222,6 +223,33 @@ void TestCliDirectory::directoryOptionWinsOverTheEnvironment()
     QCOMPARE(r.err, QString());
     QCOMPARE(r.status, 0);
     QVERIFY(r.out.startsWith(u"TopTen\n"_s));
+}
+
+void TestCliDirectory::icecastCommands()
+{
+    const QStringList icecast{u"--directory"_s, u"icecast"_s};
+    const Run quick = run(icecast + QStringList{u"quick-genres"_s}, m_fixtures.baseUrl(), 30000);
+    QCOMPARE(quick.err, QString());
+    QCOMPARE(quick.status, 0);
+    const QStringList genres = quick.out.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(!genres.isEmpty() && genres.size() <= 12, qPrintable(quick.out));
+
+    const Run audience = run(icecast + QStringList{u"audience"_s}, m_fixtures.baseUrl(), 30000);
+    QCOMPARE(audience.status, 0);
+    QVERIFY2(QRegularExpression(u"^streams\t[1-9][0-9]*\n$"_s).match(audience.out).hasMatch(),
+             qPrintable(audience.out));
+
+    // Rank, Bitrate, Clicks (none here), Station, Song, Stream address.
+    const Run list = run(icecast + QStringList{u"list"_s, genres.constFirst()}, m_fixtures.baseUrl(), 30000);
+    QCOMPARE(list.status, 0);
+    const QStringList rows = list.out.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(!rows.isEmpty());
+    for (const QString &row : rows) {
+        const QStringList fields = row.split(u'\t');
+        QCOMPARE(fields.size(), 6);
+        QCOMPARE(fields.at(2), QString());
+        QVERIFY2(fields.at(5).startsWith(m_sample.baseUrl()), qPrintable(row));
+    }
 }
 
 void TestCliDirectory::radioBrowserFrontPage_data()

@@ -203,11 +203,13 @@ void TestDirectorySampleDir::secondGenreWhileTheFirstArrivesShowsOnlyTheSecond()
     const QString firstFurther = u"sgenre="_s + firstQuery + u"&startat="_s;
     int firstFurtherAnswered = 0;
     QObject scope; // ends the connection with the test function, however it ends
-    QObject::connect(&Network::manager(), &QNetworkAccessManager::finished, &scope,
-                     [&](QNetworkReply *reply) {
-        if (reply->url().toString().contains(firstFurther))
-            ++firstFurtherAnswered;
-    });
+    for (int slot = 0; slot < Network::kManagerPoolSize; ++slot) {
+        QObject::connect(&Network::pooledManager(slot), &QNetworkAccessManager::finished, &scope,
+                         [&](QNetworkReply *reply) {
+            if (reply->url().toString().contains(firstFurther))
+                ++firstFurtherAnswered;
+        });
+    }
 
     // The first listing's further pages wait at the server until the
     // second listing has been asked for.

@@ -9,6 +9,7 @@
 #include <QUrlQuery>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -47,6 +48,20 @@ QString genrePath(const QString &genre, int count = 100)
 QString furtherPath(const QString &key, const QString &value, int startat)
 {
     return u"/directory/index.phtml?%1=%2&startat=%3&numresult=100"_s.arg(key, value).arg(startat);
+}
+
+// The first page comes first; the further pages travel over several
+// connections at once, so the server may read them in any order: sorted here.
+QStringList furtherInPageOrder(QStringList requests)
+{
+    const auto startat = [](const QString &path) {
+        return QUrlQuery(QUrl(path).query()).queryItemValue(u"startat"_s).toInt();
+    };
+    if (!requests.isEmpty()) {
+        std::stable_sort(requests.begin() + 1, requests.end(),
+                         [&](const QString &a, const QString &b) { return startat(a) < startat(b); });
+    }
+    return requests;
 }
 
 LoopbackHttpServer::Reply brokenReply()
@@ -166,8 +181,7 @@ void TestShoutParser::multiPageListing()
         expectedRequests.append(furtherPath(u"sgenre"_s, genre, 100 * (page - 1)));
         expectedProgress.append(u"Downloading (%1/%2) ..."_s.arg(page + 1).arg(pages));
     }
-    // Further pages are asked for at once, in increasing order.
-    QCOMPARE(m_server.requests().mid(before), expectedRequests);
+    QCOMPARE(furtherInPageOrder(m_server.requests().mid(before)), expectedRequests);
     QCOMPARE(client.progress, expectedProgress);
     QCOMPARE(client.finished.first(), ResultPageText::entries(stations, m_server.baseUrl()));
     QCOMPARE(parser.pagesDownloaded(), 0);
@@ -211,7 +225,7 @@ void TestShoutParser::searchKeepsItsOwnAddressForFurtherPages()
     const int before = m_server.requestCount();
     parser.searchFor(u"smooth jazz"_s);
     QTRY_COMPARE(client.finished.size(), 1);
-    QCOMPARE(m_server.requests().mid(before),
+    QCOMPARE(furtherInPageOrder(m_server.requests().mid(before)),
              (QStringList{u"/directory/index.phtml?s=smooth%20jazz&numresult=100"_s,
                           furtherPath(u"s"_s, escaped, 100), furtherPath(u"s"_s, escaped, 200)}));
     QCOMPARE(client.finished.first(), ResultPageText::entries(stations, m_server.baseUrl()));

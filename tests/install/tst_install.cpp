@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -285,11 +286,16 @@ void TestInstall::installedProgramsNeverRunTheBuildTreesLaunchers()
     // Without its own launcher, the installed command line says so; the build
     // tree's copy is for the build's own programs.
     QVERIFY(QFile::remove(libexec(u"streamripper"_s)));
+    // A stream that resolves, so that the ripper is looked for.
+    SampleDirectoryServer directory;
+    QVERIFY(directory.listen());
+    const QStringList streams = directory.streamUrls(directory.catalogue().stations().constFirst().id);
     QTemporaryDir folder;
     QProcess cli;
     cli.setProcessEnvironment(plainEnvironment(m_env.home()));
-    cli.start(bin(u"tunora-cli"_s), {u"record"_s, u"http://127.0.0.1:9/"_s, folder.path()});
-    QVERIFY(cli.waitForFinished(kRunTimeoutMs));
+    QSignalSpy finished(&cli, &QProcess::finished); // the server answers from this event loop
+    cli.start(bin(u"tunora-cli"_s), {u"record"_s, streams.constFirst(), folder.path()});
+    QVERIFY(finished.wait(kRunTimeoutMs));
     QCOMPARE(cli.exitCode(), 1);
     QCOMPARE(cli.readAllStandardError(),
              QByteArray("tunora-cli: The ripper program \"streamripper\" was not found.\n"));

@@ -41,7 +41,7 @@ Framed unframe(const QByteArray &body, int metaint)
         const qsizetype end = block.indexOf("';");
         if (!block.startsWith("StreamTitle='") || end < 0 || block.mid(end + 2).count('\0') != block.size() - end - 2)
             f.wellFormed = false;
-        f.titles.append(QString::fromLatin1(block.mid(13, end - 13)));
+        f.titles.append(QString::fromUtf8(block.mid(13, end - 13)));
         i += 1 + length;
     }
     return f;
@@ -171,19 +171,29 @@ void TestIcyStream::streamEndsAfterItsDuration()
 
 void TestIcyStream::metadataBlockLayout_data()
 {
+    using Encoding = SampleDirectoryServer::TitleEncoding;
     QTest::addColumn<QString>("title");
+    QTest::addColumn<Encoding>("encoding");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("empty") << QString() << QByteArray("\x01StreamTitle='';\0\0\0", 17);
-    QTest::newRow("exactly 32 bytes") << u"Artist - Title 12"_s << QByteArray("\x02StreamTitle='Artist - Title 12';");
-    QTest::newRow("ISO-8859-1") << u"Zoë"_s << QByteArray("\x02StreamTitle='Zo\xeb';") + QByteArray(14, '\0');
-    QTest::newRow("beyond ISO-8859-1") << u"Łęcka"_s << QByteArray("\x02StreamTitle='??cka';") + QByteArray(12, '\0');
+    const auto utf8 = Encoding::Utf8;
+    const auto cp1252 = Encoding::Windows1252;
+    QTest::newRow("empty") << QString() << utf8 << QByteArray("\x01StreamTitle='';\0\0\0", 17);
+    QTest::newRow("exactly 32 bytes") << u"Artist - Title 12"_s << utf8
+                                      << QByteArray("\x02StreamTitle='Artist - Title 12';");
+    QTest::newRow("UTF-8") << u"Zoë Łęcka"_s << utf8
+                           << QByteArray("\x02StreamTitle='Zo\xc3\xab \xc5\x81\xc4\x99" "cka';") + QByteArray(5, '\0');
+    QTest::newRow("Windows-1252") << u"Zoë €"_s << cp1252
+                                  << QByteArray("\x02StreamTitle='Zo\xeb \x80';") + QByteArray(12, '\0');
+    QTest::newRow("beyond Windows-1252") << u"Łęcka"_s << cp1252
+                                         << QByteArray("\x02StreamTitle='??cka';") + QByteArray(12, '\0');
 }
 
 void TestIcyStream::metadataBlockLayout()
 {
     QFETCH(QString, title);
+    QFETCH(SampleDirectoryServer::TitleEncoding, encoding);
     QFETCH(QByteArray, expected);
-    QCOMPARE(IcyStream::metadataBlock(title), expected);
+    QCOMPARE(IcyStream::metadataBlock(title, encoding), expected);
 }
 
 void TestIcyStream::titleChangesWithAudioTime_data()

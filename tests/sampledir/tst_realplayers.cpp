@@ -76,8 +76,8 @@ void TestRealPlayers::cleanup()
 const Catalogue::Station &TestRealPlayers::station() const
 {
     // Letters beyond ASCII in the name (which the ripper echoes as sent) and
-    // in the first title (which it converts from ISO-8859-1), so both ends
-    // of the text handling are seen.
+    // in the first title (which it converts from the UTF-8 it is told the
+    // titles come in), so both ends of the text handling are seen.
     static const QRegularExpression plain(u"^[\\p{L}\\p{N} ]+$"_s);
     const auto nonAscii = [](const QString &t) { return t.toUtf8().size() != t.size(); };
     const auto latin1 = [](const QString &t) { return QString::fromLatin1(t.toLatin1()) == t; };
@@ -148,8 +148,9 @@ void TestRealPlayers::streamripperRecordsTheStream()
     connect(&ripper, &QProcess::readyReadStandardError, this, [&] { errors += ripper.readAllStandardError(); });
     // Without the silence search the ripper splits at the title change
     // itself; with it, it holds six seconds of lookahead before a split.
-    ripper.start(u"streamripper"_s,
-                 {m_server->streamUrls(s.id).first(), u"-d"_s, out, u"--stderr"_s, u"--xs-none"_s});
+    // Titles come in UTF-8; the ripper reads ISO-8859-1 unless told.
+    ripper.start(u"streamripper"_s, {m_server->streamUrls(s.id).first(), u"-d"_s, out, u"--stderr"_s,
+                                     u"--xs-none"_s, u"--codeset-metadata=UTF-8"_s});
     QVERIFY(ripper.waitForStarted());
 
     // It names the stream from icy-name, reads icy-metaint, skips the track

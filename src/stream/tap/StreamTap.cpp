@@ -1,0 +1,104 @@
+#include "StreamTap.h"
+
+#include "HttpStream.h"
+#include "TapConsumer.h"
+
+#include <QRandomGenerator>
+#include <QTcpSocket>
+
+#include <array>
+
+StreamTap::StreamTap(QObject *parent) : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &StreamTap::acceptConnections);
+}
+
+StreamTap::~StreamTap()
+{
+    m_server.close();
+    // Stations (and through them, their programs) go with this object.
+    m_byUpstream.clear();
+    m_byPath.clear();
+}
+
+QString StreamTap::upstreamKey(const QUrl &upstream)
+{
+    QUrl url = upstream.adjusted(QUrl::RemoveFragment);
+    // icy:// is only another name for http://.
+    if (url.scheme().compare(QLatin1StringView("icy"), Qt::CaseInsensitive) == 0)
+        url.setScheme(QStringLiteral("http"));
+    return url.toString(QUrl::FullyEncoded);
+}
+
+QByteArray StreamTap::newToken()
+{
+    std::array<quint32, kTokenBits / 32> words;
+    QRandomGenerator::system()->fillRange(words.data(), qsizetype(words.size()));
+    return QByteArray(reinterpret_cast<const char *>(words.data()), qsizetype(sizeof words)).toHex();
+}
+
+QUrl StreamTap::open(const QUrl &upstream)
+{
+    if (!HttpStream::isFetchable(upstream))
+        return {};
+    if (TappedStation *known = m_byUpstream.value(upstreamKey(upstream)))
+        return known->localUrl();
+    if (!m_server.isListening() && !m_server.listen(QHostAddress::LocalHost, 0))
+        return {};
+    QByteArray path;
+    do {
+        path = '/' + newToken();
+    } while (m_byPath.contains(path));
+    QUrl local;
+    local.setScheme(QStringLiteral("http"));
+    local.setHost(QStringLiteral("127.0.0.1"));
+    local.setPort(m_server.serverPort());
+    local.setPath(QString::fromLatin1(path));
+    auto *station = new TappedStation(upstream, local, m_settings, this);
+    connect(station, &TappedStation::idle, this, [this, station] { remove(station); });
+    m_byUpstream.insert(upstreamKey(upstream), station);
+    m_byPath.insert(path, station);
+    return local;
+}
+
+TappedStation *StreamTap::station(const QUrl &address) const
+{
+    if (TappedStation *byUpstream = m_byUpstream.value(upstreamKey(address)))
+        return byUpstream;
+    if (address.host() != QLatin1StringView("127.0.0.1") || address.port() != m_server.serverPort())
+        return nullptr;
+    return m_byPath.value(address.path(QUrl::FullyEncoded).toLatin1());
+}
+
+void StreamTap::close(const QUrl &address)
+{
+    if (TappedStation *station = this->station(address))
+        remove(station);
+}
+
+void StreamTap::remove(TappedStation *station)
+{
+    m_byUpstream.remove(m_byUpstream.key(station));
+    m_byPath.remove(m_byPath.key(station));
+    // Its programs' sockets close with it.
+    station->deleteLater();
+}
+
+void StreamTap::acceptConnections()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        auto *consumer = new TapConsumer(socket, this);
+        connect(consumer, &TapConsumer::requestReceived, this, [this, consumer] { route(consumer); });
+    }
+}
+
+void StreamTap::route(TapConsumer *consumer)
+{
+    const TapRequest &request = consumer->request();
+    TappedStation *station = m_byPath.value(request.target);
+    if (request.method != "GET" || !station) {
+        consumer->refuse(404);
+        return;
+    }
+    station->addConsumer(consumer);
+}

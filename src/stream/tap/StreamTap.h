@@ -1,0 +1,61 @@
+#pragma once
+
+#include "TappedStation.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QTcpServer>
+#include <QUrl>
+
+class TapConsumer;
+
+// The stream tap: Tunora holds the one connection to a station and serves
+// its audio on loopback to the programs that play and record it, so that
+// they need neither TLS (mplayer reads ICY titles only over plain http,
+// streamripper cannot read https at all) nor a connection of their own.
+//
+// Listens on 127.0.0.1, on a free port, from the first open(). Each station
+// is served at an address whose path is an unguessable token; anything else
+// is answered 404. ICY metadata is read here and put in again, in UTF-8, for
+// each program that asks for it.
+class StreamTap : public QObject
+{
+    Q_OBJECT
+public:
+    explicit StreamTap(QObject *parent = nullptr);
+    ~StreamTap() override;
+
+    // The loopback address that serves the stream at `upstream`:
+    // "http://127.0.0.1:PORT/TOKEN"; the same one while the station is
+    // open. Empty when the address is not http, https or icy with a host,
+    // or when the tap cannot listen.
+    QUrl open(const QUrl &upstream);
+    // The station behind an upstream address or its loopback one; null
+    // when it is not open.
+    TappedStation *station(const QUrl &address) const;
+    // Lets a station go now: programs connected to it are cut off and its
+    // address answers 404 from now on. It is deleted from the next event.
+    void close(const QUrl &address);
+
+    quint16 port() const { return m_server.serverPort(); }
+
+    // For stations opened afterwards (see TappedStation::Settings).
+    void setStallTimeout(int ms) { m_settings.stallTimeoutMs = ms; }
+    void setIdleTimeout(int ms) { m_settings.idleTimeoutMs = ms; }
+    void setQueueLimit(qint64 bytes) { m_settings.queueLimit = bytes; }
+
+    static constexpr int kTokenBits = 128;
+
+private:
+    void acceptConnections();
+    void route(TapConsumer *consumer);
+    void remove(TappedStation *station);
+    static QString upstreamKey(const QUrl &upstream);
+    static QByteArray newToken();
+
+    QTcpServer m_server;
+    TappedStation::Settings m_settings;
+    QHash<QString, TappedStation *> m_byUpstream;
+    QHash<QByteArray, TappedStation *> m_byPath; // "/TOKEN"
+};

@@ -1,0 +1,273 @@
+// A station played and recorded through one stream tap, as the window does
+// it: the real mplayer and the real streamripper, through their launchers,
+// against the sample service's https stream.
+
+#include "Catalogue.h"
+#include "PlayerProcess.h"
+#include "Recording.h"
+#include "RecordingFactory.h"
+#include "Resources.h"
+#include "SampleDirectoryServer.h"
+#include "ScriptedDialogs.h"
+#include "Station.h"
+#include "StationDelegate.h"
+#include "StreamTap.h"
+#include "Streamripper.h"
+#include "TappedStation.h"
+#include "TestCertificate.h"
+#include "TestEnvironment.h"
+
+#include <QDirIterator>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+class Delegate : public StationDelegate
+{
+public:
+    void stationDidLoad(Station *) override { ++loaded; }
+    void stationDidFailToLoad(Station *, const QString &) override { ++failed; }
+    void stationDidStartPlaying(Station *) override { ++playing; }
+    void stationDidStopPlaying(Station *) override { ++stopped; }
+    int loaded = 0;
+    int failed = 0;
+    int playing = 0;
+    int stopped = 0;
+};
+
+// The names of the songs the ripper has written with audio in them.
+QStringList songsWithAudio(const QString &folder)
+{
+    QStringList names;
+    QDirIterator it(folder, {u"*.mp3"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        if (info.size() > 4096)
+            names.append(info.completeBaseName());
+    }
+    return names;
+}
+
+QStringList signalled(const QSignalSpy &spy)
+{
+    QStringList texts;
+    for (const QList<QVariant> &arguments : spy)
+        texts.append(arguments.value(0).toString());
+    return texts;
+}
+
+} // namespace
+
+class TestTappedPlayRecord : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void playAndRecordShareOneConnection();
+    void streamEndEndsPlayerAndRipper();
+    void stationThatRefusesIsAPlayerError();
+    void withoutTapThePlayerConnectsItself();
+
+private:
+    // The station for the sample's https stream, resolved, with the tap.
+    std::shared_ptr<Station> loadStation(Delegate &delegate);
+    QString streamPath() const { return u"/stream/"_s + QString::number(m_id); }
+
+    TestEnvironment m_environment;
+    ScriptedDialogs m_dialogs;
+    QTemporaryDir m_certificates;
+    TestCertificate m_certificate;
+    std::unique_ptr<SampleDirectoryServer> m_server;
+    std::unique_ptr<StreamTap> m_tap;
+    int m_id = 0;
+};
+
+void TestTappedPlayRecord::initTestCase()
+{
+    for (const QString &program : {u"mplayer"_s, u"streamripper"_s})
+        QVERIFY2(!QStandardPaths::findExecutable(program).isEmpty(), qPrintable(program));
+    QVERIFY(!Resources::pathForResource(u"mplayer"_s).isEmpty());
+    QVERIFY(!Resources::pathForResource(u"streamripper"_s).isEmpty());
+    QVERIFY(m_certificates.isValid());
+    QString error;
+    m_certificate = TestCertificate::make(m_certificates.path(), u"station"_s, &error);
+    QVERIFY2(!m_certificate.certificateFile.isEmpty(), qPrintable(error));
+    qputenv("TUNORA_EXTRA_CA_CERTS", QFile::encodeName(m_certificate.certificateFile));
+    // The ripper names its files in the locale's character set.
+    qputenv("LC_ALL", "C.UTF-8");
+    m_dialogs.installAsCurrent();
+}
+
+void TestTappedPlayRecord::init()
+{
+    m_dialogs.clear();
+    m_server = std::make_unique<SampleDirectoryServer>();
+    QVERIFY(m_server->listen());
+    QVERIFY(m_server->listenTls(m_certificate.certificateFile, m_certificate.keyFile));
+    m_id = m_server->catalogue().stations().constFirst().id;
+    m_tap = std::make_unique<StreamTap>();
+}
+
+void TestTappedPlayRecord::cleanup()
+{
+    m_tap.reset();
+    if (m_server)
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->openStreams(), 0, kWaitMs);
+    m_server.reset();
+}
+
+std::shared_ptr<Station> TestTappedPlayRecord::loadStation(Delegate &delegate)
+{
+    std::shared_ptr<Station> station = Station::forAddress(QUrl(m_server->tlsStreamUrl(m_id)), u"Sample"_s);
+    station->setDelegate(&delegate);
+    station->setStreamTap(m_tap.get());
+    station->initPlaylist();
+    if (!QTest::qWaitFor([&] { return delegate.loaded + delegate.failed > 0; }, kWaitMs) || delegate.failed)
+        return nullptr;
+    return station;
+}
+
+void TestTappedPlayRecord::playAndRecordShareOneConnection()
+{
+    // Windows-1252 titles, as an older server sends them, changing every
+    // second so that the ripper soon writes songs of its own.
+    const QStringList titles = {u"Café Noir - Señorita €"_s, u"Zoë Ångström - “Ça va” ™"_s,
+                                u"Åke Öberg - Über Straße"_s};
+    m_server->setTitleEncoding(SampleDirectoryServer::TitleEncoding::Windows1252);
+    m_server->setStreamTitles(titles);
+    m_server->setTitleInterval(1);
+    Delegate delegate;
+    const std::shared_ptr<Station> station = loadStation(delegate);
+    QVERIFY(station);
+    QSignalSpy titleChanges(station.get(), &Station::titleChanged);
+    // The resolution looked at the address once; from now on, one connection.
+    const int requestsBefore = m_server->timesRequested(streamPath());
+
+    station->play();
+    QVERIFY(station->isPlaying());
+    QCOMPARE(station->playedAddress().host(), u"127.0.0.1"_s);
+    QCOMPARE(station->playedAddress().port(), int(m_tap->port()));
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.playing, 1, kWaitMs);
+
+    QTemporaryDir folder;
+    QString error;
+    const std::unique_ptr<Recording> recording =
+        RecordingFactory::create(station->addresses().constFirst(), u"Sample"_s, folder.path(), &error, m_tap.get());
+    QVERIFY2(recording, qPrintable(error));
+    auto *ripper = qobject_cast<Streamripper *>(recording.get());
+    QVERIFY(ripper);
+    QCOMPARE(QUrl(ripper->streamUrl()), station->playedAddress());
+
+    // Two songs with audio, named by their titles in proper UTF-8.
+    QTRY_VERIFY_WITH_TIMEOUT(songsWithAudio(folder.path()).size() >= 2, 60000);
+    for (const QString &name : songsWithAudio(folder.path()))
+        QVERIFY2(titles.contains(name), qPrintable(name));
+    TappedStation *tapped = m_tap->station(station->playedAddress());
+    QVERIFY(tapped);
+    QCOMPARE(tapped->consumerCount(), 2);
+    // The ripper's song, as its status shows it (a blank before it).
+    QTRY_VERIFY2(titles.contains(recording->currentSong().trimmed()), qPrintable(recording->currentSong()));
+
+    // Player and ripper, one connection to the station.
+    QCOMPARE(m_server->openStreams(), 1);
+    QCOMPARE(m_server->timesRequested(streamPath()) - requestsBefore, 1);
+
+    // The station passed on the titles the tap read, decoded.
+    QCOMPARE(signalled(titleChanges).mid(0, 2), titles.mid(0, 2));
+
+    // The player stops; the recording goes on alone on the same connection.
+    station->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(tapped->consumerCount(), 1, kWaitMs);
+    QVERIFY(tapped->isConnected());
+    QCOMPARE(m_server->openStreams(), 1);
+    // No more titles for a station that stopped playing.
+    const qsizetype heard = titleChanges.size();
+    QSignalSpy ended(recording.get(), &Recording::ended);
+    recording->stopRip();
+    QVERIFY(ended.wait(kWaitMs));
+    QCOMPARE(titleChanges.size(), heard);
+    // The last one gone: so is the connection to the station.
+    QTRY_VERIFY_WITH_TIMEOUT(!tapped->isConnected(), kWaitMs);
+    QCOMPARE(m_dialogs.countTitled(u"Player error."_s), 0);
+}
+
+void TestTappedPlayRecord::streamEndEndsPlayerAndRipper()
+{
+    m_server->setStreamDuration(6);
+    Delegate delegate;
+    const std::shared_ptr<Station> station = loadStation(delegate);
+    QVERIFY(station);
+    QSignalSpy streamEnded(station.get(), &Station::streamEnded);
+    station->play();
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.playing, 1, kWaitMs);
+    const int requestsBefore = m_server->timesRequested(streamPath());
+
+    QTemporaryDir folder;
+    QString error;
+    const std::unique_ptr<Recording> recording =
+        RecordingFactory::create(station->addresses().constFirst(), u"Sample"_s, folder.path(), &error, m_tap.get());
+    QVERIFY2(recording, qPrintable(error));
+    QSignalSpy recordingEnded(recording.get(), &Recording::ended);
+
+    QVERIFY(streamEnded.wait(kWaitMs));
+    QCOMPARE(streamEnded.at(0).at(0).toString(), u"The station ended its stream."_s);
+    QCOMPARE(station->streamEndReason(), u"The station ended its stream."_s);
+    // The player plays what it holds, then ends by itself: no alert, the
+    // delegate hears of it, and the reason stays for the window to show.
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.stopped, 1, kWaitMs);
+    QVERIFY(!station->isPlaying());
+    QCOMPARE(m_dialogs.countTitled(u"Player error."_s), 0);
+    QVERIFY(!station->streamEndReason().isEmpty());
+    // The ripper ends too, and does not call the station again.
+    QVERIFY(recordingEnded.size() > 0 || recordingEnded.wait(kWaitMs));
+    QVERIFY(recording->hasEnded());
+    QTest::qWait(500);
+    QCOMPARE(m_server->timesRequested(streamPath()), requestsBefore);
+}
+
+void TestTappedPlayRecord::stationThatRefusesIsAPlayerError()
+{
+    Delegate delegate;
+    const std::shared_ptr<Station> station = loadStation(delegate);
+    QVERIFY(station);
+    QSignalSpy streamEnded(station.get(), &Station::streamEnded);
+    // The resolution has looked; the tap's own request is refused.
+    m_server->setStatusForNext(503);
+    station->play();
+    QVERIFY(streamEnded.wait(kWaitMs));
+    QCOMPARE(streamEnded.at(0).at(0).toString(),
+             u"The station answered with status 503 instead of its stream."_s);
+    // The player never played: its failure is told as ever, no end of a stream.
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs.countTitled(u"Player error."_s), 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.stopped, 1, kWaitMs);
+    QCOMPARE(delegate.playing, 0);
+    QCOMPARE(station->streamEndReason(), QString());
+}
+
+void TestTappedPlayRecord::withoutTapThePlayerConnectsItself()
+{
+    Delegate delegate;
+    std::shared_ptr<Station> station = Station::forAddress(QUrl(m_server->streamUrls(m_id).constFirst()));
+    station->setDelegate(&delegate);
+    station->initPlaylist();
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.loaded, 1, kWaitMs);
+    station->play();
+    QCOMPARE(station->playedAddress(), QUrl(m_server->streamUrls(m_id).constFirst()));
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.playing, 1, kWaitMs);
+    QVERIFY(!m_tap->station(station->playedAddress()));
+    station->stop();
+}
+
+QTEST_GUILESS_MAIN(TestTappedPlayRecord)
+#include "tst_tappedplayrecord.moc"

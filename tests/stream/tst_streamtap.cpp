@@ -1,0 +1,523 @@
+#include "Catalogue.h"
+#include "HttpProbe.h"
+#include "LoopbackHttpServer.h"
+#include "SampleDirectoryServer.h"
+#include "StreamTap.h"
+#include "TappedStation.h"
+#include "TestCertificate.h"
+#include "ToneAudio.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStringDecoder>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A body with ICY metadata taken apart independently of the tap's own
+// reader: audio, then per block its title (null for an empty block).
+struct Framed
+{
+    QByteArray audio;
+    QStringList blocks;
+    QString fault; // what broke the framing, if anything
+
+    // The titles announced, each once where it repeats.
+    QStringList titles() const
+    {
+        QStringList out;
+        for (const QString &t : blocks) {
+            if (!t.isNull() && (out.isEmpty() || out.last() != t))
+                out.append(t);
+        }
+        return out;
+    }
+};
+
+Framed unframe(const QByteArray &body, int metaint)
+{
+    Framed f;
+    if (metaint <= 0) {
+        f.fault = u"no interval"_s;
+        return f;
+    }
+    qsizetype at = 0;
+    while (at < body.size()) {
+        const qsizetype n = std::min<qsizetype>(metaint, body.size() - at);
+        f.audio += body.mid(at, n);
+        at += n;
+        if (at >= body.size())
+            break;
+        const qsizetype length = quint8(body.at(at)) * 16;
+        if (at + 1 + length > body.size())
+            break; // a block cut off by the end of what has come
+        QByteArray text = body.mid(at + 1, length);
+        at += 1 + length;
+        if (length == 0) {
+            f.blocks.append(QString());
+            continue;
+        }
+        while (text.endsWith('\0'))
+            text.chop(1);
+        if (!text.startsWith("StreamTitle='") || !text.endsWith("';")) {
+            f.fault = u"block "_s + QString::fromLatin1(text.toPercentEncoding());
+            break;
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString title = utf8.decode(text.mid(13, text.size() - 15));
+        if (utf8.hasError()) {
+            f.fault = u"not UTF-8: "_s + QString::fromLatin1(text.toPercentEncoding());
+            break;
+        }
+        f.blocks.append(title.isNull() ? u""_s : title);
+    }
+    return f;
+}
+
+// The sample stream's audio from its start: the tone, looped.
+QByteArray toneAudio(qsizetype size)
+{
+    const QByteArray &tone = ToneAudio::instance().bytes();
+    return tone.repeated(size / tone.size() + 1).left(size);
+}
+
+QByteArray target(const QUrl &local)
+{
+    return local.path(QUrl::FullyEncoded).toLatin1();
+}
+
+} // namespace
+
+// The stream tap against the sample service: consumers are plain sockets.
+class TestStreamTap : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void openGivesOneAddressPerStation();
+    void openRefusesOtherAddresses_data();
+    void openRefusesOtherAddresses();
+    void consumersShareOneConnection();
+    void titlesArriveAsUtf8_data();
+    void titlesArriveAsUtf8();
+    void slowConsumerIsCutOff();
+    void upstreamEndReachesEveryConsumer_data();
+    void upstreamEndReachesEveryConsumer();
+    void otherRequestsGet404_data();
+    void otherRequestsGet404();
+    void httpsUpstream();
+    void upstreamThatDoesNotAnswer_data();
+    void upstreamThatDoesNotAnswer();
+    void connectionLastsWhileSomeoneListens();
+
+private:
+    const Catalogue::Station &station() const;
+    QString streamPath() const { return u"/stream/"_s + QString::number(station().id); }
+    QUrl upstream() const { return QUrl(m_server->streamUrls(station().id).constFirst()); }
+
+    std::unique_ptr<SampleDirectoryServer> m_server;
+    std::unique_ptr<StreamTap> m_tap;
+    QTemporaryDir m_certificates;
+    TestCertificate m_trusted;
+    TestCertificate m_untrusted;
+};
+
+void TestStreamTap::initTestCase()
+{
+    QVERIFY(m_certificates.isValid());
+    QString error;
+    m_trusted = TestCertificate::make(m_certificates.path(), u"trusted"_s, &error);
+    QVERIFY2(!m_trusted.certificateFile.isEmpty(), qPrintable(error));
+    m_untrusted = TestCertificate::make(m_certificates.path(), u"untrusted"_s, &error);
+    QVERIFY2(!m_untrusted.certificateFile.isEmpty(), qPrintable(error));
+    // The tap's connections trust this one besides the system's.
+    qputenv("TUNORA_EXTRA_CA_CERTS", QFile::encodeName(m_trusted.certificateFile));
+}
+
+void TestStreamTap::init()
+{
+    m_server = std::make_unique<SampleDirectoryServer>();
+    QVERIFY(m_server->listen());
+    m_tap = std::make_unique<StreamTap>();
+}
+
+void TestStreamTap::cleanup()
+{
+    m_tap.reset();
+    m_server.reset();
+}
+
+const Catalogue::Station &TestStreamTap::station() const
+{
+    // Letters beyond ASCII in the name and in the first two songs.
+    const Catalogue &catalogue = Catalogue::builtIn();
+    const auto nonAscii = [](const QString &t) { return t.toUtf8().size() != t.size(); };
+    for (const auto &s : catalogue.stations()) {
+        const QStringList titles = catalogue.streamTitles(s.id);
+        if (!s.song.isEmpty() && nonAscii(s.name) && nonAscii(titles.at(0)) && nonAscii(titles.at(1))
+            && titles.at(0) != titles.at(1))
+            return s;
+    }
+    qFatal("The catalogue has no station for this test");
+}
+
+void TestStreamTap::openGivesOneAddressPerStation()
+{
+    const QUrl local = m_tap->open(upstream());
+    QCOMPARE(local.scheme(), u"http"_s);
+    QCOMPARE(local.host(), u"127.0.0.1"_s);
+    QCOMPARE(local.port(), int(m_tap->port()));
+    // 128 random bits as the path: nobody guesses it.
+    static const QRegularExpression token(u"^/[0-9a-f]{32}$"_s);
+    QVERIFY2(token.match(local.path()).hasMatch(), qPrintable(local.toString()));
+
+    QCOMPARE(m_tap->open(upstream()), local);
+    QUrl icy = upstream();
+    icy.setScheme(u"icy"_s);
+    QCOMPARE(m_tap->open(icy), local);
+
+    const QUrl other = m_tap->open(QUrl(m_server->streamUrls(station().id).at(1)));
+    QVERIFY(!other.isEmpty());
+    QVERIFY(other.path() != local.path());
+
+    TappedStation *tapped = m_tap->station(local);
+    QVERIFY(tapped);
+    QCOMPARE(m_tap->station(upstream()), tapped);
+    QCOMPARE(tapped->upstream(), upstream());
+    QCOMPARE(tapped->localUrl(), local);
+    // Nothing is fetched before someone listens.
+    QVERIFY(!tapped->isConnected());
+    QCOMPARE(m_server->timesRequested(streamPath()), 0);
+}
+
+void TestStreamTap::openRefusesOtherAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("local file") << u"file:///etc/passwd"_s;
+    QTest::newRow("ftp") << u"ftp://127.0.0.1/stream"_s;
+    QTest::newRow("no host") << u"http:///stream/1"_s;
+    QTest::newRow("relative") << u"stream/1"_s;
+    QTest::newRow("option-like") << u"-ao"_s;
+    QTest::newRow("empty") << QString();
+}
+
+void TestStreamTap::openRefusesOtherAddresses()
+{
+    QFETCH(QString, address);
+    QCOMPARE(m_tap->open(QUrl(address)), QUrl());
+    QVERIFY(!m_tap->station(QUrl(address)));
+}
+
+void TestStreamTap::consumersShareOneConnection()
+{
+    const Catalogue::Station &s = station();
+    const QStringList stationTitles = Catalogue::builtIn().streamTitles(s.id);
+    m_server->setTitleInterval(1);
+    // Both join before the station answers, so both hear it from its first byte.
+    m_server->holdRequests(u"/stream/"_s);
+    const QUrl local = m_tap->open(upstream());
+    HttpProbe withTitles(m_tap->port(), target(local), {"Icy-MetaData: 1"});
+    HttpProbe plain(m_tap->port(), target(local));
+    TappedStation *tapped = m_tap->station(local);
+    QTRY_COMPARE(tapped->consumerCount(), 2);
+    QTRY_COMPARE(m_server->heldRequests(), 1);
+    QSignalSpy titles(tapped, &TappedStation::titleChanged);
+    QSignalSpy info(tapped, &TappedStation::infoChanged);
+    m_server->stopHolding();
+    QCOMPARE(m_server->releaseHeld(), 1);
+
+    const auto metaint = [&] { return withTitles.header("icy-metaint").toInt(); };
+    QTRY_VERIFY_WITH_TIMEOUT(unframe(withTitles.body(), metaint()).titles().size() >= 2
+                                 && plain.body().size() >= 3 * metaint(), 15000);
+    for (HttpProbe *probe : {&withTitles, &plain}) {
+        QCOMPARE(probe->status(), 200);
+        QCOMPARE(probe->header("content-type"), QByteArray("audio/mpeg"));
+        QCOMPARE(probe->header("icy-name"), s.name.toUtf8());
+        QCOMPARE(probe->header("icy-genre"), s.genre.trimmed().toUtf8());
+        QCOMPARE(probe->header("icy-br"), QByteArray("128"));
+    }
+    // The tap frames metadata at an interval of its own, not the station's.
+    QVERIFY(metaint() > 0 && metaint() != 16000);
+    QVERIFY(plain.header("icy-metaint").isEmpty());
+
+    const Framed framed = unframe(withTitles.body(), metaint());
+    QVERIFY2(framed.fault.isEmpty(), qPrintable(framed.fault));
+    QCOMPARE(framed.audio, toneAudio(framed.audio.size()));
+    QCOMPARE(plain.body(), toneAudio(plain.body().size()));
+    QCOMPARE(framed.titles().mid(0, 2), stationTitles.mid(0, 2));
+    QCOMPARE(titles.value(0).value(0).toString(), stationTitles.at(0));
+    QCOMPARE(info.size(), 1);
+    QCOMPARE(tapped->name(), s.name);
+    QCOMPARE(tapped->genre(), s.genre.trimmed());
+    QCOMPARE(tapped->bitRate(), 128);
+
+    // One who joins later hears the current title in the first block.
+    HttpProbe late(m_tap->port(), target(local), {"Icy-MetaData: 1"});
+    QTRY_VERIFY(!unframe(late.body(), metaint()).blocks.isEmpty());
+    const QString first = unframe(late.body(), metaint()).blocks.constFirst();
+    QVERIFY2(stationTitles.contains(first), qPrintable(first));
+
+    // All of it through one connection to the station.
+    QCOMPARE(m_server->timesRequested(streamPath()), 1);
+    QCOMPARE(m_server->openStreams(), 1);
+}
+
+void TestStreamTap::titlesArriveAsUtf8_data()
+{
+    using Encoding = SampleDirectoryServer::TitleEncoding;
+    QTest::addColumn<Encoding>("encoding");
+    QTest::addColumn<QStringList>("sent");
+    const QString latin(255, u'é'); // 255 bytes in Windows-1252, twice that in UTF-8
+    QTest::newRow("Windows-1252") << Encoding::Windows1252
+                                  << QStringList{u"Café Señorita - Ça va"_s, u"€uro “Quoted” – Dash™"_s};
+    QTest::newRow("255 bytes of Windows-1252") << Encoding::Windows1252 << QStringList{latin, u"After"_s};
+    QTest::newRow("UTF-8 with quotes") << Encoding::Utf8
+                                       << QStringList{u"Guns N' Roses - Sweet Child O' Mine"_s,
+                                                      u"Don';t Stop - Łódź"_s, u"Rock 'n' Rollin'"_s};
+    QTest::newRow("an empty title") << Encoding::Utf8 << QStringList{u""_s, u"Next"_s};
+}
+
+void TestStreamTap::titlesArriveAsUtf8()
+{
+    QFETCH(SampleDirectoryServer::TitleEncoding, encoding);
+    QFETCH(QStringList, sent);
+    m_server->setTitleEncoding(encoding);
+    m_server->setStreamTitles(sent);
+    m_server->setTitleInterval(1);
+    const QUrl local = m_tap->open(upstream());
+    QSignalSpy changes(m_tap->station(local), &TappedStation::titleChanged);
+    HttpProbe listener(m_tap->port(), target(local), {"Icy-MetaData: 1"});
+    const auto framed = [&] { return unframe(listener.body(), listener.header("icy-metaint").toInt()); };
+    QTRY_VERIFY(listener.hasHead());
+    QTRY_VERIFY_WITH_TIMEOUT(framed().titles().size() >= sent.size() || !framed().fault.isEmpty(), 15000);
+    QVERIFY2(framed().fault.isEmpty(), qPrintable(framed().fault));
+    QCOMPARE(framed().titles().mid(0, sent.size()), sent);
+    QStringList signalled;
+    for (const QList<QVariant> &change : std::as_const(changes))
+        signalled.append(change.value(0).toString());
+    QCOMPARE(signalled.mid(0, sent.size()), sent);
+}
+
+void TestStreamTap::slowConsumerIsCutOff()
+{
+    m_tap->setQueueLimit(64 * 1024);
+    const QUrl local = m_tap->open(upstream());
+    TappedStation *tapped = m_tap->station(local);
+    HttpProbe reader(m_tap->port(), target(local), {"Icy-MetaData: 1"});
+    // One that asks, then reads no more: its socket takes a little and stops.
+    QTcpSocket stalled;
+    stalled.setReadBufferSize(1024);
+    stalled.connectToHost(QHostAddress::LocalHost, m_tap->port());
+    QVERIFY(stalled.waitForConnected(5000));
+    stalled.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    stalled.write("GET " + target(local) + " HTTP/1.0\r\n\r\n");
+    QTRY_COMPARE(tapped->consumerCount(), 2);
+
+    QTRY_COMPARE_WITH_TIMEOUT(tapped->consumerCount(), 1, 60000);
+    QVERIFY(tapped->isConnected());
+    const qsizetype before = reader.body().size();
+    QTRY_VERIFY_WITH_TIMEOUT(reader.body().size() > before + ToneAudio::instance().bytesPerSecond(), 10000);
+    QVERIFY(!reader.isFinished());
+
+    // It sees the end once it reads again.
+    stalled.setReadBufferSize(0);
+    QByteArray got;
+    connect(&stalled, &QTcpSocket::readyRead, this, [&] { got += stalled.readAll(); });
+    got += stalled.readAll();
+    QTRY_COMPARE_WITH_TIMEOUT(stalled.state(), QAbstractSocket::UnconnectedState, 10000);
+    QVERIFY(got.startsWith("HTTP/1.0 200 OK\r\n"));
+    QCOMPARE(m_server->openStreams(), 1);
+}
+
+void TestStreamTap::upstreamEndReachesEveryConsumer_data()
+{
+    QTest::addColumn<int>("durationS");
+    QTest::addColumn<int>("stallS");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the station ends its stream") << 2 << 0 << u"The station ended its stream."_s;
+    QTest::newRow("the station falls silent") << 0 << 1 << u"The server did not answer in time."_s;
+}
+
+void TestStreamTap::upstreamEndReachesEveryConsumer()
+{
+    QFETCH(int, durationS);
+    QFETCH(int, stallS);
+    QFETCH(QString, reason);
+    m_server->setStreamDuration(durationS);
+    m_server->setStreamStall(stallS);
+    m_tap->setStallTimeout(1500);
+    m_server->holdRequests(u"/stream/"_s);
+    const QUrl local = m_tap->open(upstream());
+    TappedStation *tapped = m_tap->station(local);
+    QSignalSpy ended(tapped, &TappedStation::ended);
+    HttpProbe withTitles(m_tap->port(), target(local), {"Icy-MetaData: 1"});
+    HttpProbe plain(m_tap->port(), target(local));
+    QTRY_COMPARE(tapped->consumerCount(), 2);
+    QTRY_COMPARE(m_server->heldRequests(), 1);
+    m_server->stopHolding();
+    QCOMPARE(m_server->releaseHeld(), 1);
+
+    QVERIFY(ended.wait(15000));
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.at(0).at(0).toString(), reason);
+    QTRY_VERIFY(withTitles.isFinished() && plain.isFinished());
+    // Each got all there was, to the last byte.
+    const Framed framed = unframe(withTitles.body(), withTitles.header("icy-metaint").toInt());
+    QVERIFY2(framed.fault.isEmpty(), qPrintable(framed.fault));
+    QVERIFY(plain.body().size() >= 2 * ToneAudio::instance().bytesPerSecond());
+    QCOMPARE(plain.body(), toneAudio(plain.body().size()));
+    QCOMPARE(framed.audio, plain.body());
+    QVERIFY(!tapped->isConnected());
+    QTRY_COMPARE(m_server->openStreams(), 0);
+
+    // One who comes afterwards makes a new connection.
+    HttpProbe again(m_tap->port(), target(local));
+    QTRY_COMPARE(m_server->timesRequested(streamPath()), 2);
+    QTRY_VERIFY(again.body().size() > 0);
+}
+
+void TestStreamTap::otherRequestsGet404_data()
+{
+    QTest::addColumn<QByteArray>("request"); // TOKEN stands for the station's
+    QTest::addColumn<int>("status");
+    QTest::newRow("another token") << QByteArray("GET /0123456789abcdef0123456789abcdef HTTP/1.0\r\n\r\n") << 404;
+    QTest::newRow("no token") << QByteArray("GET / HTTP/1.0\r\n\r\n") << 404;
+    QTest::newRow("token and more") << QByteArray("GET /TOKEN/x HTTP/1.0\r\n\r\n") << 404;
+    QTest::newRow("token and a query") << QByteArray("GET /TOKEN?x=1 HTTP/1.0\r\n\r\n") << 404;
+    QTest::newRow("token cut short") << QByteArray("GET /TOKEN_ HTTP/1.0\r\n\r\n") << 404;
+    QTest::newRow("HEAD") << QByteArray("HEAD /TOKEN HTTP/1.0\r\n\r\n") << 404;
+    QTest::newRow("POST") << QByteArray("POST /TOKEN HTTP/1.0\r\nContent-Length: 0\r\n\r\n") << 404;
+    QTest::newRow("not HTTP") << QByteArray("hello there\r\n\r\n") << 400;
+}
+
+void TestStreamTap::otherRequestsGet404()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(int, status);
+    const QUrl local = m_tap->open(upstream());
+    QByteArray token = target(local).mid(1);
+    request.replace("TOKEN_", token.chopped(1));
+    request.replace("TOKEN", token);
+    QTcpSocket socket;
+    QByteArray answer;
+    connect(&socket, &QTcpSocket::readyRead, this, [&] { answer += socket.readAll(); });
+    socket.connectToHost(QHostAddress::LocalHost, m_tap->port());
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write(request);
+    QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+    QVERIFY2(answer.startsWith(QByteArray("HTTP/1.0 " + QByteArray::number(status) + ' ')), answer.constData());
+    QCOMPARE(m_server->timesRequested(streamPath()), 0);
+    QCOMPARE(m_tap->station(local)->consumerCount(), 0);
+}
+
+void TestStreamTap::httpsUpstream()
+{
+    // A certificate made for this run, trusted through TUNORA_EXTRA_CA_CERTS.
+    QVERIFY(m_server->listenTls(m_trusted.certificateFile, m_trusted.keyFile));
+    const QUrl address(m_server->tlsStreamUrl(station().id));
+    QCOMPARE(address.scheme(), u"https"_s);
+    const QUrl local = m_tap->open(address);
+    QCOMPARE(local.scheme(), u"http"_s);
+    TappedStation *tapped = m_tap->station(local);
+    QSignalSpy ended(tapped, &TappedStation::ended);
+    QSignalSpy titles(tapped, &TappedStation::titleChanged);
+    HttpProbe listener(m_tap->port(), target(local), {"Icy-MetaData: 1"});
+    const auto framed = [&] { return unframe(listener.body(), listener.header("icy-metaint").toInt()); };
+    QTRY_VERIFY(listener.hasHead());
+    QTRY_VERIFY_WITH_TIMEOUT(!framed().titles().isEmpty(), 10000);
+    QCOMPARE(framed().audio, toneAudio(framed().audio.size()));
+    QCOMPARE(framed().titles().constFirst(), station().song);
+    QCOMPARE(titles.value(0).value(0).toString(), station().song);
+    QCOMPARE(m_server->timesRequested(streamPath()), 1);
+    QCOMPARE(ended.size(), 0);
+}
+
+void TestStreamTap::upstreamThatDoesNotAnswer_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason"); // empty: the system's own words
+    QTest::addColumn<bool>("asked");     // the station saw the request
+    QTest::newRow("a certificate nobody trusts") << u"untrusted"_s << QString() << false;
+    QTest::newRow("an error status") << u"status"_s
+                                     << u"The station answered with status 503 instead of its stream."_s << true;
+    QTest::newRow("nobody listening") << u"closed"_s << QString() << false;
+    QTest::newRow("no answer in time") << u"silent"_s << u"The server did not answer in time."_s << true;
+}
+
+void TestStreamTap::upstreamThatDoesNotAnswer()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    QFETCH(bool, asked);
+    QUrl address = upstream();
+    if (fault == u"untrusted"_s) {
+        QVERIFY(m_server->listenTls(m_untrusted.certificateFile, m_untrusted.keyFile));
+        address = QUrl(m_server->tlsStreamUrl(station().id));
+    } else if (fault == u"status"_s) {
+        m_server->setStatusForNext(503);
+    } else if (fault == u"closed"_s) {
+        address.setPort(LoopbackHttpServer::closedPort());
+    } else {
+        m_server->holdRequests(u"/stream/"_s);
+    }
+    m_tap->setStallTimeout(1500);
+    const QUrl local = m_tap->open(address);
+    TappedStation *tapped = m_tap->station(local);
+    QSignalSpy ended(tapped, &TappedStation::ended);
+    QSignalSpy titles(tapped, &TappedStation::titleChanged);
+    HttpProbe listener(m_tap->port(), target(local), {"Icy-MetaData: 1"});
+
+    QVERIFY(ended.wait(15000));
+    const QString said = ended.at(0).at(0).toString();
+    QVERIFY(!said.isEmpty());
+    if (!reason.isEmpty())
+        QCOMPARE(said, reason);
+    // The program hears that the station failed, and nothing else.
+    QTRY_VERIFY(listener.isFinished());
+    QCOMPARE(listener.status(), 502);
+    QCOMPARE(listener.body(), QByteArray());
+    QCOMPARE(titles.size(), 0);
+    QVERIFY(!tapped->isConnected());
+    QCOMPARE(m_server->timesRequested(streamPath()), asked ? 1 : 0);
+}
+
+void TestStreamTap::connectionLastsWhileSomeoneListens()
+{
+    m_tap->setIdleTimeout(1000);
+    const QUrl local = m_tap->open(upstream());
+    QPointer<TappedStation> tapped = m_tap->station(local);
+    {
+        HttpProbe listener(m_tap->port(), target(local));
+        QTRY_VERIFY(listener.body().size() > 0);
+        QCOMPARE(m_server->openStreams(), 1);
+    }
+    // The last listener has gone: so has the connection to the station.
+    QTRY_COMPARE(m_server->openStreams(), 0);
+    QVERIFY(tapped && !tapped->isConnected());
+    // Nobody comes back within the idle time: the address is given up.
+    QTRY_VERIFY(!tapped);
+    QVERIFY(!m_tap->station(local));
+    HttpProbe late(m_tap->port(), target(local));
+    QTRY_VERIFY(late.isFinished());
+    QCOMPARE(late.status(), 404);
+
+    // An address nobody ever connects to goes away as well.
+    const QUrl fresh = m_tap->open(upstream());
+    QVERIFY(fresh != local);
+    QPointer<TappedStation> unused = m_tap->station(fresh);
+    QVERIFY(unused);
+    QTRY_VERIFY(!unused);
+    QCOMPARE(m_server->timesRequested(streamPath()), 1);
+}
+
+QTEST_GUILESS_MAIN(TestStreamTap)
+#include "tst_streamtap.moc"
