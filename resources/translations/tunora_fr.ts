@@ -347,12 +347,12 @@
         <translation>Téléchargement (page %d) ...</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="89"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="94"/>
         <source>Downloading the Icecast directory…</source>
         <translation>Téléchargement de l’annuaire Icecast…</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="101"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="106"/>
         <source>Downloading the Icecast directory… %@</source>
         <translation>Téléchargement de l’annuaire Icecast… %@</translation>
     </message>
@@ -441,7 +441,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Seules les adresses http et https sont ouvertes.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="286"/>
+        <location filename="../../src/station/Station.cpp" line="289"/>
         <source>Player error.</source>
         <translation>Erreur du lecteur.</translation>
     </message>
@@ -516,22 +516,22 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Arrêté</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="168"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="178"/>
         <source>Streams: %@</source>
         <translation>Flux : %@</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="151"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="156"/>
         <source>The Icecast directory arrived incomplete (%@); showing the %@ streams read.</source>
         <translation>L’annuaire Icecast est arrivé incomplet (%@) ; affichage des %@ flux lus.</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="153"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="158"/>
         <source>The Icecast directory could not be fetched (%@).</source>
         <translation>L’annuaire Icecast n’a pas pu être téléchargé (%@).</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="147"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="152"/>
         <source>The Icecast directory could not be fetched (%@); showing the copy of %@.</source>
         <translation>L’annuaire Icecast n’a pas pu être téléchargé (%@) ; affichage de la copie du %@.</translation>
     </message>
@@ -641,7 +641,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="287"/>
+        <location filename="../../src/station/Station.cpp" line="290"/>
         <source>The selected radio could not be located.</source>
         <translation>La radio choisie est introuvable.</translation>
     </message>
@@ -763,22 +763,22 @@ Vérifiez votre connexion à Internet et réessayez.</translation>
         <translation>permissions réglées à</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="130"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="135"/>
         <source>the answer is not an Icecast directory</source>
         <translation>la réponse n’est pas un annuaire Icecast</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="128"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="133"/>
         <source>the directory lists no streams</source>
         <translation>l’annuaire ne liste aucun flux</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="132"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="137"/>
         <source>the file broke off</source>
         <translation>le fichier s’est interrompu</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="119"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="124"/>
         <source>the server answered with status %d</source>
         <translation>le serveur a répondu avec le statut %d</translation>
     </message>

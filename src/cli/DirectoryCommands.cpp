@@ -18,14 +18,15 @@ using namespace CliOutput;
 
 namespace {
 
-// The parsers and the Radio Browser source log each failed fetch; the
-// command's own one-line message says it on stderr instead.
+// The parsers and the Radio Browser and Icecast sources log each failed
+// fetch; the command's own one-line message says it on stderr instead.
 QtMessageHandler g_previousHandler = nullptr;
 
 void quietFetchFailures(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (message.startsWith(QLatin1StringView("downloadFileDidFail: "))
-        || message.startsWith(QLatin1StringView("Radio Browser: ")))
+        || message.startsWith(QLatin1StringView("Radio Browser: "))
+        || message.startsWith(QLatin1StringView("Icecast directory: ")))
         return;
     if (g_previousHandler)
         g_previousHandler(type, context, message);

@@ -1,4 +1,5 @@
 #include "Catalogue.h"
+#include "IcecastDirectory.h"
 #include "LoopbackHttpServer.h"
 #include "RadioBrowserCatalogue.h"
 #include "SampleDirectoryServer.h"
@@ -52,6 +53,11 @@ private Q_SLOTS:
     void radioBrowserFrontPage();
     void radioBrowserLists_data();
     void radioBrowserLists();
+    void icecastFrontPage_data();
+    void icecastFrontPage();
+    void icecastLists_data();
+    void icecastLists();
+    void icecastUnreachable();
     void unreachableDirectory_data();
     void unreachableDirectory();
     void webPageIsNoDirectory_data();
@@ -63,11 +69,17 @@ private:
     // Runs tunora-cli against the given directory while the event loop turns,
     // so that servers living in this process can answer.
     Run run(const QStringList &args, const QString &directory, int timeoutMs = 20000,
-            const QString &radioBrowserServers = QString());
+            const QString &radioBrowserServers = QString(), const QString &icecastUrl = QString());
+    // The streams of the sample's yp.xml as a reader lists them.
+    QList<IcecastDirectory::Stream> icecastStreams() const
+    {
+        return IcecastDirectory(m_sample.catalogue(), m_sample.baseUrl()).streams();
+    }
 
     LoopbackHttpServer m_fixtures;
     SampleDirectoryServer m_sample;
     QStringList m_leftovers; // temporary files a run left behind
+    QTemporaryDir m_cache;   // the runs' cache folder (the Icecast directory's copy)
 };
 
 void TestCliDirectory::cleanup()
@@ -89,7 +101,7 @@ void TestCliDirectory::initTestCase()
 }
 
 Run TestCliDirectory::run(const QStringList &args, const QString &directory, int timeoutMs,
-                          const QString &radioBrowserServers)
+                          const QString &radioBrowserServers, const QString &icecastUrl)
 {
     QProcess process;
     QTemporaryDir tmp;
@@ -99,7 +111,9 @@ Run TestCliDirectory::run(const QStringList &args, const QString &directory, int
     env.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
     if (!radioBrowserServers.isEmpty())
         env.insert(u"TUNORA_RADIO_BROWSER_SERVERS"_s, radioBrowserServers);
-    env.insert(u"TUNORA_ICECAST_DIRECTORY_URL"_s, m_sample.ypXmlUrl());
+    // The sample's yp.xml unless told otherwise: no test reaches the internet.
+    env.insert(u"TUNORA_ICECAST_DIRECTORY_URL"_s, icecastUrl.isEmpty() ? m_sample.ypXmlUrl() : icecastUrl);
+    env.insert(u"XDG_CACHE_HOME"_s, m_cache.path());
     process.setProcessEnvironment(env);
     QSignalSpy finished(&process, &QProcess::finished);
     process.start(TestEnvironment::binaryDir() + u"/src/cli/tunora-cli"_s, args);
@@ -349,6 +363,113 @@ void TestCliDirectory::radioBrowserLists()
     QCOMPARE(lines.size(), expected.size());
     for (qsizetype i = 0; i < lines.size(); ++i)
         QCOMPARE(lines.at(i), expected.at(i));
+}
+
+void TestCliDirectory::icecastFrontPage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("expected");
+
+    // Genre words by how many streams carry them, ties alphabetical.
+    QHash<QString, int> counts;
+    const QList<IcecastDirectory::Stream> streams = icecastStreams();
+    for (const IcecastDirectory::Stream &s : streams) {
+        for (const QString &word : s.genreWords)
+            ++counts[word];
+    }
+    QStringList ranked = counts.keys();
+    std::sort(ranked.begin(), ranked.end(), [&](const QString &a, const QString &b) {
+        return counts[a] != counts[b] ? counts[a] > counts[b] : a < b;
+    });
+    QVERIFY(ranked.size() > 40);
+    QStringList tree = ranked.first(40);
+    tree.sort();
+    const QString directory = u"--directory"_s;
+    const QString icecast = u"icecast"_s;
+    QTest::newRow("genres: the 40 most frequent words, sorted")
+        << QStringList{directory, icecast, u"genres"_s} << tree.join(u'\n') + u'\n';
+    QTest::newRow("quick-genres: the 12 most frequent")
+        << QStringList{directory, icecast, u"quick-genres"_s} << ranked.first(12).join(u'\n') + u'\n';
+    QTest::newRow("audience: the streams") << QStringList{directory, icecast, u"audience"_s}
+                                           << u"streams\t%1\n"_s.arg(streams.size());
+}
+
+void TestCliDirectory::icecastFrontPage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, expected);
+    // The classic directory in the environment is passed over for the option.
+    const Run r = run(args, m_fixtures.baseUrl(), 30000, QString(), m_sample.ypXmlUrl());
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, expected);
+}
+
+void TestCliDirectory::icecastLists_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("word"); // of the genre listed; empty for a search
+    QTest::addColumn<QString>("text"); // searched for
+
+    const QString directory = u"--directory"_s;
+    const QString icecast = u"icecast"_s;
+    QTest::newRow("list") << QStringList{directory, icecast, u"list"_s, u"rock"_s} << u"rock"_s << QString();
+    QTest::newRow("list, any case") << QStringList{directory, icecast, u"list"_s, u"JAZZ"_s} << u"jazz"_s
+                                    << QString();
+    QTest::newRow("search") << QStringList{directory, icecast, u"search"_s, u"radio"_s} << QString() << u"radio"_s;
+}
+
+void TestCliDirectory::icecastLists()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, word);
+    QFETCH(QString, text);
+    const QString ypXml = m_sample.ypXmlUrl();
+    // Twice: the second run reads the copy the first one kept.
+    int fetched = 0;
+    for (int round = 0; round < 2; ++round) {
+        const Run r = run(args, m_fixtures.baseUrl(), 30000, QString(), ypXml);
+        if (round == 0)
+            fetched = m_sample.timesRequested(u"/yp.xml"_s);
+        else
+            QCOMPARE(m_sample.timesRequested(u"/yp.xml"_s), fetched);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QStringList expected;
+        for (const IcecastDirectory::Stream &s : icecastStreams()) {
+            const QString searched = s.name + u'\n' + s.song + u'\n' + s.genre;
+            const bool listed = word.isEmpty() ? searched.contains(text, Qt::CaseInsensitive)
+                                               : s.genreWords.contains(word);
+            if (!listed)
+                continue;
+            // Rank, bit rate (blank when unknown), no clicks, name, song, the listen address.
+            expected.append(QStringList{QString::number(expected.size() + 1),
+                                        s.bitrate > 0 ? QString::number(s.bitrate) : QString(), QString(), s.name,
+                                        s.song, s.listenUrl}
+                                .join(u'\t'));
+        }
+        QVERIFY(expected.size() > 10);
+        const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), expected.size());
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            QCOMPARE(lines.at(i), expected.at(i));
+    }
+    QVERIFY(fetched >= 1);
+}
+
+void TestCliDirectory::icecastUnreachable()
+{
+    const QString nowhere = u"http://127.0.0.1:%1/yp.xml"_s.arg(LoopbackHttpServer::closedPort());
+    for (const QStringList &args : {QStringList{u"genres"_s}, QStringList{u"list"_s, u"rock"_s}}) {
+        const Run r = run(QStringList{u"--directory"_s, u"icecast"_s} + args, m_fixtures.baseUrl(), 30000, QString(),
+                          nowhere);
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.out, QString());
+        const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(u"tunora-cli: "_s), qPrintable(lines.first()));
+        QVERIFY2(lines.first().contains(u"Icecast"_s), qPrintable(lines.first()));
+    }
 }
 
 void TestCliDirectory::unreachableDirectory_data()

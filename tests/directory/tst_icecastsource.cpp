@@ -127,7 +127,8 @@ private Q_SLOTS:
     void searchLooksAtNameSongAndGenre_data();
     void searchLooksAtNameSongAndGenre();
     void laterListSupersedesEarlier();
-    void listBeforeTheFrontPageReadsTheDirectoryFirst();
+    void listBeforeTheFrontPageReadsTheDirectory();
+    void listBeforeTheFrontPageFailsWithTheDirectory();
     void secondStartWithinTheHourReadsTheCopy();
     void olderCopyIsFetchedAgain();
     void failedFetchUsesTheCopy_data();
@@ -270,17 +271,40 @@ void TestIcecastSource::laterListSupersedesEarlier()
     QVERIFY(folded(stations->first().streamDescription + stations->first().currentSong).contains(u"cafe"_s));
 }
 
-void TestIcecastSource::listBeforeTheFrontPageReadsTheDirectoryFirst()
+void TestIcecastSource::listBeforeTheFrontPageReadsTheDirectory()
 {
-    // As tunora-cli's list does: the directory is read, then listed.
+    // As tunora-cli asks: a list straight away, the directory read for it.
+    const int before = m_server.timesRequested(u"/yp.xml"_s);
     IcecastSource source(url());
+    QSignalSpy front(&source, &DirectorySource::frontPageReady);
     QSignalSpy ready(&source, &DirectorySource::listReady);
     QSignalSpy failed(&source, &DirectorySource::listFailed);
-    source.listGenre(u"rock"_s);
+    source.listGenre(u"pop"_s);
+    source.listGenre(u"rock"_s); // supersedes the first
     QCOMPARE(ready.size(), 0); // from an event of its own
-    QVERIFY(ready.wait(20000));
+    QVERIFY(ready.wait(kLoadTimeoutMs));
+    QTest::qWait(0);
+    QCOMPARE(ready.size(), 1);
     QCOMPARE(failed.size(), 0);
-    QVERIFY(source.stations().has_value() && !source.stations()->isEmpty());
+    QCOMPARE(front.size(), 1);
+    QCOMPARE(m_server.timesRequested(u"/yp.xml"_s), before + 1);
+    QList<Stream> expected = streams();
+    expected.removeIf([](const Stream &s) { return !s.genreWords.contains(u"rock"_s); });
+    QCOMPARE(source.stations(), std::optional(expectedEntries(expected)));
+}
+
+void TestIcecastSource::listBeforeTheFrontPageFailsWithTheDirectory()
+{
+    m_server.setStatusForNext(503);
+    IcecastSource source(url());
+    QSignalSpy frontFailed(&source, &DirectorySource::frontPageFailed);
+    QSignalSpy failed(&source, &DirectorySource::listFailed);
+    source.search(u"cafe"_s);
+    QVERIFY(failed.wait(kLoadTimeoutMs));
+    QCOMPARE(frontFailed.size(), 1);
+    QCOMPARE(failed.first().first().toString(), frontFailed.first().first().toString());
+    QVERIFY(failed.first().first().toString().startsWith(u"The Icecast directory could not be fetched"_s));
+    QCOMPARE(source.stations(), std::nullopt);
 }
 
 void TestIcecastSource::secondStartWithinTheHourReadsTheCopy()

@@ -85,8 +85,13 @@ void IcecastSource::onHeadersReceived()
 {
     // An error page is not read as a directory.
     m_feedReader = m_fetch->status() >= 200 && m_fetch->status() < 300;
-    if (m_feedReader)
-        Q_EMIT progress(L("Downloading the Icecast directory…"));
+    if (!m_feedReader)
+        return;
+    // Room for the entries a file of that size holds (a hint only).
+    const qint64 length = m_fetch->header("Content-Length").trimmed().toLongLong();
+    if (length > 0)
+        m_reader->reserve(qMin(length, kMaxBytes));
+    Q_EMIT progress(L("Downloading the Icecast directory…"));
 }
 
 void IcecastSource::onReceived(const QByteArray &chunk)
@@ -130,7 +135,7 @@ void IcecastSource::onFetched()
             why = L("the answer is not an Icecast directory");
         else
             why = L("the file broke off");
-        qWarning("The Icecast directory at %s is incomplete: %s", qPrintable(m_url.toDisplayString()),
+        qWarning("Icecast directory: %s is incomplete: %s", qPrintable(m_url.toDisplayString()),
                  qPrintable(reader->errorString()));
     }
     fallBack(why, reader->takeStations());
@@ -150,7 +155,12 @@ void IcecastSource::fallBack(const QString &why, QList<IcecastStation> partial)
         use(std::move(partial),
             Format::format(L("The Icecast directory arrived incomplete (%@); showing the %@ streams read."), why, count));
     } else {
-        Q_EMIT frontPageFailed(Format::format(L("The Icecast directory could not be fetched (%@)."), why));
+        const QString failure = Format::format(L("The Icecast directory could not be fetched (%@)."), why);
+        const bool listAsked = std::exchange(m_pendingList, std::nullopt).has_value();
+        const QPointer<IcecastSource> alive(this);
+        Q_EMIT frontPageFailed(failure);
+        if (alive && listAsked)
+            Q_EMIT listFailed(failure);
     }
 }
 
@@ -166,11 +176,16 @@ void IcecastSource::use(QList<IcecastStation> stations, const QString &notice)
     for (const QString &genre : std::as_const(tree))
         m_genres.append(GenreNode{genre, {}});
     m_audience = Format::format(L("Streams: %@"), QLocale().toString(m_index.size()));
+    m_audienceFigures = {{QStringLiteral("streams"), QString::number(m_index.size())}};
 
     const QPointer<IcecastSource> alive(this);
     Q_EMIT frontPageReady();
     if (alive && !m_notice.isEmpty())
         Q_EMIT progress(m_notice);
+    if (alive && m_pendingList) {
+        const PendingList pending = *std::exchange(m_pendingList, std::nullopt);
+        answerList(pending.kind, pending.text, pending.generation);
+    }
 }
 
 void IcecastSource::listGenre(const QString &genre)
@@ -185,40 +200,22 @@ void IcecastSource::search(const QString &text)
 
 void IcecastSource::requestList(ListKind kind, const QString &text)
 {
-    // Lists come from memory, but still from an event of their own; a later
-    // request makes this one report nothing.
+    // A later request makes this one report nothing.
     const quint64 generation = ++m_listGeneration;
+    if (!m_loaded) {
+        m_pendingList = PendingList{kind, text, generation};
+        loadFrontPage();
+        return;
+    }
+    // Lists come from memory, but still from an event of their own.
     QMetaObject::invokeMethod(
-        this,
-        [this, kind, text, generation] {
-            if (generation != m_listGeneration)
-                return;
-            if (!m_loaded) {
-                // Asked before the front page (tunora-cli's list): the file first.
-                auto *waiting = new QObject(this);
-                connect(this, &DirectorySource::frontPageReady, waiting, [this, waiting, kind, text, generation] {
-                    waiting->deleteLater();
-                    if (generation == m_listGeneration)
-                        requestList(kind, text);
-                });
-                connect(this, &DirectorySource::frontPageFailed, waiting, [this, waiting, generation](const QString &why) {
-                    waiting->deleteLater();
-                    if (generation == m_listGeneration)
-                        Q_EMIT listFailed(why);
-                });
-                loadFrontPage();
-                return;
-            }
-            m_list = m_index.entries(kind == ListKind::Genre ? m_index.withGenre(text) : m_index.search(text));
-            Q_EMIT listReady();
-        },
-        Qt::QueuedConnection);
+        this, [this, kind, text, generation] { answerList(kind, text, generation); }, Qt::QueuedConnection);
 }
 
-QList<QPair<QString, QString>> IcecastSource::audienceFigures() const
+void IcecastSource::answerList(ListKind kind, const QString &text, quint64 generation)
 {
-    // The directory gives no listener figure: only how many streams it lists.
-    if (m_genres.isEmpty() && m_index.size() == 0)
-        return {};
-    return {{QStringLiteral("streams"), QString::number(m_index.size())}};
+    if (generation != m_listGeneration)
+        return;
+    m_list = m_index.entries(kind == ListKind::Genre ? m_index.withGenre(text) : m_index.search(text));
+    Q_EMIT listReady();
 }

@@ -16,7 +16,8 @@ class YpXmlReader;
 // arrives, kept in the cache folder and fetched again at most once an hour.
 // Every list is made from the whole file in memory.
 //
-// A failed fetch falls back on the kept copy and says so in notice() (also
+// A list asked for before the front page reads the directory first (as
+// tunora-cli does). A failed fetch falls back on the kept copy and says so in notice() (also
 // sent as progress() after frontPageReady()); with no copy either, the front
 // page fails with a sentence.
 class IcecastSource : public DirectorySource
@@ -39,7 +40,8 @@ public:
     QStringList quickGenres() const override { return m_quickGenres; }
     QList<GenreNode> genres() const override { return m_genres; }
     QString audience() const override { return m_audience; }
-    QList<QPair<QString, QString>> audienceFigures() const override;
+    // "streams": how many the directory lists (yp.xml has no listener figures).
+    QList<QPair<QString, QString>> audienceFigures() const override { return m_audienceFigures; }
     void listGenre(const QString &genre) override;
     void search(const QString &text) override;
     std::optional<QList<DirectoryEntry>> stations() const override { return m_list; }
@@ -62,6 +64,7 @@ private:
     void fallBack(const QString &why, QList<IcecastStation> partial);
     void use(QList<IcecastStation> stations, const QString &notice);
     void requestList(ListKind kind, const QString &text);
+    void answerList(ListKind kind, const QString &text, quint64 generation);
 
     QUrl m_url;
     QPointer<CappedFetch> m_fetch;
@@ -73,7 +76,16 @@ private:
     QStringList m_quickGenres;
     QList<GenreNode> m_genres;
     QString m_audience;
+    QList<QPair<QString, QString>> m_audienceFigures;
     QString m_notice;
     quint64 m_listGeneration = 0;
+    // A list asked for before the directory was read, answered once it is.
+    struct PendingList
+    {
+        ListKind kind;
+        QString text;
+        quint64 generation;
+    };
+    std::optional<PendingList> m_pendingList;
     std::optional<QList<DirectoryEntry>> m_list;
 };
