@@ -220,6 +220,7 @@ QUrl Station::tapped(const QUrl &stream)
 {
     unfollowTappedStation();
     m_streamEndReason.clear();
+    m_streamFailedBeforePlay = false;
     if (!m_tap || !HttpStream::isFetchable(stream))
         return stream;
     const QUrl local = m_tap->open(stream);
@@ -238,6 +239,8 @@ void Station::followTappedStation(TappedStation *station)
     connect(station, &TappedStation::ended, this, [this](const QString &reason) {
         if (m_playerPlays)
             m_streamEndReason = reason;
+        else
+            m_streamFailedBeforePlay = true;
         Q_EMIT streamEnded(reason);
     });
     // A title the tap knows already (the station is being recorded): from
@@ -299,7 +302,7 @@ void Station::taskStopped(int status)
 {
     // A tapped stream that ended or failed ends the player too (mplayer
     // exits 0 then); the delegate says why, no alert of a player error.
-    if (status != PlayerProcess::kNormalEnd && m_streamEndReason.isEmpty()) {
+    if ((status != PlayerProcess::kNormalEnd || m_streamFailedBeforePlay) && m_streamEndReason.isEmpty()) {
         // The panel runs its own event loop, in which the owner may let go.
         const QPointer<Station> alive(this);
         Dialogs::current().runAlertPanel(L("Player error."),

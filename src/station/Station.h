@@ -142,5 +142,8 @@ private:
     QPointer<TappedStation> m_tapped; // the one the player reads now
     QUrl m_playedAddress;
     QString m_streamEndReason;
+    // The tapped stream failed before the player played anything: however
+    // the player then exits, that is a player error.
+    bool m_streamFailedBeforePlay = false;
     bool m_playerPlays = false; // the player has said it plays
 };
