@@ -237,10 +237,15 @@ void Station::followTappedStation(TappedStation *station)
         return;
     connect(station, &TappedStation::titleChanged, this, &Station::titleChanged);
     connect(station, &TappedStation::ended, this, [this](const QString &reason) {
-        if (m_playerPlays)
+        if (m_playerPlays) {
             m_streamEndReason = reason;
-        else
+        } else {
             m_streamFailedBeforePlay = true;
+            // A player still on its way to the tap would, connecting late,
+            // open the station afresh and play what has just failed.
+            if (mpg123 && mpg123->isRunning())
+                mpg123->terminate();
+        }
         Q_EMIT streamEnded(reason);
     });
     // A title the tap knows already (the station is being recorded): from
