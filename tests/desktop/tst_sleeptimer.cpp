@@ -1,0 +1,71 @@
+#include "SleepTimer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+class TestSleepTimer : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void expiresOnceAndTicksDown();
+    void newChoiceReplacesAndCancelForgets();
+    void remainingText_data();
+    void remainingText();
+};
+
+void TestSleepTimer::expiresOnceAndTicksDown()
+{
+    SleepTimer timer;
+    QSignalSpy expired(&timer, &SleepTimer::expired);
+    QSignalSpy remaining(&timer, &SleepTimer::remainingChanged);
+    timer.start(2100ms);
+    QVERIFY(timer.isRunning());
+    QCOMPARE(remaining.first().first().toInt(), 3); // rounded up
+    QVERIFY(expired.wait(20000));
+    QCOMPARE(expired.size(), 1);
+    QVERIFY(!timer.isRunning());
+    QCOMPARE(timer.remainingSeconds(), 0);
+    QCOMPARE(remaining.last().first().toInt(), 0);
+    // It counted down on the way, never up.
+    for (qsizetype i = 1; i < remaining.size(); ++i)
+        QVERIFY(remaining.at(i).first().toInt() <= remaining.at(i - 1).first().toInt());
+    QVERIFY(!expired.wait(1500));
+}
+
+void TestSleepTimer::newChoiceReplacesAndCancelForgets()
+{
+    SleepTimer timer;
+    QSignalSpy expired(&timer, &SleepTimer::expired);
+    timer.start(300ms);
+    timer.start(15min); // a new choice: the short one is gone
+    QVERIFY(!expired.wait(1000));
+    QVERIFY(timer.remainingSeconds() > 14 * 60);
+    timer.start(200ms);
+    timer.cancel();
+    QVERIFY(!timer.isRunning());
+    QVERIFY(!expired.wait(800));
+    QCOMPARE(expired.size(), 0);
+}
+
+void TestSleepTimer::remainingText_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("seconds") << 9 << u"0:09"_s;
+    QTest::newRow("minutes") << 14 * 60 + 59 << u"14:59"_s;
+    QTest::newRow("an hour and more") << 90 * 60 << u"1:30:00"_s;
+    QTest::newRow("hours, minutes padded") << 3600 + 62 << u"1:01:02"_s;
+}
+
+void TestSleepTimer::remainingText()
+{
+    QFETCH(int, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(SleepTimer::remainingText(seconds), text);
+}
+
+QTEST_GUILESS_MAIN(TestSleepTimer)
+#include "tst_sleeptimer.moc"
