@@ -1,0 +1,45 @@
+#pragma once
+
+#include "DirectoryChoice.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+// Edit → Preferences: the recordings folder offered first, song
+// notifications, the player's audio output and the directory. OK keeps
+// them; the directory, when changed, is handed on for the window to switch.
+class PreferencesDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    PreferencesDialog(const DirectoryChoice &directory, QWidget *parent = nullptr);
+
+    // The fields, for the dialog's own use and for tests.
+    QLineEdit *folderField() const { return m_folder; }
+    QCheckBox *notificationsBox() const { return m_notifications; }
+    QComboBox *audioOutputBox() const { return m_audioOutput; }
+    QComboBox *directoryBox() const { return m_directory; }
+    QLineEdit *addressField() const { return m_address; }
+
+    void accept() override;
+
+Q_SIGNALS:
+    void directoryChosen(const DirectoryChoice &choice);
+    void notificationsChanged(bool enabled);
+
+private:
+    void chooseFolder();
+    void showAddressWhenClassic();
+    std::optional<DirectoryChoice> chosenDirectory() const;
+
+    DirectoryChoice m_current;
+    QLineEdit *m_folder;
+    QCheckBox *m_notifications;
+    QComboBox *m_audioOutput;
+    QComboBox *m_directory;
+    QLineEdit *m_address;
+};
