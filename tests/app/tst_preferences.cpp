@@ -1,6 +1,7 @@
 #include "PreferencesDialog.h"
 #include "RecordingFolderChoice.h"
 #include "ScriptedDialogs.h"
+#include "TestEnvironment.h"
 #include "UserPreferences.h"
 
 #include <QCheckBox>
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void environmentAudioOutputWins();
 
 private:
+    TestEnvironment m_env; // a home of its own: the settings are kept there
     ScriptedDialogs m_dialogs;
     QTemporaryDir m_folder;
 };
