@@ -76,6 +76,14 @@ private:
     DirectorySource &m_source;
 };
 
+// An older copy shown in place of the directory: said on stderr, where it
+// cannot be read as a line of the answer.
+void printNotice(const DirectorySource &source)
+{
+    if (const QString notice = source.notice(); !notice.isEmpty())
+        printError(notice);
+}
+
 // Reads the front page and prints from it; 1 when it cannot be had.
 int withFrontPage(DirectorySource &source, const QStringList &args, const char *usage,
                   const std::function<void()> &print)
@@ -95,6 +103,7 @@ int withFrontPage(DirectorySource &source, const QStringList &args, const char *
                        .arg(Settings::directoryBaseURL()));
         return CliCommands::kUnreachable;
     }
+    printNotice(source);
     print();
     std::fflush(stdout);
     return CliCommands::kOk;
@@ -108,6 +117,7 @@ int withList(DirectorySource &source, const std::function<void()> &start)
         printError(QStringLiteral("%1 (%2)").arg(*reason, source.displayName()));
         return CliCommands::kUnreachable;
     }
+    printNotice(source);
     for (const DirectoryEntry &e : source.stations().value_or(QList<DirectoryEntry>())) {
         // The classic directory always gave a figure; the others leave an
         // unknown bit rate blank, as the window does.

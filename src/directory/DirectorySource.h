@@ -47,6 +47,9 @@ public:
     virtual QString audienceTitle() const;
     // Whether this directory publishes the update feed and the home page.
     virtual bool servesUpdates() const { return false; }
+    // Why what is shown is not the directory as just fetched (an older
+    // copy, say), ready to show; empty when it is.
+    virtual QString notice() const { return {}; }
 
 Q_SIGNALS:
     void frontPageReady();

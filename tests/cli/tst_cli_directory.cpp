@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
+#include <QDirIterator>
+#include <QDateTime>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -58,6 +60,7 @@ private Q_SLOTS:
     void icecastLists_data();
     void icecastLists();
     void icecastUnreachable();
+    void icecastOlderCopyIsSaid();
     void unreachableDirectory_data();
     void unreachableDirectory();
     void webPageIsNoDirectory_data();
@@ -470,6 +473,28 @@ void TestCliDirectory::icecastUnreachable()
         QVERIFY2(lines.first().startsWith(u"tunora-cli: "_s), qPrintable(lines.first()));
         QVERIFY2(lines.first().contains(u"Icecast"_s), qPrintable(lines.first()));
     }
+}
+
+void TestCliDirectory::icecastOlderCopyIsSaid()
+{
+    const QStringList args{u"--directory"_s, u"icecast"_s, u"list"_s, u"rock"_s};
+    const Run fresh = run(args, m_fixtures.baseUrl(), 30000, QString(), m_sample.ypXmlUrl());
+    QCOMPARE(fresh.status, 0);
+    // The copy is two hours old, and the directory fails to answer.
+    QDirIterator copies(m_cache.path(), QDir::Files, QDirIterator::Subdirectories);
+    QVERIFY(copies.hasNext());
+    while (copies.hasNext()) {
+        QFile copy(copies.next());
+        QVERIFY(copy.open(QIODevice::ReadWrite));
+        QVERIFY(copy.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
+    }
+    m_sample.setStatusForNext(503);
+    const Run r = run(args, m_fixtures.baseUrl(), 30000, QString(), m_sample.ypXmlUrl());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, fresh.out);
+    // Said where it cannot be taken for a station.
+    QVERIFY2(r.err.startsWith(u"tunora-cli: The Icecast directory could not be fetched"_s), qPrintable(r.err));
+    QVERIFY2(r.err.contains(u"showing the copy of"_s), qPrintable(r.err));
 }
 
 void TestCliDirectory::unreachableDirectory_data()

@@ -49,7 +49,7 @@ public:
     QUrl url() const { return m_url; }
     // Why the streams shown are not the directory as just fetched (or as
     // kept less than an hour ago), ready to show; empty when they are.
-    QString notice() const { return m_notice; }
+    QString notice() const override { return m_notice; }
     // Where the copy is kept.
     QString cacheFilePath() const;
 
