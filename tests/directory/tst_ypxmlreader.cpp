@@ -167,6 +167,16 @@ void TestYpXmlReader::byteFilter_data()
     QTest::newRow("non-character") << QByteArray("\xEF\xBF\xBE") << fffd + fffd + fffd;
     QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << fffd + fffd + fffd + fffd;
     QTest::newRow("cut at the end") << QByteArray("ab\xE2\x82") << "ab" + fffd;
+    // Long plain runs are checked eight bytes at a time: flaws at every offset.
+    for (int at = 0; at < 9; ++at) {
+        const QByteArray run = "<server_name>Radio</server_name>";
+        QTest::addRow("control byte at %d of a long run", at)
+            << run.left(at) + '\x01' + run.mid(at) << run;
+        QTest::addRow("Latin-1 byte at %d of a long run", at)
+            << run.left(at) + '\xE9' + run.mid(at) << run.left(at) + fffd + run.mid(at);
+    }
+    QTest::newRow("DEL and blanks within a long run") << QByteArray("abcdefg\x7fhij klmnop\tqrst")
+                                                       << QByteArray("abcdefg\x7fhij klmnop\tqrst");
 }
 
 void TestYpXmlReader::byteFilter()

@@ -17,6 +17,17 @@ constexpr auto kPlain = [] {
     return plain;
 }();
 
+// Whether all eight bytes at p are printable ASCII (0x20..0x7F).
+bool isPrintableAscii(const uchar *p)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHighBits = 0x8080808080808080ULL;
+    quint64 word;
+    std::memcpy(&word, p, sizeof word);
+    // A high bit set, or a byte below 0x20 (the subtraction borrows into it).
+    return ((word | ((word - 0x20 * kOnes) & ~word)) & kHighBits) == 0;
+}
+
 bool isContinuation(uchar c)
 {
     return (c & 0xC0) == 0x80;
@@ -95,9 +106,13 @@ QByteArrayView YpByteFilter::clean(QByteArrayView bytes, bool atEnd)
     const qsizetype n = bytes.size();
     qsizetype i = 0;
     int length = 0;
-    // The common case: everything usable, given out as it came.
+    // The common case: everything usable, given out as it came. Eight
+    // bytes of printable ASCII at a time first; a word with anything else
+    // (line ends too) is looked at byte by byte.
     while (i < n) {
-        if (kPlain[p[i]]) {
+        if (n - i >= 8 && isPrintableAscii(p + i)) {
+            i += 8;
+        } else if (kPlain[p[i]]) {
             ++i;
         } else if ((length = sequenceLength(p + i, n - i)) > 0) {
             i += length;
