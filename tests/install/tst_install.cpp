@@ -434,8 +434,10 @@ void TestInstall::everyCommandIsDocumentedAndCompleted()
     for (const QString &command : commands) {
         // The page gives each command its own paragraph: ".B name" or ".BI name ARGUMENTS".
         const QByteArray troff = command.toUtf8().replace("-", "\\-");
+        const QByteArray alone = QByteArray(".B ") + troff;
+        const QByteArray withArguments = QByteArray(".BI ") + troff + ' ';
         const bool documented = std::any_of(pageLines.cbegin(), pageLines.cend(), [&](const QByteArray &l) {
-            return l == ".B " + troff || l.startsWith(".BI " + troff + ' ');
+            return l == alone || l.startsWith(withArguments);
         });
         QVERIFY2(documented, qPrintable(command));
         QVERIFY2(offers.contains(command.toUtf8()), qPrintable(command));
@@ -468,7 +470,7 @@ void TestInstall::completionOffers()
     const Ran completed = complete(words);
     QVERIFY2(completed.exitCode == 0, completed.err.constData());
     QVERIFY2(completed.err.isEmpty(), completed.err.constData());
-    QStringList got = QString::fromUtf8(completed.out).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList got = QString::fromUtf8(completed.out).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(got, offered);
 }
 
@@ -514,9 +516,10 @@ void TestInstall::debianPackageHolds()
     const Ran listed = run(tool("dpkg-deb"), {u"-c"_s, m_package});
     QVERIFY2(listed.exitCode == 0, listed.err.constData());
     // "-rwxr-xr-x root/root 12345 2026-12-16 18:00 ./usr/bin/tunora": the path comes last.
+    const QByteArray entry = QByteArray(" ") + path.toUtf8();
     bool found = false;
     for (const QByteArray &line : listed.out.split('\n'))
-        found = found || line.endsWith(' ' + path.toUtf8());
+        found = found || line.endsWith(entry);
     QVERIFY2(found, listed.out.constData());
 }
 
