@@ -10,6 +10,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev ffmpeg
   mplayer streamripper lame openssl
   xvfb xauth desktop-file-utils
+  appstream man-db dpkg-dev
   dbus-daemon
   clang libclang-rt-14-dev
 )

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -22,6 +23,36 @@ namespace {
 constexpr int kInstallTimeoutMs = 120000;
 constexpr int kRunTimeoutMs = 60000;
 constexpr int kStartTimeoutMs = 30000;
+
+struct Ran
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs a tool to its end; a tool that cannot start or crashes gives -1.
+Ran run(const QString &program, const QStringList &arguments,
+        const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    Ran ran;
+    if (!process.waitForFinished(kInstallTimeoutMs))
+        return ran;
+    ran.out = process.readAllStandardOutput();
+    ran.err = process.readAllStandardError();
+    if (process.exitStatus() == QProcess::NormalExit)
+        ran.exitCode = process.exitCode();
+    return ran;
+}
+
+// The tool's full path; the test suite's setup installs every one used here.
+QString tool(const char *name)
+{
+    return QStandardPaths::findExecutable(QLatin1StringView(name));
+}
 
 // What a user's session gives a program: no Tunora setting at all.
 QProcessEnvironment plainEnvironment(const QString &home)
@@ -130,6 +161,16 @@ private Q_SLOTS:
     void cliReadsTheSampleDirectory_data();
     void cliReadsTheSampleDirectory();
     void cliRecordsWithTheInstalledLauncher();
+    void metainfoValidates();
+    void manualPagesRead_data();
+    void manualPagesRead();
+    void everyCommandIsDocumentedAndCompleted();
+    void completionOffers_data();
+    void completionOffers();
+    void debianPackageBuilds();
+    void debianPackageHolds_data();
+    void debianPackageHolds();
+    void debianPackageRuns();
     void installedProgramsNeverRunTheBuildTreesLaunchers();
 
 private:
@@ -147,8 +188,20 @@ private:
         return installed(QStringLiteral(TUNORA_INSTALL_DATADIR) + u'/' + relative);
     }
 
+    QString manPage(const QString &name) const
+    {
+        return installed(QStringLiteral(TUNORA_INSTALL_MANDIR) + u"/man1/"_s + name + u".1"_s);
+    }
+    QString completion() const { return data(u"bash-completion/completions/tunora-cli"_s); }
+    // What bash completion offers after these words (the last one being
+    // completed), as the installed script registers it for tunora-cli.
+    Ran complete(const QStringList &words) const;
+    QStringList cliCommands() const;
+
     TestEnvironment m_env;
     QTemporaryDir m_prefix;
+    QTemporaryDir m_packageFolder;
+    QString m_package;
 };
 
 void TestInstall::initTestCase()
@@ -175,6 +228,10 @@ void TestInstall::installedFiles_data()
     QTest::newRow("ripper launcher") << u"libexec"_s << u"streamripper"_s << true;
     QTest::newRow("desktop file") << u"data"_s << u"applications/org.tunora.Tunora.desktop"_s << false;
     QTest::newRow("icon") << u"data"_s << u"icons/hicolor/scalable/apps/org.tunora.Tunora.svg"_s << false;
+    QTest::newRow("metainfo") << u"data"_s << u"metainfo/org.tunora.Tunora.metainfo.xml"_s << false;
+    QTest::newRow("program's manual") << u"man"_s << u"tunora"_s << false;
+    QTest::newRow("command line's manual") << u"man"_s << u"tunora-cli"_s << false;
+    QTest::newRow("completion") << u"data"_s << u"bash-completion/completions/tunora-cli"_s << false;
 }
 
 void TestInstall::installedFiles()
@@ -182,7 +239,10 @@ void TestInstall::installedFiles()
     QFETCH(QString, kind);
     QFETCH(QString, name);
     QFETCH(bool, executable);
-    const QString path = kind == u"bin"_s ? bin(name) : kind == u"libexec"_s ? libexec(name) : data(name);
+    const QString path = kind == u"bin"_s       ? bin(name)
+                       : kind == u"libexec"_s ? libexec(name)
+                       : kind == u"man"_s     ? manPage(name)
+                                              : data(name);
     const QFileInfo info(path);
     QVERIFY2(info.isFile(), qPrintable(path));
     QVERIFY(info.size() > 0);
@@ -279,6 +339,204 @@ void TestInstall::cliRecordsWithTheInstalledLauncher()
     QVERIFY2(cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0,
              QByteArray(out + err).constData());
     QVERIFY(directory.streamBytesSent() > 0);
+}
+
+void TestInstall::metainfoValidates()
+{
+    const QString validator = tool("appstreamcli");
+    QVERIFY2(!validator.isEmpty(), "appstreamcli is missing (appstream)");
+    const QString metainfo = data(u"metainfo/org.tunora.Tunora.metainfo.xml"_s);
+    const Ran validated = run(validator, {u"validate"_s, u"--no-net"_s, metainfo});
+    const QByteArray said = validated.out + validated.err;
+    QVERIFY2(validated.exitCode == 0, said.constData());
+    // Errors, warnings and infos are printed as "E:", "W:", "I:" lines.
+    for (const QByteArray &line : said.split('\n'))
+        QVERIFY2(!line.startsWith("E:") && !line.startsWith("W:") && !line.startsWith("I:"), said.constData());
+
+    // It names the installed desktop file, the installed programs and this version.
+    QFile file(metainfo);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray xml = file.readAll();
+    QVERIFY(QFileInfo::exists(data(u"applications/org.tunora.Tunora.desktop"_s)));
+    for (const QByteArray &expected :
+         {QByteArray("<launchable type=\"desktop-id\">org.tunora.Tunora.desktop</launchable>"),
+          QByteArray("<binary>tunora</binary>"), QByteArray("<binary>tunora-cli</binary>"),
+          QByteArray("<release version=\"" TUNORA_VERSION "\"")})
+        QVERIFY2(xml.contains(expected), expected.constData());
+}
+
+void TestInstall::manualPagesRead_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("nameLine");
+    QTest::newRow("tunora") << u"tunora"_s
+                            << QByteArray("tunora - browse radio directories, listen to stations and record them");
+    QTest::newRow("tunora-cli") << u"tunora-cli"_s << QByteArray("tunora-cli - browse radio directories, play");
+}
+
+void TestInstall::manualPagesRead()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, nameLine);
+    const QString man = tool("man");
+    QVERIFY2(!man.isEmpty(), "man is missing (man-db)");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"MANWIDTH"_s, u"200"_s);
+    env.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    const Ran shown = run(man, {u"--warnings"_s, u"-l"_s, u"-P"_s, u"cat"_s, manPage(name)}, env);
+    QVERIFY2(shown.exitCode == 0, shown.err.constData());
+    // groff's warnings (a misspelt request, a line too long) come on stderr.
+    QVERIFY2(shown.err.trimmed().isEmpty(), shown.err.constData());
+    const QList<QByteArray> lines = shown.out.split('\n');
+    QVERIFY2(lines.size() > 3 && lines.at(2) == "NAME", shown.out.constData());
+    QVERIFY2(lines.at(3).trimmed().startsWith(nameLine), lines.at(3).constData());
+    QVERIFY(lines.contains("ENVIRONMENT"));
+}
+
+QStringList TestInstall::cliCommands() const
+{
+    // The commands --help lists, two spaces in, one a line.
+    const Ran help = run(bin(u"tunora-cli"_s), {u"--help"_s}, plainEnvironment(m_env.home()));
+    QStringList commands;
+    bool inCommands = false;
+    for (const QByteArray &line : help.out.split('\n')) {
+        if (line == "Commands:")
+            inCommands = true;
+        else if (line.isEmpty())
+            inCommands = false;
+        else if (inCommands && line.startsWith("  "))
+            commands << QString::fromUtf8(line.simplified().split(' ').constFirst());
+    }
+    return commands;
+}
+
+Ran TestInstall::complete(const QStringList &words) const
+{
+    // The completion function is the one the script registers with complete -F.
+    const QString script = uR"(source "$1"; shift
+function=$(complete -p tunora-cli | sed -n 's/.* -F \([^ ]*\) .*/\1/p')
+COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMPREPLY=()
+"$function" tunora-cli
+printf '%s\n' "${COMPREPLY[@]}")"_s;
+    return run(tool("bash"), QStringList{u"-c"_s, script, u"bash"_s, completion(), u"tunora-cli"_s} + words);
+}
+
+void TestInstall::everyCommandIsDocumentedAndCompleted()
+{
+    const QStringList commands = cliCommands();
+    QVERIFY(commands.size() >= 5);
+    QFile page(manPage(u"tunora-cli"_s));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QList<QByteArray> pageLines = page.readAll().split('\n');
+    const Ran offered = complete({QString()});
+    QVERIFY2(offered.exitCode == 0, offered.err.constData());
+    const QList<QByteArray> offers = offered.out.split('\n');
+    for (const QString &command : commands) {
+        // The page gives each command its own paragraph: ".B name" or ".BI name ARGUMENTS".
+        const QByteArray troff = command.toUtf8().replace("-", "\\-");
+        const QByteArray alone = QByteArray(".B ") + troff;
+        const QByteArray withArguments = QByteArray(".BI ") + troff + ' ';
+        const bool documented = std::any_of(pageLines.cbegin(), pageLines.cend(), [&](const QByteArray &l) {
+            return l == alone || l.startsWith(withArguments);
+        });
+        QVERIFY2(documented, qPrintable(command));
+        QVERIFY2(offers.contains(command.toUtf8()), qPrintable(command));
+    }
+}
+
+void TestInstall::completionOffers_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("a command's start") << QStringList{u"quick"_s} << QStringList{u"quick-genres"_s};
+    QTest::newRow("an option") << QStringList{u"--d"_s} << QStringList{u"--directory"_s};
+    QTest::newRow("directories")
+        << QStringList{u"--directory"_s, QString()}
+        << QStringList{u"radio-browser"_s, u"icecast"_s, u"sample"_s};
+    QTest::newRow("a directory's start") << QStringList{u"--directory"_s, u"ic"_s} << QStringList{u"icecast"_s};
+    QTest::newRow("a command after the directory")
+        << QStringList{u"--directory"_s, u"sample"_s, u"aud"_s} << QStringList{u"audience"_s};
+    QTest::newRow("record's length") << QStringList{u"record"_s, u"http://127.0.0.1/"_s, u"/"_s, u"--s"_s}
+                                     << QStringList{u"--seconds"_s};
+    QTest::newRow("play's length") << QStringList{u"play"_s, u"http://127.0.0.1/"_s, u"--"_s}
+                                   << QStringList{u"--seconds"_s};
+    QTest::newRow("nothing after genres") << QStringList{u"genres"_s, QString()} << QStringList{};
+}
+
+void TestInstall::completionOffers()
+{
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, offered);
+    const Ran completed = complete(words);
+    QVERIFY2(completed.exitCode == 0, completed.err.constData());
+    QVERIFY2(completed.err.isEmpty(), completed.err.constData());
+    const QStringList got = QString::fromUtf8(completed.out).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(got, offered);
+}
+
+void TestInstall::debianPackageBuilds()
+{
+    QVERIFY(m_packageFolder.isValid());
+    const Ran packed = run(QStringLiteral(TUNORA_CPACK_COMMAND),
+                           {u"-G"_s, u"DEB"_s, u"--config"_s,
+                            TestEnvironment::binaryDir() + u"/CPackConfig.cmake"_s, u"-B"_s,
+                            m_packageFolder.path()});
+    QVERIFY2(packed.exitCode == 0, QByteArray(packed.out + packed.err).constData());
+    const QStringList debs = QDir(m_packageFolder.path()).entryList({u"*.deb"_s}, QDir::Files);
+    QCOMPARE(debs.size(), 1);
+    QVERIFY2(debs.constFirst().startsWith(u"tunora_" TUNORA_VERSION "_"_s), qPrintable(debs.constFirst()));
+    m_package = m_packageFolder.filePath(debs.constFirst());
+
+    const Ran control = run(tool("dpkg-deb"), {u"-f"_s, m_package, u"Package"_s, u"Section"_s, u"Depends"_s});
+    QVERIFY2(control.exitCode == 0, control.err.constData());
+    QVERIFY2(control.out.contains("Package: tunora\n"), control.out.constData());
+    QVERIFY2(control.out.contains("Section: sound\n"), control.out.constData());
+    const QByteArray depends = control.out.mid(control.out.indexOf("Depends: "));
+    // The programs it runs, and the Qt libraries dpkg-shlibdeps found it links.
+    for (const char *package : {"mplayer", "streamripper", "ffmpeg", "qt6-qpa-plugins", "libqt6core6", "libqt6widgets6"})
+        QVERIFY2(depends.contains(package), depends.constData());
+}
+
+void TestInstall::debianPackageHolds_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const char *path : {"./usr/bin/tunora", "./usr/bin/tunora-cli", "./usr/bin/tunora-sampledir",
+                             "./usr/libexec/tunora/streamripper", "./usr/libexec/tunora/ffmpeg",
+                             "./usr/share/applications/org.tunora.Tunora.desktop",
+                             "./usr/share/metainfo/org.tunora.Tunora.metainfo.xml",
+                             "./usr/share/man/man1/tunora.1", "./usr/share/man/man1/tunora-cli.1",
+                             "./usr/share/bash-completion/completions/tunora-cli"})
+        QTest::newRow(path) << QString::fromLatin1(path);
+}
+
+void TestInstall::debianPackageHolds()
+{
+    QFETCH(QString, path);
+    QVERIFY2(!m_package.isEmpty(), "the package was not built");
+    const Ran listed = run(tool("dpkg-deb"), {u"-c"_s, m_package});
+    QVERIFY2(listed.exitCode == 0, listed.err.constData());
+    // "-rwxr-xr-x root/root 12345 2026-12-16 18:00 ./usr/bin/tunora": the path comes last.
+    const QByteArray entry = QByteArray(" ") + path.toUtf8();
+    bool found = false;
+    for (const QByteArray &line : listed.out.split('\n'))
+        found = found || line.endsWith(entry);
+    QVERIFY2(found, listed.out.constData());
+}
+
+void TestInstall::debianPackageRuns()
+{
+    // Unpacked into a scratch root, the packaged command line runs and its
+    // metainfo names a desktop file of the same tree.
+    QVERIFY2(!m_package.isEmpty(), "the package was not built");
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const Ran unpacked = run(tool("dpkg-deb"), {u"-x"_s, m_package, root.path()});
+    QVERIFY2(unpacked.exitCode == 0, unpacked.err.constData());
+    const Ran help = run(root.filePath(u"usr/bin/tunora-cli"_s), {u"--help"_s}, plainEnvironment(m_env.home()));
+    QVERIFY2(help.exitCode == 0, help.err.constData());
+    QVERIFY2(help.out.startsWith("Usage: tunora-cli"), help.out.constData());
+    const Ran tree = run(tool("appstreamcli"), {u"validate-tree"_s, u"--no-net"_s, root.path()});
+    QVERIFY2(tree.exitCode == 0, QByteArray(tree.out + tree.err).constData());
 }
 
 void TestInstall::installedProgramsNeverRunTheBuildTreesLaunchers()
