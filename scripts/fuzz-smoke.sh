@@ -22,9 +22,6 @@ for h in "${harnesses[@]}"; do
   work="$build/corpus/$h"
   mkdir -p "$work"
   log="$build/fuzz_$h.log"
-  # A harness may bring a dictionary of its own.
-  dict="$here/fuzz/$h.dict"
-  [ -f "$dict" ] || dict="$here/fuzz/directory.dict"
   status=0
   # A harness's own dictionary when it has one, else the directory's.
   dict="$here/fuzz/$h.dict"
