@@ -12,6 +12,7 @@
 #include "MainWindow.h"
 #include "RadioBrowserSampleJson.h"
 #include "RadioBrowserStations.h"
+#include "StationFilter.h"
 #include "TunoraController.h"
 #include "ui_MainWindow.h"
 
@@ -117,14 +118,14 @@ void settle(int ms)
 
 int measureMemory(int count)
 {
-    QList<DirectoryEntry> entries = radioBrowserStations(count);
     ApplicationShell shell;
     shell.start({DirectoryChoice::Kind::Sample, {}});
     waitFor(shell.controller(), &TunoraController::directoryShown);
     settle(2000);
     std::printf("  window on the embedded sample directory, its first list shown: %s\n",
                 memoryLine().constData());
-    shell.controller()->setDirectorySource(std::make_unique<BigListSource>(std::move(entries)));
+    // Read as the directory's pages come, as the program reads them.
+    shell.controller()->setDirectorySource(std::make_unique<BigListSource>(radioBrowserStations(count)));
     waitFor(shell.controller(), &TunoraController::directoryShown);
     settle(2000);
     const QTableView *table = shell.mainWindow()->ui().shoutcastStreamTable;
@@ -133,22 +134,28 @@ int measureMemory(int count)
     return 0;
 }
 
-int measureKeystrokes(const char *self)
+int measureKeystrokes()
 {
     const QString typed = u"groove"_s;
     std::printf("filter keystroke in the window, typing \"%s\" then clearing it (goal at 60,000: <= 10 ms)\n",
                 qPrintable(typed));
-    std::printf("%-8s %12s %12s %12s\n", "rows", "average ms", "worst ms", "ms / 1k rows");
+    std::printf("%-8s %12s %12s %12s %14s\n", "rows", "average ms", "worst ms", "ms / 1k rows",
+                "of which filter");
     for (const int rows : {10000, 30000, 60000}) {
+        const QList<DirectoryEntry> stations = radioBrowserStations(rows);
         ApplicationShell shell;
-        showBigList(shell, radioBrowserStations(rows));
+        showBigList(shell, stations);
         Ui::MainWindow &ui = shell.mainWindow()->ui();
         QStringList steps;
         for (qsizetype k = 1; k <= typed.size(); ++k)
             steps.append(typed.left(k));
         steps.append(QString());
-        double sum = 0, worst = 0;
+        double sum = 0, worst = 0, filterSum = 0;
         for (const QString &text : std::as_const(steps)) {
+            QElapsedTimer filterTimer;
+            filterTimer.start();
+            (void)StationFilter::apply(stations, text, 0); // the filter alone, for the breakdown
+            filterSum += double(filterTimer.nsecsElapsed()) / 1e6;
             QElapsedTimer timer;
             timer.start();
             ui.streamFilterField->setText(text); // filters, orders and updates the model
@@ -159,7 +166,8 @@ int measureKeystrokes(const char *self)
             worst = std::max(worst, ms);
         }
         const double average = sum / double(steps.size());
-        std::printf("%-8d %12.2f %12.2f %12.3f\n", rows, average, worst, average / (rows / 1000.0));
+        std::printf("%-8d %12.2f %12.2f %12.3f %14.2f\n", rows, average, worst, average / (rows / 1000.0),
+                    filterSum / double(steps.size()));
         std::fflush(stdout);
     }
     // Memory in a process of its own, unmarked by the lists above.
@@ -167,7 +175,7 @@ int measureKeystrokes(const char *self)
     std::fflush(stdout);
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QString::fromLocal8Bit(self), {u"--memory"_s, u"60000"_s});
+    child.start(QCoreApplication::applicationFilePath(), {u"--memory"_s, u"60000"_s});
     child.waitForFinished(-1);
     return child.exitCode();
 }
@@ -186,5 +194,5 @@ int main(int argc, char *argv[])
     ApplicationStart::setUp();
     if (argc == 3 && QByteArrayView(argv[1]) == "--memory")
         return measureMemory(std::atoi(argv[2]));
-    return measureKeystrokes(argv[0]);
+    return measureKeystrokes();
 }
