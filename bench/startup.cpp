@@ -5,7 +5,9 @@
 // reports its moments on stderr (TUNORA_STARTUP_TRACE); the clock is the
 // steady one, read here just before each start. Prints medians and the
 // ratios to the minimal program; asserts nothing.
-// Usage: bench_startup [RUNS]   (default 7; offscreen unless DISPLAY is set)
+// Usage: bench_startup [RUNS [OTHER_TUNORA]]   (default 7 runs; offscreen
+// unless DISPLAY is set). OTHER_TUNORA: another build of the program, run
+// in the same turns, for a before-and-after.
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -115,12 +117,18 @@ int main(int argc, char *argv[])
     base.remove(u"TUNORA_DIRECTORY_URL"_s);
 
     const QString tunora = QStringLiteral(TUNORA_PROGRAM);
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"minimal Qt Widgets window", QStringLiteral(MINIMAL_WINDOW), {}, {}, {"window-shown"}},
         {"Tunora, sample directory", tunora, {u"--directory"_s, u"sample"_s}, {}, {"genres-shown", "list-shown"}},
         {"Tunora, sample Radio Browser API", tunora, {u"--directory"_s, u"radio-browser"_s},
          {u"TUNORA_RADIO_BROWSER_SERVERS="_s + address}, {"genres-shown", "list-shown"}},
     };
+    if (argc > 2) {
+        const QString other = QString::fromLocal8Bit(argv[2]);
+        cases.push_back({"other build, sample directory", other, cases[1].arguments, {}, cases[1].moments});
+        cases.push_back({"other build, sample Radio Browser", other, cases[2].arguments, cases[2].environment,
+                         cases[2].moments});
+    }
 
     // One run of each first, not counted: the disk cache and the settings
     // (a first launch shows the donation window) as on any later start.
