@@ -44,7 +44,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QString typed = QStringLiteral("smooth");
     std::printf("%-8s %-10s %12s %12s %12s\n", "rows", "keystroke", "filter ms", "model+view ms", "total ms");
-    for (const int rows : {1000, 2500, 5000, 10000}) {
+    for (const int rows : {1000, 2500, 5000, 10000, 30000, 60000}) {
         const QList<DirectoryEntry> stations = makeStations(rows);
         QTableView view;
         StationTableModel model;

@@ -1,11 +1,37 @@
 #include "ApplicationShell.h"
 #include "ApplicationStart.h"
 #include "DirectoryChoice.h"
+#include "TunoraController.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include <chrono>
 #include <cstdio>
+
+namespace {
+
+// With TUNORA_STARTUP_TRACE set, the start-up benchmark reads on stderr when
+// the genres and the first list are on screen: the steady clock, once the
+// events queued with them (their repaint) have run.
+void traceStartUp(TunoraController *controller)
+{
+    if (qEnvironmentVariableIsEmpty("TUNORA_STARTUP_TRACE"))
+        return;
+    const auto trace = [controller](const char *what) {
+        QMetaObject::invokeMethod(controller, [what] {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::fprintf(stderr, "tunora-startup %s %lld\n", what,
+                         static_cast<long long>(std::chrono::nanoseconds(now).count()));
+        }, Qt::QueuedConnection);
+    };
+    QObject::connect(controller, &TunoraController::interfaceReady, controller,
+                     [trace] { trace("genres-shown"); }, Qt::SingleShotConnection);
+    QObject::connect(controller, &TunoraController::directoryShown, controller,
+                     [trace] { trace("list-shown"); }, Qt::SingleShotConnection);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -31,6 +57,7 @@ int main(int argc, char *argv[])
 
     ApplicationShell shell;
     shell.start(DirectoryChoice::current(value));
+    traceStartUp(shell.controller());
     const int status = app.exec();
     // Finished downloads delete themselves, and their temporary files, from the event loop.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -49,6 +49,8 @@ class TestStationTable : public QObject
 private Q_SLOTS:
     void filters_data();
     void filters();
+    void filtersFoldEveryScript_data();
+    void filtersFoldEveryScript();
     void cellsByColumnIdentifier();
     void headerOrder_data();
     void headerOrder();
@@ -83,6 +85,35 @@ void TestStationTable::filters()
     QFETCH(int, tag);
     QFETCH(QList<int>, expected);
     QCOMPARE(ranks(StationFilter::apply(kStations, text, tag)), expected);
+}
+
+// Latin names fold letter by letter, the others through the full Unicode
+// folding: both give what the full folding of the whole name gives.
+void TestStationTable::filtersFoldEveryScript_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("sharp s") << u"Stra\u00dfe Radio"_s << u"STRA\u00dfE"_s << true;
+    QTest::newRow("an accent of its own") << u"Cafe\u0301 Noir"_s << u"caf\u00e9 n"_s << true;
+    QTest::newRow("Latin Extended") << u"\u0141\u00f3d\u017a Rock"_s << u"\u0142ODZ"_s << true;
+    QTest::newRow("a stroke is no accent") << u"\u0141\u00f3d\u017a Rock"_s << u"lodz"_s << false;
+    QTest::newRow("tilde and acute") << u"\u00d1and\u00fa FM"_s << u"nandu"_s << true;
+    QTest::newRow("Cyrillic") << u"\u0420\u0430\u0434\u0438\u043e \u0420\u043e\u043a"_s << u"\u0420\u041e\u041a"_s << true;
+    QTest::newRow("Latin and Greek") << u"Jazz \u0391\u03b8\u03ae\u03bd\u03b1"_s << u"\u03b1\u03b8\u03b7\u03bd\u03b1"_s << true;
+    QTest::newRow("Hangul, whose syllables fold to letters") << u"\uc7ac\uc988 FM"_s << u"\uc7ac\uc988"_s << true;
+    QTest::newRow("beyond the Basic Multilingual Plane") << u"\U0001D4D9azz"_s << u"\U0001D4D9AZZ"_s << true;
+    QTest::newRow("no match across scripts") << u"\u0420\u0430\u0434\u0438\u043e"_s << u"radio"_s << false;
+}
+
+void TestStationTable::filtersFoldEveryScript()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(bool, listed);
+    const QList<DirectoryEntry> stations = {entry(1, name, QString(), 128), entry(2, u"Other"_s, name, 128)};
+    const QList<int> expected = listed ? QList<int>{1, 2} : QList<int>{};
+    QCOMPARE(ranks(StationFilter::apply(stations, text, 0)), expected);
 }
 
 void TestStationTable::cellsByColumnIdentifier()
