@@ -107,13 +107,13 @@ void PlayerProcess::ask(Property property)
     send("pausing_keep_force get_property " + name.toByteArray());
 }
 
-void PlayerProcess::send(QByteArrayView command)
+void PlayerProcess::send(const QByteArray &command)
 {
     // Before the start, after the end, or once a stop is under way: nobody
     // would read it.
     if (m_process.state() != QProcess::Running || m_stopper->stopRequested())
         return;
-    m_process.write(command.toByteArray() + '\n');
+    m_process.write(command + '\n');
 }
 
 void PlayerProcess::readOutput()

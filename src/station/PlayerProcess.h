@@ -93,7 +93,7 @@ private:
     void onFinished(int exitCode);
     void handleLine(QByteArrayView line);
     // One command line, made of fixed words and numbers only.
-    void send(QByteArrayView command);
+    void send(const QByteArray &command);
 
     QProcess m_process;
     ProcessStopper *m_stopper; // a child of m_process

@@ -2,6 +2,7 @@
 // answers (through the real launcher, null audio), against the sample
 // directory's live MP3 stream, played directly and through the stream tap.
 
+#include "Catalogue.h"
 #include "PlayerAnswer.h"
 #include "PlayerProcess.h"
 #include "Resources.h"
@@ -41,7 +42,7 @@ std::optional<PlayerAnswer> askPlayer(PlayerProcess *player, PlayerProcess::Prop
     QSignalSpy answered(player, &PlayerProcess::answered);
     player->ask(property);
     std::optional<PlayerAnswer> found;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         for (const QList<QVariant> &arguments : std::as_const(answered)) {
             const auto answer = arguments.constFirst().value<PlayerAnswer>();
             if (answer.name() == name || answer.isError()) {
@@ -102,8 +103,6 @@ void TestPlayerControl::initTestCase()
     QCOMPARE(qgetenv("TUNORA_MPLAYER_AO"), QByteArray("null"));
     qRegisterMetaType<PlayerAnswer>();
     m_dialogs.installAsCurrent();
-    // The tapped station goes soon after its player, within cleanup's wait.
-    m_tap.setIdleTimeout(1000);
     QVERIFY(m_server.listen());
     m_stationId = m_server.catalogue().stations().constFirst().id;
 }
@@ -202,6 +201,10 @@ void TestPlayerControl::volumeAndPause()
     station.stop();
     QVERIFY(exited.wait(kWaitMs));
     QCOMPARE(exited.constFirst().constFirst().toInt(), PlayerProcess::kNormalEnd);
+    // The next row opens the tapped station afresh: one left idle may go
+    // while its next player is still on its way to it.
+    if (tapped)
+        m_tap.close(station.playedAddress());
 }
 
 void TestPlayerControl::pauseEndsWithStopAndNewPlay()
