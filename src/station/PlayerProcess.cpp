@@ -5,6 +5,8 @@
 #include <QByteArrayView>
 #include <QCoreApplication>
 
+#include <optional>
+
 namespace {
 // Bound on each wait at the application's end, before and after the kill.
 constexpr std::chrono::milliseconds kFinalWait{2000};
@@ -44,11 +46,13 @@ bool PlayerProcess::start(const QString &program, const StreamAddress &address)
 
 bool PlayerProcess::startWith(const QString &program, const QStringList &arguments)
 {
+    m_paused = false;
     m_process.setProgram(program);
-    m_process.setArguments(arguments);
+    // The address stays last, where the launcher looks for it.
+    m_process.setArguments(QStringList{QStringLiteral("--volume"), QString::number(m_volume)} + arguments);
     m_process.setStandardErrorFile(QProcess::nullDevice());
-    m_process.setInputChannelMode(QProcess::ForwardedInputChannel);
-    m_process.start(QIODevice::ReadOnly);
+    // Standard input is the player's command line (a pipe of its own).
+    m_process.start(QIODevice::ReadWrite);
     // On Linux, Qt's waitForStarted returns as soon as the child has called
     // exec or failed to (its start pipe closes on exec); it never waits on
     // the player's own work. Bounded all the same, so that a child stuck
@@ -75,6 +79,43 @@ void PlayerProcess::terminate()
     m_stopper->stop();
 }
 
+void PlayerProcess::setVolume(int volume)
+{
+    m_volume = qBound(0, volume, 100);
+    send("pausing_keep_force volume " + QByteArray::number(m_volume) + " 1");
+}
+
+void PlayerProcess::pause()
+{
+    if (m_paused || !isRunning())
+        return;
+    m_paused = true;
+    send("pause"); // a toggle
+}
+
+void PlayerProcess::resume()
+{
+    if (!m_paused || !isRunning())
+        return;
+    m_paused = false;
+    send("pause");
+}
+
+void PlayerProcess::ask(Property property)
+{
+    const QByteArrayView name = property == Property::Volume ? "volume" : "pause";
+    send("pausing_keep_force get_property " + name.toByteArray());
+}
+
+void PlayerProcess::send(const QByteArray &command)
+{
+    // Before the start, after the end, or once a stop is under way: nobody
+    // would read it.
+    if (m_process.state() != QProcess::Running || m_stopper->stopRequested())
+        return;
+    m_process.write(command + '\n');
+}
+
 void PlayerProcess::readOutput()
 {
     // Always read, so that the player never blocks on a full pipe.
@@ -82,18 +123,27 @@ void PlayerProcess::readOutput()
     qsizetype lineStart = 0;
     qsizetype lineEnd = m_partialLine.indexOf('\n');
     while (lineEnd >= 0) {
-        const QByteArrayView line(m_partialLine.constData() + lineStart, lineEnd - lineStart);
-        if (!m_startedPlaying && line.trimmed() == QByteArrayView(kStartingPlayback)) {
-            m_startedPlaying = true;
-            QMetaObject::invokeMethod(
-                this, [this] { Q_EMIT startedPlaying(); }, Qt::QueuedConnection);
-        }
+        handleLine(QByteArrayView(m_partialLine.constData() + lineStart, lineEnd - lineStart));
         lineStart = lineEnd + 1;
         lineEnd = m_partialLine.indexOf('\n', lineStart);
     }
     m_partialLine.remove(0, lineStart);
     if (m_partialLine.size() > kLongestLine)
         m_partialLine.clear();
+}
+
+void PlayerProcess::handleLine(QByteArrayView line)
+{
+    if (!m_startedPlaying && line.trimmed() == QByteArrayView(kStartingPlayback)) {
+        m_startedPlaying = true;
+        QMetaObject::invokeMethod(
+            this, [this] { Q_EMIT startedPlaying(); }, Qt::QueuedConnection);
+        return;
+    }
+    if (std::optional<PlayerAnswer> answer = PlayerAnswer::parse(line)) {
+        QMetaObject::invokeMethod(
+            this, [this, answer = *answer] { Q_EMIT answered(answer); }, Qt::QueuedConnection);
+    }
 }
 
 void PlayerProcess::onFinished(int exitCode)

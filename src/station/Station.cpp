@@ -272,6 +272,8 @@ bool Station::startPlayer(const std::function<bool(PlayerProcess &, const QStrin
     auto *player = new PlayerProcess(this);
     replacePlayer(player);
     m_playerPlays = false;
+    setPaused(false);
+    player->setVolume(m_volume); // the one it starts with
     if (!start(*player, program)) {
         replacePlayer(nullptr);
         unfollowTappedStation();
@@ -299,12 +301,45 @@ void Station::stop()
     if (mpg123 && mpg123->isRunning())
         mpg123->terminate();
     m_playing = false;
+    setPaused(false);
     // Titles of the station still being recorded are no longer this one's.
     unfollowTappedStation();
 }
 
+void Station::setVolume(int volume)
+{
+    m_volume = qBound(0, volume, 100);
+    if (mpg123)
+        mpg123->setVolume(m_volume);
+}
+
+void Station::pause()
+{
+    if (!m_playing || !mpg123 || !mpg123->isRunning())
+        return;
+    mpg123->pause();
+    setPaused(true);
+}
+
+void Station::resume()
+{
+    if (!mpg123)
+        return;
+    mpg123->resume();
+    setPaused(false);
+}
+
+void Station::setPaused(bool paused)
+{
+    if (m_paused == paused)
+        return;
+    m_paused = paused;
+    Q_EMIT pausedChanged(paused);
+}
+
 void Station::taskStopped(int status)
 {
+    setPaused(false);
     // A tapped stream that ended or failed ends the player too (mplayer
     // exits 0 then); the delegate says why, no alert of a player error.
     if ((status != PlayerProcess::kNormalEnd || m_streamFailedBeforePlay) && m_streamEndReason.isEmpty()) {

@@ -56,6 +56,19 @@ public:
     // was not started.
     bool playTuneAtAddress(const QString &address);
     void stop();
+
+    // The volume, 0 to 100 (clamped), kept by the station: the running
+    // player takes it at once (paused or not), every later play starts
+    // with it. 100 at first.
+    void setVolume(int volume);
+    int volume() const { return m_volume; }
+    // Pauses the running player and plays it on again; each does nothing
+    // when nothing plays or the state is already the one asked for. Stop,
+    // the player's end and a new play leave the station unpaused.
+    void pause();
+    void resume();
+    bool isPaused() const { return m_paused; }
+
     // The player has exited with this status (1 is its normal end).
     void taskStopped(int status);
 
@@ -108,6 +121,9 @@ Q_SIGNALS:
     // sentence for it; the player ends by itself once it has played what it
     // holds (stationDidStopPlaying follows).
     void streamEnded(const QString &reason);
+    // Paused or playing on again: pause(), resume(), or an end of the pause
+    // by a stop, the player's end or a new play.
+    void pausedChanged(bool paused);
 
 private:
     void resolve(const QUrl &address);
@@ -120,6 +136,7 @@ private:
     // Titles and the end of this tapped station are heard from now on.
     void followTappedStation(TappedStation *station);
     void unfollowTappedStation();
+    void setPaused(bool paused);
 
     QString m_song;
     QString m_description;
@@ -146,4 +163,6 @@ private:
     // the player then exits, that is a player error.
     bool m_streamFailedBeforePlay = false;
     bool m_playerPlays = false; // the player has said it plays
+    int m_volume = 100; // full: the stream as it comes
+    bool m_paused = false;
 };

@@ -6,7 +6,10 @@
 //        the application object (an owner torn down at the end of main).
 //   MODE "outlive-app": the station is destroyed after the application object.
 //   MODE "stop-then-quit": stop, then quit at once, as the application's end does.
-// Prints the player's process id on a line once it has started.
+//   MODE "pause": pauses the station once the player plays (a paused player
+//        prints nothing), then waits like the others.
+// Prints the player's process id on a line once it has started (once the
+// player says it is paused, for "pause").
 
 #include "ScriptedDialogs.h"
 #include "PlayerProcess.h"
@@ -39,8 +42,24 @@ int main(int argc, char *argv[])
         station->play();
         if (!station->isPlaying())
             return 3;
-        std::printf("%lld\n", static_cast<long long>(station->playerProcess()->processId()));
-        std::fflush(stdout);
+        const auto printPid = [&station] {
+            std::printf("%lld\n", static_cast<long long>(station->playerProcess()->processId()));
+            std::fflush(stdout);
+        };
+        if (mode == "pause") {
+            PlayerProcess *player = station->playerProcess();
+            QObject::connect(player, &PlayerProcess::startedPlaying, &app, [&station, player] {
+                station->pause();
+                player->ask(PlayerProcess::Property::Pause);
+            });
+            // Once the player itself says so.
+            QObject::connect(player, &PlayerProcess::answered, &app, [printPid](const PlayerAnswer &answer) {
+                if (answer.name() == QLatin1StringView("pause") && answer.toBool() == true)
+                    printPid();
+            });
+        } else {
+            printPid();
+        }
 
         QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
         QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {

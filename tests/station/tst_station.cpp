@@ -163,7 +163,8 @@ void TestStation::usePlayer(const QByteArray &body)
 {
     QFile script(m_players->filePath(u"mplayer"_s));
     QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> \"$(dirname \"$0\")/calls\"\n" + body
+    // Each call as its argument count, then its arguments, "|" between.
+    script.write("#!/bin/sh\n(IFS='|'; printf '%s|%s\\n' \"$#\" \"$*\") >> \"$(dirname \"$0\")/calls\"\n" + body
                  + "\n");
     script.close();
     QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -332,7 +333,7 @@ void TestStation::optionLikeAddressesAreNeverStarted()
     station.play();
     QVERIFY(station.isPlaying());
     QTRY_VERIFY(!station.isPlaying());
-    QCOMPARE(calls(), QStringList{u"1|http://10.0.0.2:80/"_s});
+    QCOMPARE(calls(), QStringList{u"3|--volume|100|http://10.0.0.2:80/"_s});
 }
 
 void TestStation::download_data()
@@ -557,7 +558,7 @@ void TestStation::playStartsThePlayerOnTheFirstAddressOnly()
     QVERIFY(exited.wait());
     QCOMPARE(exited.constFirst().constFirst().toInt(), 1);
     QVERIFY(!station.isPlaying());
-    QCOMPARE(calls(), QStringList{u"1|http://10.0.0.1:80/"_s});
+    QCOMPARE(calls(), QStringList{u"3|--volume|100|http://10.0.0.1:80/"_s});
     QVERIFY(m_dialogs.shown().isEmpty());
 }
 

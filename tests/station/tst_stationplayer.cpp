@@ -70,6 +70,15 @@ bool processGone(qint64 pid)
     return pid > 0 && !QFileInfo::exists(u"/proc/%1"_s.arg(pid));
 }
 
+// Gone, or dead and waiting to be reaped by whoever adopted it.
+bool processEnded(qint64 pid)
+{
+    const QByteArray stat = procFile(pid, "stat");
+    // "pid (comm) state ...": the name may hold blanks and brackets.
+    const qsizetype close = stat.lastIndexOf(')');
+    return processGone(pid) || (close > 0 && stat.mid(close + 2, 1) == "Z");
+}
+
 // Every live mplayer whose address points at this server.
 QList<qint64> playersOf(const QString &baseUrl)
 {
@@ -110,6 +119,7 @@ private Q_SLOTS:
     void destroyedStationLeavesNoPlayer();
     void applicationEndLeavesNoPlayer_data();
     void applicationEndLeavesNoPlayer();
+    void killedApplicationLeavesNoPlayer();
 
 private:
     // Waits until a player has read the start burst and a second more of the
@@ -159,6 +169,7 @@ bool TestStationPlayer::waitUntilReading(qint64 sentBefore)
 
 void TestStationPlayer::launcherStatuses_data()
 {
+    QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("terminate");
     QTest::addColumn<int>("streamSeconds");
@@ -166,16 +177,23 @@ void TestStationPlayer::launcherStatuses_data()
 
     const QString live = stream();
     const QString refused = u"http://127.0.0.1:%1/"_s.arg(LoopbackHttpServer::closedPort());
-    QTest::newRow("terminated while playing") << live << true << 0 << 1;
-    QTest::newRow("CR at the end still plays") << live + u"\r"_s << true << 0 << 1;
-    QTest::newRow("refused") << refused << false << 0 << 0;
-    QTest::newRow("404") << m_server.baseUrl() + u"/stream/999999"_s << false << 0 << 0;
-    QTest::newRow("HTML page") << m_server.baseUrl() + u"/"_s << false << 0 << 0;
-    QTest::newRow("stream ends") << live << false << 1 << 0;
+    const QStringList none;
+    QTest::newRow("terminated while playing") << none << live << true << 0 << 1;
+    QTest::newRow("CR at the end still plays") << none << live + u"\r"_s << true << 0 << 1;
+    QTest::newRow("refused") << none << refused << false << 0 << 0;
+    QTest::newRow("404") << none << m_server.baseUrl() + u"/stream/999999"_s << false << 0 << 0;
+    QTest::newRow("HTML page") << none << m_server.baseUrl() + u"/"_s << false << 0 << 0;
+    QTest::newRow("stream ends") << none << live << false << 1 << 0;
+    QTest::newRow("with a volume") << QStringList{u"--volume"_s, u"40"_s} << live << true << 0 << 1;
+    QTest::newRow("volume above 100") << QStringList{u"--volume"_s, u"101"_s} << live << false << 0 << 2;
+    QTest::newRow("volume below 0") << QStringList{u"--volume"_s, u"-1"_s} << live << false << 0 << 2;
+    QTest::newRow("volume not a number") << QStringList{u"--volume"_s, u"1;quit"_s} << live << false << 0 << 2;
+    QTest::newRow("volume without an address") << QStringList{u"--volume"_s} << u"40"_s << false << 0 << 2;
 }
 
 void TestStationPlayer::launcherStatuses()
 {
+    QFETCH(QStringList, options);
     QFETCH(QString, address);
     QFETCH(bool, terminate);
     QFETCH(int, streamSeconds);
@@ -184,13 +202,18 @@ void TestStationPlayer::launcherStatuses()
     m_server.setStreamDuration(streamSeconds);
     QProcess player;
     player.setProgram(Resources::pathForResource(u"mplayer"_s));
-    player.setArguments({address});
+    player.setArguments(options + QStringList{address});
     player.setStandardOutputFile(QProcess::nullDevice());
     player.setStandardErrorFile(QProcess::nullDevice());
     QSignalSpy finished(&player, &QProcess::finished);
     const qint64 sent = m_server.streamBytesSent();
     player.start();
     QVERIFY(player.waitForStarted());
+    if (status == 2) { // a wrong call: mplayer is never started
+        QVERIFY(finished.wait(kWaitMs));
+        QCOMPARE(player.exitCode(), status);
+        return;
+    }
     // exec'd: the child is mplayer itself, so the signal reaches it.
     QTRY_VERIFY(procFile(player.processId(), "cmdline").startsWith("/usr/bin/mplayer"));
     if (terminate) {
@@ -419,6 +442,28 @@ void TestStationPlayer::applicationEndLeavesNoPlayer()
     QCOMPARE(probe.exitCode(), 0);
     // Ended and reaped by the probe itself before it exited.
     QVERIFY(processGone(pid));
+}
+
+// mplayer reads on when its command input closes: an application killed
+// without a chance to stop it must not leave it playing. Paused, it prints
+// nothing, so no broken pipe would end it either.
+void TestStationPlayer::killedApplicationLeavesNoPlayer()
+{
+    QProcess probe;
+    probe.setProgram(TestEnvironment::binaryDir() + u"/tests/station/station_quit_probe"_s);
+    probe.setArguments({stream(), u"pause"_s});
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QSignalSpy finished(&probe, &QProcess::finished);
+    probe.start();
+    QVERIFY(probe.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(probe.canReadLine() || probe.state() != QProcess::Running, kWaitMs);
+    const qint64 pid = probe.readLine().trimmed().toLongLong();
+    QVERIFY(pid > 0);
+
+    probe.kill();
+    QVERIFY(finished.wait(kWaitMs));
+    QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
+    QTRY_VERIFY_WITH_TIMEOUT(processEnded(pid), kWaitMs);
 }
 
 QTEST_GUILESS_MAIN(TestStationPlayer)
