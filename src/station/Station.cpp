@@ -318,6 +318,7 @@ void Station::pause()
     if (!m_playing || !mpg123 || !mpg123->isRunning())
         return;
     mpg123->pause();
+    m_pausedSince.start();
     setPaused(true);
 }
 
@@ -325,6 +326,15 @@ void Station::resume()
 {
     if (!mpg123)
         return;
+    if (m_paused && m_pausedSince.isValid() && m_pausedSince.elapsed() > m_playLiveAfter.count()) {
+        // A paused player reads nothing, and a station (or the tap) drops
+        // a reader that has fallen that far behind: the old player would
+        // play what it holds and stop. Radio is live, so play what is on now.
+        setPaused(false);
+        replacePlayer(nullptr);
+        play();
+        return;
+    }
     mpg123->resume();
     setPaused(false);
 }

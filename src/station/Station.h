@@ -5,11 +5,13 @@
 #include "StationSnapshot.h"
 #include "StreamAddress.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -68,6 +70,9 @@ public:
     void pause();
     void resume();
     bool isPaused() const { return m_paused; }
+    // A pause longer than this resumes with a new connection, at what
+    // plays now (20 s unless set).
+    void setPlayLiveAfter(std::chrono::milliseconds pause) { m_playLiveAfter = pause; }
 
     // The player has exited with this status (1 is its normal end).
     void taskStopped(int status);
@@ -165,4 +170,6 @@ private:
     bool m_playerPlays = false; // the player has said it plays
     int m_volume = 100; // full: the stream as it comes
     bool m_paused = false;
+    QElapsedTimer m_pausedSince;
+    std::chrono::milliseconds m_playLiveAfter{20000};
 };

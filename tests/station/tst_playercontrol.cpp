@@ -32,7 +32,9 @@ class PlayDelegate : public StationDelegate
 {
 public:
     void stationDidStartPlaying(Station *) override { ++playing; }
+    void stationDidStopPlaying(Station *) override { ++stopped; }
     int playing = 0;
+    int stopped = 0;
 };
 
 // The running player's answer when asked for the property (or its error).
@@ -82,6 +84,7 @@ private Q_SLOTS:
     void volumeAndPause_data();
     void volumeAndPause();
     void pauseEndsWithStopAndNewPlay();
+    void longPauseResumesLive();
     void nothingPlaying();
 
 private:
@@ -240,6 +243,28 @@ void TestPlayerControl::pauseEndsWithStopAndNewPlay()
     QVERIFY(!station.isPaused());
     QCOMPARE(pausedChanged.size(), 4);
     QCOMPARE(pauseOf(station.playerProcess()), u"pause=no"_s);
+    station.stop();
+}
+
+void TestPlayerControl::longPauseResumesLive()
+{
+    Station station;
+    station.setVolume(33);
+    station.setPlayLiveAfter(std::chrono::milliseconds(300));
+    QVERIFY(startPlaying(station));
+    station.pause();
+    PlayerProcess *paused = station.playerProcess();
+    QCOMPARE(pauseOf(paused), u"pause=yes"_s);
+    QTest::qWait(600); // longer than the station keeps a paused player
+    const int before = m_delegate->playing;
+    station.resume();
+    // A new player, playing now, at the station's volume; the old one is gone quietly.
+    QVERIFY(station.playerProcess() != paused);
+    QVERIFY(!station.isPaused());
+    QTRY_VERIFY_WITH_TIMEOUT(m_delegate->playing > before, kWaitMs);
+    QCOMPARE(pauseOf(station.playerProcess()), u"pause=no"_s);
+    QCOMPARE(volumeOf(station.playerProcess()), 33);
+    QCOMPARE(m_delegate->stopped, 0);
     station.stop();
 }
 

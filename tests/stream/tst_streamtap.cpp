@@ -118,6 +118,7 @@ private Q_SLOTS:
     void upstreamThatDoesNotAnswer_data();
     void upstreamThatDoesNotAnswer();
     void connectionLastsWhileSomeoneListens();
+    void addressHandedOutAgainWaitsAnew();
 
 private:
     const Catalogue::Station &station() const;
@@ -517,6 +518,21 @@ void TestStreamTap::connectionLastsWhileSomeoneListens()
     QVERIFY(unused);
     QTRY_VERIFY(!unused);
     QCOMPARE(m_server->timesRequested(streamPath()), 1);
+}
+
+void TestStreamTap::addressHandedOutAgainWaitsAnew()
+{
+    // A station played again just before its idle time ran out: the player
+    // on its way must not find the address given up.
+    m_tap->setIdleTimeout(3000);
+    const QUrl local = m_tap->open(upstream());
+    QPointer<TappedStation> tapped = m_tap->station(local);
+    QTest::qWait(2000);
+    QCOMPARE(m_tap->open(upstream()), local);
+    QTest::qWait(2000); // past the first deadline
+    QVERIFY(tapped);
+    HttpProbe listener(m_tap->port(), target(local));
+    QTRY_VERIFY(listener.body().size() > 0);
 }
 
 QTEST_GUILESS_MAIN(TestStreamTap)

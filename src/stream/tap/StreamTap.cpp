@@ -41,8 +41,10 @@ QUrl StreamTap::open(const QUrl &upstream)
 {
     if (!HttpStream::isFetchable(upstream))
         return {};
-    if (TappedStation *known = m_byUpstream.value(upstreamKey(upstream)))
+    if (TappedStation *known = m_byUpstream.value(upstreamKey(upstream))) {
+        known->handedOut();
         return known->localUrl();
+    }
     if (!m_server.isListening() && !m_server.listen(QHostAddress::LocalHost, 0))
         return {};
     QByteArray path;

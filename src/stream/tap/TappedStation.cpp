@@ -53,6 +53,12 @@ void TappedStation::addConsumer(TapConsumer *consumer)
         consumer->startStream(headerLines());
 }
 
+void TappedStation::handedOut()
+{
+    if (m_consumers.isEmpty())
+        m_idleTimer.start();
+}
+
 void TappedStation::removeConsumer(TapConsumer *consumer)
 {
     m_consumers.removeIf([consumer](const QPointer<TapConsumer> &c) { return !c || c == consumer; });

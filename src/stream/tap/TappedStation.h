@@ -55,6 +55,9 @@ public:
 
     // For the tap: a program whose request named this station.
     void addConsumer(TapConsumer *consumer);
+    // For the tap: its address has been handed out again. An idle station
+    // waits the whole idle time anew for the program to connect.
+    void handedOut();
 
 Q_SIGNALS:
     void titleChanged(const QString &title);
