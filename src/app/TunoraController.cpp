@@ -58,6 +58,8 @@ void TunoraController::setDirectorySource(std::unique_ptr<DirectorySource> sourc
 
 TunoraController::~TunoraController()
 {
+    if (m_currentStation)
+        m_currentStation->setDelegate(nullptr); // a pending playlist may outlive us
     if (theController == this)
         theController = nullptr;
 }

@@ -163,6 +163,8 @@ private:
     void setUpStationTables();
     void updateStationSelection();
     void setNowPlaying(const NowPlaying &nowPlaying);
+    // Stops the current station and lets go of it.
+    void releaseCurrentStation();
     // Stops what plays and starts this station (its playlist first).
     void playEntry(const DirectoryEntry &entry);
     // The entry selected on the tab shown; none when no row is.

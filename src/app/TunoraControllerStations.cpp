@@ -204,24 +204,28 @@ void TunoraController::doubleActionTableView()
         && tab != QLatin1StringView(kHistoryTab))
         return;
     const std::optional<DirectoryEntry> entry = selectedEntry();
-    if (m_currentStation) {
-        if (m_currentStation->isPlaying())
-            m_currentStation->stop();
-        m_currentStation.reset();
-        m_currentEntry.reset();
-    }
+    releaseCurrentStation();
     if (entry)
         playEntry(*entry);
     updateLibraryActions();
 }
 
+void TunoraController::releaseCurrentStation()
+{
+    if (!m_currentStation)
+        return;
+    if (m_currentStation->isPlaying())
+        m_currentStation->stop();
+    // A playlist still on its way keeps the station alive: it must not call
+    // back into a controller that let go of it (or is gone).
+    m_currentStation->setDelegate(nullptr);
+    m_currentStation.reset();
+    m_currentEntry.reset();
+}
+
 void TunoraController::playEntry(const DirectoryEntry &entry)
 {
-    if (m_currentStation) {
-        if (m_currentStation->isPlaying())
-            m_currentStation->stop();
-        m_currentStation.reset();
-    }
+    releaseCurrentStation();
     m_currentEntry = entry;
     m_currentStation = Station::create(entry);
     m_currentStation->setDelegate(this);
@@ -308,10 +312,7 @@ void TunoraController::stopCurrentStation()
 {
     if (!m_currentStation)
         return;
-    if (m_currentStation->isPlaying())
-        m_currentStation->stop();
-    m_currentStation.reset(); // a playlist still on its way will not start it
-    m_currentEntry.reset();
+    releaseCurrentStation(); // a playlist still on its way will not start it
     setIdle(); // nothing loads or plays any more
     setNowPlaying({});
     updateLibraryActions();
