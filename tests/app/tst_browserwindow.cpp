@@ -771,12 +771,17 @@ void TestBrowserWindow::historyNotesEachPlayReplaysAndClears()
     QCOMPARE(cell.section(u'\n', 0, 0), QUrl(addresses.at(0)).toDisplayString());
     QVERIFY(!cell.section(u'\n', 1).isEmpty());
 
-    // Replayed from its tab: it goes back to the top, and stays selected.
+    // Replayed from its tab (a double-click): it goes back to the top, and stays selected.
     showTab(ui.historyTab);
     ui.historyTable->selectionModel()->select(ui.historyTable->model()->index(1, 0),
                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QVERIFY(ui.playButton->isEnabled());
-    pressInWindow(ui.historyTable, Qt::Key_Return);
+    const QRect cellRect = ui.historyTable->visualRect(ui.historyTable->model()->index(1, 0));
+    QVERIFY(cellRect.isValid());
+    // The press that comes first, then the double-click.
+    QTest::mouseClick(ui.historyTable->viewport(), Qt::LeftButton, {}, cellRect.center());
+    QTest::mouseDClick(ui.historyTable->viewport(), Qt::LeftButton, {}, cellRect.center());
+    QVERIFY(m_controller->currentStation());
     QTRY_VERIFY_WITH_TIMEOUT(m_controller->currentStation()->isPlaying(), 20000);
     QTRY_COMPARE(m_controller->history()->items().value(0).station.urlPlaylist, addresses.at(0));
     QCOMPARE(ui.historyTable->selectionModel()->selectedRows().constFirst().row(), 0);
