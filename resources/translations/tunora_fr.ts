@@ -78,8 +78,18 @@
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
+        <source>&amp;Export My Stations…</source>
+        <translation>&amp;Exporter Mes stations…</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>&amp;File</source>
         <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/MainWindow.ui" line="0"/>
+        <source>&amp;Import Stations…</source>
+        <translation>&amp;Importer des stations…</translation>
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
@@ -103,6 +113,11 @@
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
+        <source>&amp;Remove from My Stations</source>
+        <translation>&amp;Retirer de Mes stations</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>&amp;Stop</source>
         <translation>&amp;Arrêter</translation>
     </message>
@@ -113,8 +128,23 @@
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
+        <source>Add Playing Station to My Stations</source>
+        <translation>Ajouter la station écoutée à Mes stations</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/MainWindow.ui" line="0"/>
+        <source>Add to &amp;My Stations</source>
+        <translation>Ajouter à &amp;Mes stations</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>All qualities</source>
         <translation>Toutes qualités</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/MainWindow.ui" line="0"/>
+        <source>Clear &amp;History</source>
+        <translation>Effacer l’&amp;historique</translation>
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
@@ -130,6 +160,11 @@
         <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>High (128 kbit/s and above)</source>
         <translation>Haute (128 kbit/s et plus)</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/MainWindow.ui" line="0"/>
+        <source>History</source>
+        <translation>Historique</translation>
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
@@ -150,6 +185,11 @@
         <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>My stations</source>
         <translation>Mes stations</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/MainWindow.ui" line="0"/>
+        <source>Open &amp;Address…</source>
+        <translation>Ouvrir une &amp;adresse…</translation>
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
@@ -271,6 +311,14 @@
             <numerusform>%n stations</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="154"/>
+        <source>%n stations imported</source>
+        <translation>
+            <numerusform>%n station importée</numerusform>
+            <numerusform>%n stations importées</numerusform>
+        </translation>
+    </message>
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="40"/>
         <source>A new version of Tunora is available</source>
@@ -282,22 +330,32 @@
         <translation>Adresse d'un annuaire qui sert les pages classiques :</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="167"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="173"/>
+        <source>Address of a stream or a playlist:</source>
+        <translation>Adresse d’un flux ou d’une liste de lecture :</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="142"/>
+        <source>All files (*)</source>
+        <translation>Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="254"/>
         <source>Analysing stream...</source>
         <translation>Analyse du flux...</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="171"/>
+        <location filename="../../src/app/TunoraController.cpp" line="191"/>
         <source>Are you sure you want to quit ?</source>
         <translation>Voulez-vous vraiment quitter ?</translation>
     </message>
     <message>
-        <location filename="../../src/app/StationTableModel.cpp" line="106"/>
+        <location filename="../../src/app/HistoryTableModel.cpp" line="68"/>
         <source>Bit rate</source>
         <translation>Débit</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="172"/>
+        <location filename="../../src/app/TunoraController.cpp" line="192"/>
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
@@ -362,9 +420,24 @@
         <translation>Téléchargement...</translation>
     </message>
     <message>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="160"/>
+        <source>Export My Stations</source>
+        <translation>Exporter Mes stations</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="161"/>
+        <source>Extended M3U playlist (*.m3u)</source>
+        <translation>Liste de lecture M3U étendue (*.m3u)</translation>
+    </message>
+    <message>
         <location filename="../../src/recording/HlsRecording.cpp" line="93"/>
         <source>Failed.</source>
         <translation>Échec.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="181"/>
+        <source>Give an http or https address of a stream or a playlist.</source>
+        <translation>Donnez une adresse http ou https d’un flux ou d’une liste de lecture.</translation>
     </message>
     <message>
         <location filename="../../src/app/DirectoryMenu.cpp" line="52"/>
@@ -382,6 +455,11 @@
         <translation>Annuaire Icecast</translation>
     </message>
     <message>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="141"/>
+        <source>Import Stations</source>
+        <translation>Importer des stations</translation>
+    </message>
+    <message>
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="72"/>
         <source>It looks like you are not connected to the Internet.
 Please dial up your ISP and try again.
@@ -391,7 +469,7 @@ Connectez-vous à votre fournisseur d'accès et réessayez.
 Tunora va maintenant se fermer proprement.</translation>
     </message>
     <message>
-        <location filename="../../src/app/StationTableModel.cpp" line="105"/>
+        <location filename="../../src/app/StationTableModel.cpp" line="107"/>
         <source>Listeners</source>
         <translation>Auditeurs</translation>
     </message>
@@ -401,7 +479,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Auditeurs : %@	 -	Serveurs : %@</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="126"/>
+        <location filename="../../src/app/TunoraController.cpp" line="148"/>
         <source>Loading…</source>
         <translation>Chargement…</translation>
     </message>
@@ -416,9 +494,29 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Les mieux notées</translation>
     </message>
     <message>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="160"/>
+        <source>My stations</source>
+        <translation>Mes stations</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="167"/>
+        <source>My stations could not be exported.</source>
+        <translation>Mes stations n’ont pas pu être exportées.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="70"/>
+        <source>My stations could not be read.</source>
+        <translation>Mes stations n’ont pas pu être lues.</translation>
+    </message>
+    <message>
         <location filename="../../src/library/MyStations.cpp" line="94"/>
         <source>My stations could not be saved to %@.</source>
         <translation>Impossible d’enregistrer Mes stations dans %@.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="64"/>
+        <source>My stations could not be saved.</source>
+        <translation>Mes stations n’ont pas pu être enregistrées.</translation>
     </message>
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="41"/>
@@ -426,9 +524,19 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Non</translation>
     </message>
     <message>
+        <location filename="../../src/app/TunoraController.cpp" line="146"/>
+        <source>No station played yet.</source>
+        <translation>Aucune station écoutée pour l’instant.</translation>
+    </message>
+    <message>
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="135"/>
         <source>No stations found</source>
         <translation>Aucune station trouvée</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraController.cpp" line="145"/>
+        <source>No stations kept yet: add one from the directory with Ctrl+D.</source>
+        <translation>Aucune station gardée pour l’instant : ajoutez-en une depuis l’annuaire avec Ctrl+D.</translation>
     </message>
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="36"/>
@@ -441,14 +549,29 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Seules les adresses http et https sont ouvertes.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="289"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="173"/>
+        <source>Open Address</source>
+        <translation>Ouvrir une adresse</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="161"/>
+        <source>PLS playlist (*.pls)</source>
+        <translation>Liste de lecture PLS (*.pls)</translation>
+    </message>
+    <message>
+        <location filename="../../src/station/Station.cpp" line="313"/>
         <source>Player error.</source>
         <translation>Erreur du lecteur.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="173"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="261"/>
         <source>Playing</source>
         <translation>Lecture en cours</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="142"/>
+        <source>Playlists (*.m3u *.m3u8 *.pls *.xspf *.asx)</source>
+        <translation>Listes de lecture (*.m3u *.m3u8 *.pls *.xspf *.asx)</translation>
     </message>
     <message>
         <location filename="../../src/app/ApplicationShell.cpp" line="142"/>
@@ -471,7 +594,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Enregistrement</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="171"/>
+        <location filename="../../src/app/TunoraController.cpp" line="191"/>
         <source>Recording in progress...</source>
         <translation>Enregistrement en cours...</translation>
     </message>
@@ -496,7 +619,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Afficher Tunora</translation>
     </message>
     <message>
-        <location filename="../../src/app/StationTableModel.cpp" line="104"/>
+        <location filename="../../src/app/HistoryTableModel.cpp" line="67"/>
         <source>Station</source>
         <translation>Station</translation>
     </message>
@@ -581,9 +704,19 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le dossier %@ n'a pas pu être créé.</translation>
     </message>
     <message>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="72"/>
+        <source>The history could not be read.</source>
+        <translation>L’historique n’a pas pu être lu.</translation>
+    </message>
+    <message>
         <location filename="../../src/library/StationHistory.cpp" line="101"/>
         <source>The history could not be saved to %@.</source>
         <translation>Impossible d’enregistrer l’historique dans %@.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="67"/>
+        <source>The history could not be saved.</source>
+        <translation>L’historique n’a pas pu être enregistré.</translation>
     </message>
     <message>
         <location filename="../../src/library/StationHistory.cpp" line="53"/>
@@ -641,7 +774,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="290"/>
+        <location filename="../../src/station/Station.cpp" line="314"/>
         <source>The selected radio could not be located.</source>
         <translation>La radio choisie est introuvable.</translation>
     </message>
@@ -681,7 +814,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La station a terminé son flux.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="201"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="291"/>
         <source>The station's playlist could not be downloaded.</source>
         <translation>La liste de lecture de la station n'a pas pu être téléchargée.</translation>
     </message>
@@ -691,7 +824,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Impossible d’exporter les stations vers %@ : %@</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="183"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="148"/>
+        <source>The stations could not be imported.</source>
+        <translation>Les stations n’ont pas pu être importées.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="273"/>
         <source>The stream has ended.</source>
         <translation>Le flux est terminé.</translation>
     </message>
@@ -716,7 +854,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Ce n’est pas une liste de lecture au format de l’annuaire ; « tunora-cli resolve » sait la lire.</translation>
     </message>
     <message>
-        <location filename="../../src/cli/RecordCommand.cpp" line="83"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="180"/>
+        <source>This is not a station's address.</source>
+        <translation>Ce n’est pas l’adresse d’une station.</translation>
+    </message>
+    <message>
+        <location filename="../../src/cli/RecordCommand.cpp" line="76"/>
         <source>This is not a stream address.</source>
         <translation>Ce n'est pas une adresse de flux.</translation>
     </message>
@@ -726,12 +869,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Ce n’est pas une adresse valide.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="134"/>
+        <location filename="../../src/station/Station.cpp" line="150"/>
         <source>Too many connections</source>
         <translation>Trop de connexions</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="135"/>
+        <location filename="../../src/station/Station.cpp" line="151"/>
         <source>Try again later :-(</source>
         <translation>Réessayez plus tard :-(</translation>
     </message>

@@ -3,6 +3,9 @@
 #include "Dialogs.h"
 #include "FileManagerExtensions.h"
 #include "GenreTreeModel.h"
+#include "HistoryTableModel.h"
+#include "MyStations.h"
+#include "StationHistory.h"
 #include "ClassicDirectorySource.h"
 #include "Localisation.h"
 #include "MainWindow.h"
@@ -28,9 +31,12 @@ TunoraController *theController = nullptr;
 TunoraController::TunoraController()
     : m_genreModel(new GenreTreeModel(this)),
       m_stationModel(new StationTableModel(this)),
-      m_personalModel(new StationTableModel(this))
+      m_personalModel(new StationTableModel(this)),
+      m_historyModel(new HistoryTableModel(this))
 {
     theController = this;
+    m_myStations = new MyStations(this);
+    m_history = new StationHistory(this);
     setDirectorySource(std::make_unique<ClassicDirectorySource>(
         QUrl(Settings::directoryBaseURL()).host()));
 }
@@ -52,6 +58,8 @@ void TunoraController::setDirectorySource(std::unique_ptr<DirectorySource> sourc
 
 TunoraController::~TunoraController()
 {
+    if (m_currentStation)
+        m_currentStation->setDelegate(nullptr); // a pending playlist may outlive us
     if (theController == this)
         theController = nullptr;
 }
@@ -79,6 +87,7 @@ void TunoraController::connectWindow(MainWindow *mainWindow)
     tabView = ui.tabView;
     window = mainWindow;
     nowPlayingField = ui.nowPlayingField;
+    historyTable = ui.historyTable;
     mainWindow->setShouldClose([this] { return windowShouldClose(); });
 
     streamLibraryOV->setModel(m_genreModel);
@@ -95,7 +104,8 @@ void TunoraController::connectWindow(MainWindow *mainWindow)
     connect(streamFilterField, &QLineEdit::textChanged, this, &TunoraController::filterStreams);
     connect(qualityFilterPopUp, &QComboBox::currentIndexChanged, this,
             &TunoraController::filterStreams);
-    connect(tabView, &QTabWidget::currentChanged, this, &TunoraController::updateStationSelection);
+    // A tab shown is listed as the filters say now.
+    connect(tabView, &QTabWidget::currentChanged, this, &TunoraController::filterStreams);
     setUpStationTables();
     mainWindow->restoreLayout();
     // Fitted to the window whatever an older layout saved: the station column
@@ -108,8 +118,11 @@ void TunoraController::connectWindow(MainWindow *mainWindow)
 
 void TunoraController::setUpStationTables()
 {
-    for (StationTableView *table : {shoutcastStreamTable.data(), myStreamTable.data()}) {
-        table->setModel(table == shoutcastStreamTable ? m_stationModel : m_personalModel);
+    for (StationTableView *table : {shoutcastStreamTable.data(), myStreamTable.data(), historyTable.data()}) {
+        if (table == historyTable)
+            table->setModel(m_historyModel);
+        else
+            table->setModel(table == shoutcastStreamTable ? m_stationModel : m_personalModel);
         table->setItemDelegateForColumn(0, new TwoLineDelegate(table));
         table->verticalHeader()->hide();
         table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -122,7 +135,18 @@ void TunoraController::setUpStationTables()
         connect(table, &StationTableView::stopRequested, this, &TunoraController::stopCurrentStation);
         connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 &TunoraController::updateStationSelection);
+        if (table != shoutcastStreamTable) {
+            connect(table, &QTableView::doubleClicked, this, &TunoraController::doubleActionTableView);
+            // The station column takes the spare width, the figures their own.
+            table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+            table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        }
     }
+    // Kept stations have no audience of their own.
+    myStreamTable->setColumnHidden(1, true);
+    myStreamTable->setPlaceholderText(L("No stations kept yet: add one from the directory with Ctrl+D."));
+    historyTable->setPlaceholderText(L("No station played yet."));
+    connectLibraryActions();
     shoutcastStreamTable->setPlaceholderText(L("Loading…"));
     // Click a header to sort by it; a third click goes back to the directory's order.
     QHeaderView *header = shoutcastStreamTable->horizontalHeader();
@@ -132,8 +156,6 @@ void TunoraController::setUpStationTables()
     header->setSortIndicator(-1, Qt::AscendingOrder);
     connect(header, &QHeaderView::sortIndicatorChanged, this,
             &TunoraController::prepareShoutcastDirectory);
-    connect(shoutcastStreamTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TunoraController::tableViewSelectionDidChange);
 }
 
 void TunoraController::awakeFromNib()

@@ -2,6 +2,7 @@
 
 #include "DirectoryEntry.h"
 #include "GenreNode.h"
+#include "HistoryItem.h"
 #include "NowPlaying.h"
 #include "StationDelegate.h"
 
@@ -15,6 +16,9 @@
 
 class DirectorySource;
 class GenreTreeModel;
+class HistoryTableModel;
+class MyStations;
+class StationHistory;
 class MainWindow;
 class QItemSelection;
 class ProgressWheel;
@@ -34,8 +38,9 @@ class StreamTap;
 // station lists and the stations; the application's delegate for launch and
 // termination and the main window's for its close button. Its operations are
 // spread over TunoraController.cpp (start-up and shutdown),
-// TunoraControllerGenres.cpp (genre browser) and TunoraControllerStations.cpp
-// (station table).
+// TunoraControllerGenres.cpp (genre browser), TunoraControllerStations.cpp
+// (station tables, playing) and TunoraControllerLibrary.cpp (My stations,
+// history, playlist files, an address typed in).
 class TunoraController : public QObject, public StationDelegate
 {
     Q_OBJECT
@@ -110,6 +115,26 @@ public:
     // Plays or stops nothing new: stops the current station (the Stop button).
     void stopCurrentStation();
 
+    // My stations, history, an address typed in (TunoraControllerLibrary.cpp).
+    // Keeps the station selected on the tab shown (directory or history).
+    void addSelectedToMyStations();
+    // Keeps the station playing (or loading).
+    void addPlayingToMyStations();
+    // Lets go of the station selected on the My stations tab.
+    void removeSelectedFromMyStations();
+    // Asks for a playlist file and keeps its stations.
+    void importStations();
+    // Asks for a file and writes My stations there, as PLS or extended M3U
+    // by its suffix.
+    void exportMyStations();
+    // Asks for an address and plays it as any station.
+    void openAddress();
+    void clearHistory();
+    MyStations *myStations() const { return m_myStations; }
+    StationHistory *history() const { return m_history; }
+    // The entry of the station playing (or loading); none when nothing does.
+    const std::optional<DirectoryEntry> &currentEntry() const { return m_currentEntry; }
+
     const std::optional<QList<GenreNode>> &allGenresArray() const { return m_allGenresArray; }
     GenreTreeModel *genreModel() const { return m_genreModel; }
     StationTableModel *stationModel() const { return m_stationModel; }
@@ -138,6 +163,21 @@ private:
     void setUpStationTables();
     void updateStationSelection();
     void setNowPlaying(const NowPlaying &nowPlaying);
+    // Stops the current station and lets go of it.
+    void releaseCurrentStation();
+    // Stops what plays and starts this station (its playlist first).
+    void playEntry(const DirectoryEntry &entry);
+    // The entry selected on the tab shown; none when no row is.
+    std::optional<DirectoryEntry> selectedEntry() const;
+    // The entries as the window's two filters pass them.
+    QList<DirectoryEntry> filtered(const QList<DirectoryEntry> &entries) const;
+    // The lists of the My stations and History tabs, filtered as the window says.
+    void showMyStations();
+    void showHistory();
+    void connectLibraryActions();
+    void updateLibraryActions();
+    // A sentence of the library for the user, from an event of its own.
+    void reportLater(const QString &title, const QString &sentence);
     QString selectedTabIdentifier() const;
     int selectedRow(QTableView *table) const;
 
@@ -155,6 +195,7 @@ private:
     QPointer<QTabWidget> tabView;
     QPointer<MainWindow> window;
     QPointer<QLabel> nowPlayingField;
+    QPointer<StationTableView> historyTable;
 
     QString m_genre;
     std::unique_ptr<DirectorySource> m_source;
@@ -162,14 +203,21 @@ private:
     bool m_launched = false;
     std::optional<QList<DirectoryEntry>> m_shoutcastDirectory;
     std::optional<QList<GenreNode>> m_allGenresArray;
-    std::optional<QList<DirectoryEntry>> myStreamsArray; // nothing fills it
+    std::optional<QList<DirectoryEntry>> myStreamsArray; // My stations as listed
+    std::optional<QList<HistoryItem>> m_historyShown;
     std::shared_ptr<Station> m_currentStation;
     std::shared_ptr<Station> m_selectedStation;
+    std::optional<DirectoryEntry> m_currentEntry;
+    std::optional<DirectoryEntry> m_selectedEntry; // what m_selectedStation was made from
+    MyStations *m_myStations = nullptr;
+    QString m_playlistFolder; // where the last playlist file was imported or exported
+    StationHistory *m_history = nullptr;
 
     // The views' models, children of the controller.
     GenreTreeModel *m_genreModel = nullptr;
     StationTableModel *m_stationModel = nullptr;
     StationTableModel *m_personalModel = nullptr;
+    HistoryTableModel *m_historyModel = nullptr;
 
     bool m_canHideWindow = false;
     NowPlaying m_nowPlaying;

@@ -1,7 +1,10 @@
 // Station table operations of TunoraController.
 #include "TunoraController.h"
 
+#include "HistoryTableModel.h"
 #include "HtmlText.h"
+#include "StationHistory.h"
+#include "MyStations.h"
 #include "Localisation.h"
 #include "StreamTap.h"
 #include "MainWindow.h"
@@ -27,8 +30,49 @@ namespace {
 
 constexpr char kShoutcastTab[] = "stream.shoutcast";
 constexpr char kPersonalTab[] = "stream.personal";
+constexpr char kHistoryTab[] = "stream.history";
+
+// After a list is filled anew: the station selected stays selected; one
+// gone leaves its place to the next.
+void reselect(QTableView *table, int oldRow, const QString &oldAddress, const QStringList &addresses)
+{
+    if (!table || oldRow < 0 || addresses.isEmpty())
+        return;
+    qsizetype row = oldAddress.isEmpty() ? -1 : addresses.indexOf(oldAddress);
+    if (row < 0)
+        row = std::min<qsizetype>(oldRow, addresses.size() - 1);
+    table->selectionModel()->setCurrentIndex(table->model()->index(static_cast<int>(row), 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
 
 } // namespace
+
+QList<DirectoryEntry> TunoraController::filtered(const QList<DirectoryEntry> &entries) const
+{
+    const QString filter = streamFilterField ? streamFilterField->text() : QString();
+    const QVariant tagData = qualityFilterPopUp ? qualityFilterPopUp->currentData() : QVariant(0);
+    const int tag = tagData.isValid() ? tagData.toInt() : -1;
+    return StationFilter::apply(entries, filter, tag);
+}
+
+std::optional<DirectoryEntry> TunoraController::selectedEntry() const
+{
+    const QString tab = selectedTabIdentifier();
+    if (tab == QLatin1StringView(kShoutcastTab)) {
+        const int row = selectedRow(shoutcastStreamTable);
+        if (row >= 0 && m_shoutcastDirectory && row < m_shoutcastDirectory->size())
+            return m_shoutcastDirectory->at(row);
+    } else if (tab == QLatin1StringView(kPersonalTab)) {
+        const int row = selectedRow(myStreamTable);
+        if (row >= 0 && myStreamsArray && row < myStreamsArray->size())
+            return myStreamsArray->at(row);
+    } else if (tab == QLatin1StringView(kHistoryTab)) {
+        const int row = selectedRow(historyTable);
+        if (row >= 0 && m_historyShown && row < m_historyShown->size())
+            return m_historyShown->at(row).station;
+    }
+    return std::nullopt;
+}
 
 QString TunoraController::selectedTabIdentifier() const
 {
@@ -45,12 +89,7 @@ int TunoraController::selectedRow(QTableView *table) const
 
 void TunoraController::prepareShoutcastDirectory()
 {
-    const QString filter = streamFilterField ? streamFilterField->text() : QString();
-    const QVariant tagData = qualityFilterPopUp ? qualityFilterPopUp->currentData() : QVariant(0);
-    const int tag = tagData.isValid() ? tagData.toInt() : -1;
-
-    QList<DirectoryEntry> shown = StationFilter::apply(
-        m_source->stations().value_or(QList<DirectoryEntry>()), filter, tag);
+    QList<DirectoryEntry> shown = filtered(m_source->stations().value_or(QList<DirectoryEntry>()));
     if (shoutcastStreamTable) {
         const QHeaderView *header = shoutcastStreamTable->horizontalHeader();
         shown = StationOrder::sorted(std::move(shown),
@@ -88,19 +127,55 @@ void TunoraController::prepareShoutcastDirectory()
 
 void TunoraController::filterStreams()
 {
-    const QString tab = selectedTabIdentifier();
-    if (tab == QLatin1StringView(kShoutcastTab))
+    // The lists kept by the listener are short: filtered whichever tab is shown.
+    showMyStations();
+    showHistory();
+    if (selectedTabIdentifier() == QLatin1StringView(kShoutcastTab))
         prepareShoutcastDirectory();
-    else if (tab == QLatin1StringView(kPersonalTab))
-        m_personalModel->setEntries(myStreamsArray.value_or(QList<DirectoryEntry>()));
+}
+
+void TunoraController::showMyStations()
+{
+    const int oldRow = selectedRow(myStreamTable);
+    const QString oldAddress = myStreamsArray && oldRow >= 0 && oldRow < myStreamsArray->size()
+        ? myStreamsArray->at(oldRow).urlPlaylist : QString();
+    myStreamsArray = filtered(m_myStations->stations());
+    m_personalModel->setEntries(*myStreamsArray);
+    QStringList addresses;
+    for (const DirectoryEntry &entry : std::as_const(*myStreamsArray))
+        addresses.append(entry.urlPlaylist);
+    reselect(myStreamTable, oldRow, oldAddress, addresses);
+    if (selectedTabIdentifier() == QLatin1StringView(kPersonalTab))
+        Q_EMIT stationsListed(static_cast<int>(myStreamsArray->size()));
+    updateStationSelection();
+}
+
+void TunoraController::showHistory()
+{
+    const int oldRow = selectedRow(historyTable);
+    const QString oldAddress = m_historyShown && oldRow >= 0 && oldRow < m_historyShown->size()
+        ? m_historyShown->at(oldRow).station.urlPlaylist : QString();
+    QList<HistoryItem> shown;
+    QStringList addresses;
+    for (const HistoryItem &item : m_history->items()) {
+        if (!filtered({item.station}).isEmpty()) {
+            shown.append(item);
+            addresses.append(item.station.urlPlaylist);
+        }
+    }
+    m_historyShown = std::move(shown);
+    m_historyModel->setItems(*m_historyShown);
+    reselect(historyTable, oldRow, oldAddress, addresses);
+    if (selectedTabIdentifier() == QLatin1StringView(kHistoryTab))
+        Q_EMIT stationsListed(static_cast<int>(m_historyShown->size()));
+    updateStationSelection();
 }
 
 void TunoraController::updateStationSelection()
 {
-    const QString tab = selectedTabIdentifier();
-    QTableView *table = tab == QLatin1StringView(kPersonalTab) ? myStreamTable.data()
-                                                               : shoutcastStreamTable.data();
-    Q_EMIT stationSelectionChanged(selectedRow(table) >= 0);
+    tableViewSelectionDidChange();
+    updateLibraryActions();
+    Q_EMIT stationSelectionChanged(selectedEntry().has_value());
 }
 
 void TunoraController::setStreamTap(StreamTap *tap)
@@ -110,10 +185,14 @@ void TunoraController::setStreamTap(StreamTap *tap)
 
 void TunoraController::tableViewSelectionDidChange()
 {
+    const std::optional<DirectoryEntry> entry = selectedEntry();
+    // The station already made for this entry stays (a filter keeps it selected).
+    if (m_selectedStation && entry && m_selectedEntry == entry)
+        return;
     m_selectedStation.reset();
-    const int row = selectedRow(shoutcastStreamTable);
-    if (row >= 0 && m_shoutcastDirectory && row < m_shoutcastDirectory->size())
-        m_selectedStation = Station::create(m_shoutcastDirectory->at(row));
+    m_selectedEntry = entry;
+    if (entry)
+        m_selectedStation = Station::create(*entry);
     if (m_selectedStation)
         m_selectedStation->setStreamTap(m_tap);
 }
@@ -121,22 +200,34 @@ void TunoraController::tableViewSelectionDidChange()
 void TunoraController::doubleActionTableView()
 {
     const QString tab = selectedTabIdentifier();
-    std::optional<DirectoryEntry> entry;
-    if (tab == QLatin1StringView(kShoutcastTab) || tab == QLatin1StringView(kPersonalTab)) {
-        if (m_currentStation) {
-            if (m_currentStation->isPlaying())
-                m_currentStation->stop();
-            m_currentStation.reset();
-        }
-        const bool shoutcast = tab == QLatin1StringView(kShoutcastTab);
-        const int row = selectedRow(shoutcast ? shoutcastStreamTable : myStreamTable);
-        const std::optional<QList<DirectoryEntry>> &list = shoutcast ? m_shoutcastDirectory : myStreamsArray;
-        if (row >= 0 && list && row < list->size())
-            entry = list->at(row);
-    }
-    if (!entry)
+    if (tab != QLatin1StringView(kShoutcastTab) && tab != QLatin1StringView(kPersonalTab)
+        && tab != QLatin1StringView(kHistoryTab))
         return;
-    m_currentStation = Station::create(*entry);
+    const std::optional<DirectoryEntry> entry = selectedEntry();
+    releaseCurrentStation();
+    if (entry)
+        playEntry(*entry);
+    updateLibraryActions();
+}
+
+void TunoraController::releaseCurrentStation()
+{
+    if (!m_currentStation)
+        return;
+    if (m_currentStation->isPlaying())
+        m_currentStation->stop();
+    // A playlist still on its way keeps the station alive: it must not call
+    // back into a controller that let go of it (or is gone).
+    m_currentStation->setDelegate(nullptr);
+    m_currentStation.reset();
+    m_currentEntry.reset();
+}
+
+void TunoraController::playEntry(const DirectoryEntry &entry)
+{
+    releaseCurrentStation();
+    m_currentEntry = entry;
+    m_currentStation = Station::create(entry);
     m_currentStation->setDelegate(this);
     m_currentStation->setStreamTap(m_tap);
     Station *station = m_currentStation.get();
@@ -169,8 +260,11 @@ void TunoraController::stationIsLoading(Station *)
 
 void TunoraController::stationDidStartPlaying(Station *station)
 {
-    if (station == m_currentStation.get())
-        setProgressFieldTitle(L("Playing"));
+    if (station != m_currentStation.get())
+        return;
+    setProgressFieldTitle(L("Playing"));
+    if (m_currentEntry)
+        m_history->played(*m_currentEntry);
 }
 
 void TunoraController::stationDidStopPlaying(Station *station)
@@ -207,17 +301,19 @@ void TunoraController::setCurrentStation(std::shared_ptr<Station> station)
         m_currentStation->stop();
         m_currentStation.reset();
     }
-    if (station)
+    if (station) {
         m_currentStation = std::move(station);
+        m_currentEntry.reset(); // a station made elsewhere: its entry is not known
+    }
+    updateLibraryActions();
 }
 
 void TunoraController::stopCurrentStation()
 {
     if (!m_currentStation)
         return;
-    if (m_currentStation->isPlaying())
-        m_currentStation->stop();
-    m_currentStation.reset(); // a playlist still on its way will not start it
+    releaseCurrentStation(); // a playlist still on its way will not start it
     setIdle(); // nothing loads or plays any more
     setNowPlaying({});
+    updateLibraryActions();
 }

@@ -54,6 +54,18 @@ std::optional<QString> ConsoleDialogs::runTextInputPanel(const QString &, const 
     return std::nullopt; // nobody to ask
 }
 
+std::optional<QString> ConsoleDialogs::runOpenFilePanel(const QString &, const QString &,
+                                                        const QStringList &)
+{
+    return std::nullopt; // nobody to ask
+}
+
+std::optional<QString> ConsoleDialogs::runSaveFilePanel(const QString &, const QString &,
+                                                        const QStringList &)
+{
+    return std::nullopt;
+}
+
 bool ConsoleDialogs::openUrl(const QUrl &)
 {
     return false;

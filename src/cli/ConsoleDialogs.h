@@ -28,6 +28,10 @@ public:
                           FolderSheetDone done) override;
     std::optional<QString> runTextInputPanel(const QString &title, const QString &label,
                                              const QString &text) override;
+    std::optional<QString> runOpenFilePanel(const QString &title, const QString &startPath,
+                                            const QStringList &filters) override;
+    std::optional<QString> runSaveFilePanel(const QString &title, const QString &startPath,
+                                            const QStringList &filters) override;
     bool openUrl(const QUrl &url) override;
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 #include <optional>
@@ -47,6 +48,15 @@ public:
     // nothing when cancelled. Application-modal.
     virtual std::optional<QString> runTextInputPanel(const QString &title, const QString &label,
                                                      const QString &text = {}) = 0;
+
+    // Asks for a file to read, or for one to write (confirming a replacement).
+    // Filters are written as QFileDialog reads them ("Playlists (*.m3u *.pls)");
+    // a file to write chosen under a filter without its suffix gets that
+    // filter's first suffix. Nothing when cancelled. Application-modal.
+    virtual std::optional<QString> runOpenFilePanel(const QString &title, const QString &startPath,
+                                                    const QStringList &filters) = 0;
+    virtual std::optional<QString> runSaveFilePanel(const QString &title, const QString &startPath,
+                                                    const QStringList &filters) = 0;
 
     // Opens an address in the user's web browser.
     virtual bool openUrl(const QUrl &url) = 0;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -121,6 +122,52 @@ std::optional<QString> QtDialogs::runTextInputPanel(const QString &title, const 
     if (!ok)
         return std::nullopt;
     return answer;
+}
+
+namespace {
+
+// The first suffix a filter names ("PLS (*.pls)" gives "pls"); empty for "*".
+QString filterSuffix(const QString &filter)
+{
+    const qsizetype star = filter.indexOf(QStringLiteral("*."));
+    if (star < 0)
+        return {};
+    QString suffix = filter.mid(star + 2);
+    const qsizetype end = suffix.indexOf(QRegularExpression(QStringLiteral("[ )]")));
+    return end < 0 ? suffix : suffix.left(end);
+}
+
+std::optional<QString> runFilePanel(QFileDialog::AcceptMode mode, const QString &title,
+                                    const QString &startPath, const QStringList &filters)
+{
+    QFileDialog dialog(QApplication::activeWindow(), title, startPath);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (mode == QFileDialog::AcceptSave) {
+        // The suffix follows the chosen format when the name gives none.
+        dialog.setDefaultSuffix(filterSuffix(dialog.selectedNameFilter()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog](const QString &filter) { dialog.setDefaultSuffix(filterSuffix(filter)); });
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+std::optional<QString> QtDialogs::runOpenFilePanel(const QString &title, const QString &startPath,
+                                                   const QStringList &filters)
+{
+    return runFilePanel(QFileDialog::AcceptOpen, title, startPath, filters);
+}
+
+std::optional<QString> QtDialogs::runSaveFilePanel(const QString &title, const QString &startPath,
+                                                   const QStringList &filters)
+{
+    return runFilePanel(QFileDialog::AcceptSave, title, startPath, filters);
 }
 
 bool QtDialogs::openUrl(const QUrl &url)

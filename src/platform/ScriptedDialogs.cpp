@@ -44,6 +44,7 @@ void ScriptedDialogs::clear()
     m_folders.clear();
     m_folderStarts.clear();
     m_texts.clear();
+    m_files.clear();
     m_openedUrls.clear();
 }
 
@@ -102,6 +103,26 @@ std::optional<QString> ScriptedDialogs::runTextInputPanel(const QString &title, 
     if (answer.isNull())
         return std::nullopt;
     return answer;
+}
+
+std::optional<QString> ScriptedDialogs::runOpenFilePanel(const QString &title, const QString &startPath,
+                                                         const QStringList &filters)
+{
+    record(Kind::OpenFile, title, startPath, filters.join(QStringLiteral(";;")), {}, {});
+    const QString path = m_files.isEmpty() ? QString() : m_files.dequeue();
+    if (path.isNull())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> ScriptedDialogs::runSaveFilePanel(const QString &title, const QString &startPath,
+                                                         const QStringList &filters)
+{
+    record(Kind::SaveFile, title, startPath, filters.join(QStringLiteral(";;")), {}, {});
+    const QString path = m_files.isEmpty() ? QString() : m_files.dequeue();
+    if (path.isNull())
+        return std::nullopt;
+    return path;
 }
 
 bool ScriptedDialogs::openUrl(const QUrl &url)

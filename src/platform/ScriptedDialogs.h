@@ -14,7 +14,7 @@ class ScriptedDialogs : public QObject, public Dialogs
 {
     Q_OBJECT
 public:
-    enum class Kind { AlertPanel, CriticalAlertPanel, CriticalAlertSheet, FolderSheet, TextInput };
+    enum class Kind { AlertPanel, CriticalAlertPanel, CriticalAlertSheet, FolderSheet, TextInput, OpenFile, SaveFile };
 
     struct Shown
     {
@@ -37,6 +37,10 @@ public:
     void cancelNextFolder() { m_folders.enqueue(QString()); }
     // The next text input's answer; a null text cancels it (also when none is queued).
     void setNextText(const QString &text) { m_texts.enqueue(text); }
+    // The next file panel's answer (to open or to save); a null path cancels
+    // it (also when none is queued). The panel's start path is recorded as
+    // its message, its filters joined by ";;" as its default button.
+    void setNextFile(const QString &path) { m_files.enqueue(path); }
 
     const QList<Shown> &shown() const { return m_shown; }
     QList<Shown> shownOfKind(Kind kind) const;
@@ -56,6 +60,10 @@ public:
                           FolderSheetDone done) override;
     std::optional<QString> runTextInputPanel(const QString &title, const QString &label,
                                              const QString &text) override;
+    std::optional<QString> runOpenFilePanel(const QString &title, const QString &startPath,
+                                            const QStringList &filters) override;
+    std::optional<QString> runSaveFilePanel(const QString &title, const QString &startPath,
+                                            const QStringList &filters) override;
     bool openUrl(const QUrl &url) override;
 
 Q_SIGNALS:
@@ -71,6 +79,7 @@ private:
     QQueue<int> m_answers;
     QQueue<QString> m_folders;
     QQueue<QString> m_texts;
+    QQueue<QString> m_files;
     QStringList m_folderStarts;
     QList<QUrl> m_openedUrls;
     bool m_installed = false;

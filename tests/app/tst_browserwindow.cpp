@@ -4,7 +4,9 @@
 #include "MainWindow.h"
 #include "ProgressWheel.h"
 #include "SampleDirectoryServer.h"
+#include "MyStations.h"
 #include "ScriptedDialogs.h"
+#include "StationHistory.h"
 #include "Settings.h"
 #include "Station.h"
 #include "StationTableModel.h"
@@ -20,6 +22,7 @@
 
 #include <QAbstractItemView>
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -48,12 +51,24 @@ private Q_SLOTS:
     void playAndRipShareOneConnectionAndTheEndIsShown();
     void keyboardAloneBrowsesPlaysAndStops();
     void windowSaysWhatIsListed();
+    void myStationsAddKeepFilterAndRemove();
+    void aDamagedMyStationsFileIsReported();
+    void exportThenImportGivesBackMyStations_data();
+    void exportThenImportGivesBackMyStations();
+    void openAddressPlaysAndCanBeKept();
+    void historyNotesEachPlayReplaysAndClears();
 
 private:
+    void openWindow();
+    void closeWindow();
     void launch();
+    void pressInWindow(QWidget *target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void showTab(QWidget *page);
     void chooseQuickGenre(const QString &name);
     void selectRow(int row);
     QStringList shownDescriptions() const;
+    // The id of the catalogue's station at this position.
+    int stationId(int position) const { return m_server.catalogue().stations().at(position).id; }
 
     TestEnvironment m_env;
     ScriptedDialogs m_dialogs;
@@ -74,6 +89,14 @@ void TestBrowserWindow::init()
 {
     m_server.resetKnobs();
     m_dialogs.clear();
+    // Each case starts with no kept stations and no history.
+    QFile::remove(MyStations::defaultFilePath());
+    QFile::remove(StationHistory::defaultFilePath());
+    openWindow();
+}
+
+void TestBrowserWindow::openWindow()
+{
     m_window = std::make_unique<MainWindow>();
     m_controller = std::make_unique<TunoraController>();
     m_controller->connectWindow(m_window.get());
@@ -86,9 +109,28 @@ void TestBrowserWindow::init()
 
 void TestBrowserWindow::cleanup()
 {
+    closeWindow();
+}
+
+void TestBrowserWindow::closeWindow()
+{
     m_player.reset();
     m_controller.reset();
     m_window.reset();
+}
+
+// A key pressed with the window active, as a user does (shortcuts included).
+void TestBrowserWindow::pressInWindow(QWidget *target, int key, Qt::KeyboardModifiers modifiers)
+{
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+}
+
+void TestBrowserWindow::showTab(QWidget *page)
+{
+    m_window->ui().tabView->setCurrentWidget(page);
 }
 
 // Starts the window on the sample service and waits until it shows the
@@ -493,6 +535,268 @@ void TestBrowserWindow::windowSaysWhatIsListed()
     QCOMPARE(ui.nowPlayingField->textFormat(), Qt::PlainText);
     QVERIFY(ui.nowPlayingField->text().contains(u'<'));
     ui.stopButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.openStreams() == 0, 20000);
+}
+
+namespace {
+
+QAction *contextAction(QWidget *table, const QString &text)
+{
+    if (table->contextMenuPolicy() != Qt::ActionsContextMenu)
+        return nullptr;
+    for (QAction *action : table->actions()) {
+        if (action->text().remove(u'&') == text)
+            return action;
+    }
+    return nullptr;
+}
+
+DirectoryEntry keptStation(const QString &name, const QString &address, int bitrate)
+{
+    DirectoryEntry e;
+    e.streamDescription = name;
+    e.urlPlaylist = address;
+    e.bitrate = bitrate;
+    e.addressKind = DirectoryEntry::AddressKind::Resolvable;
+    return e;
+}
+
+} // namespace
+
+void TestBrowserWindow::myStationsAddKeepFilterAndRemove()
+{
+    launch();
+    chooseQuickGenre(u"Top 40"_s);
+    Ui::MainWindow &ui = m_window->ui();
+    const QList<DirectoryEntry> list = *m_controller->shoutcastDirectory();
+    QVERIFY(list.size() >= 3);
+    QCOMPARE(ui.myStreamTable->model()->rowCount(), 0);
+
+    // Ctrl+D keeps the selected station, with what identifies it.
+    selectRow(0);
+    pressInWindow(ui.shoutcastStreamTable, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(ui.myStreamTable->model()->rowCount(), 1);
+    const DirectoryEntry first = m_controller->myStations()->stations().constFirst();
+    QCOMPARE(first.urlPlaylist, list.at(0).urlPlaylist);
+    QCOMPARE(first.streamDescription, list.at(0).streamDescription);
+    QCOMPARE(first.bitrate, list.at(0).bitrate);
+    QCOMPARE(first.directory, m_server.baseUrl());
+    QVERIFY(first.currentSong.isEmpty());
+    // Kept already: the command waits for another station.
+    QVERIFY(!ui.actionAddToMyStations->isEnabled());
+
+    // The table's context menu does the same.
+    selectRow(2);
+    QAction *add = contextAction(ui.shoutcastStreamTable, u"Add to My Stations"_s);
+    QVERIFY(add);
+    QVERIFY(add->isEnabled());
+    add->trigger();
+    QCOMPARE(ui.myStreamTable->model()->rowCount(), 2);
+
+    // Kept in the file: a new window shows them.
+    closeWindow();
+    openWindow();
+    launch();
+    Ui::MainWindow &again = m_window->ui();
+    QCOMPARE(again.myStreamTable->model()->rowCount(), 2);
+    QCOMPARE(again.myStreamTable->model()->index(1, 0).data().toString(),
+             HtmlText::decodeEntities(list.at(2).streamDescription + u'\n'));
+
+    // Both filters work on the tab.
+    showTab(again.personalTab);
+    again.streamFilterField->setText(list.at(2).streamDescription);
+    QCOMPARE(again.myStreamTable->model()->rowCount(), 1);
+    again.streamFilterField->clear();
+    QCOMPARE(again.myStreamTable->model()->rowCount(), 2);
+    again.qualityFilterPopUp->setCurrentIndex(3); // 63 kbit/s and below
+    QCOMPARE(again.myStreamTable->model()->rowCount(),
+             int((list.at(0).bitrate <= 63 ? 1 : 0) + (list.at(2).bitrate <= 63 ? 1 : 0)));
+    again.qualityFilterPopUp->setCurrentIndex(0);
+
+    // Play and Rip take the tab's selected station.
+    again.myStreamTable->selectionModel()->select(again.myStreamTable->model()->index(1, 0),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QVERIFY(again.playButton->isEnabled());
+    QVERIFY(again.ripButton->isEnabled());
+    QCOMPARE(m_controller->selectedStation()->description(), list.at(2).streamDescription);
+    pressInWindow(again.myStreamTable, Qt::Key_Return);
+    QCOMPARE(again.nowPlayingField->text(), HtmlText::decodeEntities(list.at(2).streamDescription));
+    QTRY_VERIFY_WITH_TIMEOUT(m_controller->currentStation() && m_controller->currentStation()->isPlaying(), 20000);
+    again.stopButton->click();
+
+    // Delete lets go of it, in the file too; the next row is selected.
+    pressInWindow(again.myStreamTable, Qt::Key_Delete);
+    QCOMPARE(again.myStreamTable->model()->rowCount(), 1);
+    QCOMPARE(MyStations(MyStations::defaultFilePath()).stations().size(), 1);
+    QCOMPARE(MyStations(MyStations::defaultFilePath()).stations().constFirst().urlPlaylist, list.at(0).urlPlaylist);
+    QCOMPARE(again.myStreamTable->selectionModel()->selectedRows().size(), 1);
+    // Delete means nothing on the directory's table.
+    showTab(again.shoutcastTab);
+    selectRow(0);
+    pressInWindow(again.shoutcastStreamTable, Qt::Key_Delete);
+    QCOMPARE(m_controller->myStations()->stations().size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.openStreams() == 0, 20000);
+}
+
+void TestBrowserWindow::aDamagedMyStationsFileIsReported()
+{
+    closeWindow();
+    QFile file(MyStations::defaultFilePath());
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{ not json");
+    file.close();
+    openWindow();
+    // Reported from an event of its own, once the window is up.
+    QCOMPARE(m_dialogs.shown().size(), 0);
+    QTRY_COMPARE(m_dialogs.countTitled(u"My stations could not be read."_s), 1);
+    QCOMPARE(m_window->ui().myStreamTable->model()->rowCount(), 0);
+    QVERIFY(!QFileInfo::exists(MyStations::defaultFilePath())); // set aside, not overwritten
+    // The set-aside copy is the test's to remove.
+    const QDir folder = QFileInfo(MyStations::defaultFilePath()).absoluteDir();
+    for (const QString &name : folder.entryList({u"mystations*"_s}, QDir::Files))
+        QVERIFY(QFile::remove(folder.filePath(name)));
+}
+
+void TestBrowserWindow::exportThenImportGivesBackMyStations_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("firstLine");
+    QTest::newRow("extended M3U") << u"mine.m3u"_s << QByteArray("#EXTM3U");
+    QTest::newRow("PLS") << u"mine.pls"_s << QByteArray("[playlist]");
+}
+
+void TestBrowserWindow::exportThenImportGivesBackMyStations()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, firstLine);
+    Ui::MainWindow &ui = m_window->ui();
+    QVERIFY(!ui.actionExportMyStations->isEnabled()); // nothing to export yet
+    const QList<DirectoryEntry> kept = {
+        keptStation(u"Café, Paris"_s, m_server.streamUrls(stationId(1)).constFirst(), 128),
+        keptStation(u"Jazz = 24/7"_s, m_server.playlistUrl(stationId(2), SampleDirectoryServer::PlaylistKind::Pls), 64),
+    };
+    QCOMPARE(m_controller->myStations()->add(kept), 2);
+    QVERIFY(ui.actionExportMyStations->isEnabled());
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(fileName);
+    m_dialogs.setNextFile(path);
+    ui.actionExportMyStations->trigger();
+    QCOMPARE(m_dialogs.shownOfKind(ScriptedDialogs::Kind::SaveFile).size(), 1);
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readLine().trimmed(), firstLine);
+    written.close();
+
+    for (const DirectoryEntry &e : kept)
+        QVERIFY(m_controller->myStations()->remove(e.urlPlaylist));
+    QCOMPARE(ui.myStreamTable->model()->rowCount(), 0);
+    m_dialogs.setNextFile(path);
+    ui.actionImportStations->trigger();
+    QCOMPARE(m_dialogs.shownOfKind(ScriptedDialogs::Kind::OpenFile).size(), 1);
+    QCOMPARE(m_window->tabIdentifier(ui.tabView->currentIndex()), u"stream.personal"_s);
+    const QList<DirectoryEntry> back = m_controller->myStations()->stations();
+    QCOMPARE(back.size(), kept.size());
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        QCOMPARE(back.at(i).streamDescription, kept.at(i).streamDescription);
+        QCOMPARE(back.at(i).urlPlaylist, kept.at(i).urlPlaylist);
+    }
+    QCOMPARE(ui.myStreamTable->model()->rowCount(), 2);
+    QCOMPARE(m_dialogs.shownOfKind(ScriptedDialogs::Kind::AlertPanel).size(), 0);
+
+    // A file with no station says so, and keeps what was kept.
+    QFile empty(folder.filePath(u"empty"_s + fileName.mid(fileName.lastIndexOf(u'.'))));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.write("#EXTM3U\n");
+    empty.close();
+    m_dialogs.setNextFile(empty.fileName());
+    ui.actionImportStations->trigger();
+    QCOMPARE(m_dialogs.countTitled(u"The stations could not be imported."_s), 1);
+    QCOMPARE(m_controller->myStations()->stations().size(), 2);
+    // A cancelled panel does nothing.
+    ui.actionExportMyStations->trigger();
+    QCOMPARE(m_dialogs.shownOfKind(ScriptedDialogs::Kind::SaveFile).size(), 2);
+}
+
+void TestBrowserWindow::openAddressPlaysAndCanBeKept()
+{
+    Ui::MainWindow &ui = m_window->ui();
+    // Not a station's address: said, and nothing plays.
+    m_dialogs.setNextText(u"ftp://127.0.0.1/radio"_s);
+    pressInWindow(ui.shoutcastStreamTable, Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(m_dialogs.shownOfKind(ScriptedDialogs::Kind::TextInput).size(), 1);
+    QCOMPARE(m_dialogs.countTitled(u"This is not a station's address."_s), 1);
+    QVERIFY(!m_controller->currentStation());
+
+    // A playlist address typed in plays as any station does.
+    const QString address = m_server.playlistUrl(stationId(3), SampleDirectoryServer::PlaylistKind::ExtendedM3u);
+    m_dialogs.setNextText(address);
+    pressInWindow(ui.shoutcastStreamTable, Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(ui.nowPlayingField->text(), QUrl(address).toDisplayString());
+    QVERIFY(m_controller->currentStation());
+    QTRY_VERIFY_WITH_TIMEOUT(m_controller->currentStation()->isPlaying(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui.progressField->text(), u"Playing"_s, 20000);
+
+    // Kept from the menu.
+    QVERIFY(ui.actionAddPlayingToMyStations->isEnabled());
+    ui.actionAddPlayingToMyStations->trigger();
+    QVERIFY(m_controller->myStations()->contains(address));
+    QCOMPARE(m_controller->myStations()->stations().constFirst().addressKind,
+             DirectoryEntry::AddressKind::Resolvable);
+    QVERIFY(!ui.actionAddPlayingToMyStations->isEnabled());
+    ui.stopButton->click();
+    QVERIFY(!ui.actionAddPlayingToMyStations->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.openStreams() == 0, 20000);
+    QCOMPARE(m_dialogs.countTitled(u"Player error."_s), 0);
+}
+
+void TestBrowserWindow::historyNotesEachPlayReplaysAndClears()
+{
+    Ui::MainWindow &ui = m_window->ui();
+    QVERIFY(!ui.actionClearHistory->isEnabled());
+    const QStringList addresses = {m_server.streamUrls(stationId(4)).constFirst(),
+                                   m_server.playlistUrl(stationId(5), SampleDirectoryServer::PlaylistKind::Pls)};
+    for (const QString &address : addresses) {
+        m_dialogs.setNextText(address);
+        ui.actionOpenAddress->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(m_controller->currentStation()->isPlaying(), 20000);
+        QTRY_COMPARE(m_controller->history()->items().value(0).station.urlPlaylist, address);
+    }
+    ui.stopButton->click();
+    QCOMPARE(m_controller->history()->items().size(), 2);
+    // Newest first, with the time it was played.
+    QCOMPARE(ui.historyTable->model()->rowCount(), 2);
+    const QString cell = ui.historyTable->model()->index(1, 0).data().toString();
+    QCOMPARE(cell.section(u'\n', 0, 0), QUrl(addresses.at(0)).toDisplayString());
+    QVERIFY(!cell.section(u'\n', 1).isEmpty());
+
+    // Replayed from its tab (a double-click): it goes back to the top, and stays selected.
+    showTab(ui.historyTab);
+    ui.historyTable->selectionModel()->select(ui.historyTable->model()->index(1, 0),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QVERIFY(ui.playButton->isEnabled());
+    const QRect cellRect = ui.historyTable->visualRect(ui.historyTable->model()->index(1, 0));
+    QVERIFY(cellRect.isValid());
+    // The press that comes first, then the double-click.
+    QTest::mouseClick(ui.historyTable->viewport(), Qt::LeftButton, {}, cellRect.center());
+    QTest::mouseDClick(ui.historyTable->viewport(), Qt::LeftButton, {}, cellRect.center());
+    QVERIFY(m_controller->currentStation());
+    QTRY_VERIFY_WITH_TIMEOUT(m_controller->currentStation()->isPlaying(), 20000);
+    QTRY_COMPARE(m_controller->history()->items().value(0).station.urlPlaylist, addresses.at(0));
+    QCOMPARE(ui.historyTable->selectionModel()->selectedRows().constFirst().row(), 0);
+    ui.stopButton->click();
+
+    // Kept beside My stations: a new window shows it; cleared from the context menu.
+    closeWindow();
+    openWindow();
+    Ui::MainWindow &again = m_window->ui();
+    QCOMPARE(again.historyTable->model()->rowCount(), 2);
+    QAction *clear = contextAction(again.historyTable, u"Clear History"_s);
+    QVERIFY(clear);
+    clear->trigger();
+    QCOMPARE(again.historyTable->model()->rowCount(), 0);
+    QVERIFY(StationHistory(StationHistory::defaultFilePath()).items().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(m_server.openStreams() == 0, 20000);
 }
 

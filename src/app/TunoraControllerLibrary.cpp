@@ -1,0 +1,196 @@
+// My stations, the history, playlist files and addresses typed in: the
+// listener's own stations, for TunoraController.
+#include "TunoraController.h"
+
+#include "Dialogs.h"
+#include "Format.h"
+#include "Localisation.h"
+#include "MainWindow.h"
+#include "MyStations.h"
+#include "PlaylistExport.h"
+#include "PlaylistFormat.h"
+#include "PlaylistImport.h"
+#include "StationHistory.h"
+#include "StationTableView.h"
+#include "ui_MainWindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+constexpr char kPersonalTab[] = "stream.personal";
+
+// Where the file panels start: the folder used last, else the music folder.
+QString startFolder(const QString &lastFolder)
+{
+    if (!lastFolder.isEmpty())
+        return lastFolder;
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    return QFileInfo::exists(music) ? music : QDir::homePath();
+}
+
+} // namespace
+
+void TunoraController::connectLibraryActions()
+{
+    Ui::MainWindow &ui = window->ui();
+    connect(ui.actionAddToMyStations, &QAction::triggered, this, &TunoraController::addSelectedToMyStations);
+    connect(ui.actionAddPlayingToMyStations, &QAction::triggered, this,
+            &TunoraController::addPlayingToMyStations);
+    connect(ui.actionRemoveFromMyStations, &QAction::triggered, this,
+            &TunoraController::removeSelectedFromMyStations);
+    connect(ui.actionImportStations, &QAction::triggered, this, &TunoraController::importStations);
+    connect(ui.actionExportMyStations, &QAction::triggered, this, &TunoraController::exportMyStations);
+    connect(ui.actionOpenAddress, &QAction::triggered, this, &TunoraController::openAddress);
+    connect(ui.actionClearHistory, &QAction::triggered, this, &TunoraController::clearHistory);
+
+    // The tables' context menus; Delete removes only on the My stations table.
+    shoutcastStreamTable->setContextMenuPolicy(Qt::ActionsContextMenu);
+    shoutcastStreamTable->addAction(ui.actionAddToMyStations);
+    myStreamTable->setContextMenuPolicy(Qt::ActionsContextMenu);
+    myStreamTable->addAction(ui.actionRemoveFromMyStations);
+    historyTable->setContextMenuPolicy(Qt::ActionsContextMenu);
+    historyTable->addAction(ui.actionAddToMyStations);
+    historyTable->addAction(ui.actionClearHistory);
+
+    connect(m_myStations, &MyStations::changed, this, &TunoraController::showMyStations);
+    connect(m_history, &StationHistory::changed, this, &TunoraController::showHistory);
+    connect(m_myStations, &MyStations::saveFailed, this, [this](const QString &sentence) {
+        reportLater(L("My stations could not be saved."), sentence);
+    });
+    connect(m_history, &StationHistory::saveFailed, this, [this](const QString &sentence) {
+        reportLater(L("The history could not be saved."), sentence);
+    });
+    if (!m_myStations->loadProblem().isEmpty())
+        reportLater(L("My stations could not be read."), m_myStations->loadProblem());
+    if (!m_history->loadProblem().isEmpty())
+        reportLater(L("The history could not be read."), m_history->loadProblem());
+    showMyStations();
+    showHistory();
+}
+
+void TunoraController::reportLater(const QString &title, const QString &sentence)
+{
+    // From an event of its own: never inside the change (or the start-up) that failed.
+    QTimer::singleShot(0, this, [title, sentence] { Dialogs::current().runAlertPanel(title, sentence); });
+}
+
+void TunoraController::updateLibraryActions()
+{
+    if (!window)
+        return;
+    Ui::MainWindow &ui = window->ui();
+    const bool onPersonalTab = selectedTabIdentifier() == QLatin1StringView(kPersonalTab);
+    const std::optional<DirectoryEntry> selected = selectedEntry();
+    ui.actionAddToMyStations->setEnabled(!onPersonalTab && selected
+                                         && !m_myStations->contains(selected->urlPlaylist));
+    ui.actionRemoveFromMyStations->setEnabled(onPersonalTab && selected);
+    ui.actionAddPlayingToMyStations->setEnabled(m_currentEntry
+                                                && !m_myStations->contains(m_currentEntry->urlPlaylist));
+    ui.actionExportMyStations->setEnabled(!m_myStations->stations().isEmpty());
+    ui.actionClearHistory->setEnabled(!m_history->items().isEmpty());
+}
+
+namespace {
+
+// A classic directory's entry names no directory: its address does.
+DirectoryEntry withDirectory(DirectoryEntry entry)
+{
+    if (entry.directory.isEmpty() && entry.addressKind == DirectoryEntry::AddressKind::ClassicPlaylist)
+        entry.directory = QUrl(entry.urlPlaylist)
+                              .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
+                                        | QUrl::RemoveUserInfo)
+                              .toString();
+    return entry;
+}
+
+} // namespace
+
+void TunoraController::addSelectedToMyStations()
+{
+    if (selectedTabIdentifier() == QLatin1StringView(kPersonalTab))
+        return;
+    if (const std::optional<DirectoryEntry> entry = selectedEntry())
+        m_myStations->add(withDirectory(*entry));
+    updateLibraryActions();
+}
+
+void TunoraController::addPlayingToMyStations()
+{
+    if (m_currentEntry)
+        m_myStations->add(withDirectory(*m_currentEntry));
+    updateLibraryActions();
+}
+
+void TunoraController::removeSelectedFromMyStations()
+{
+    if (selectedTabIdentifier() != QLatin1StringView(kPersonalTab))
+        return;
+    if (const std::optional<DirectoryEntry> entry = selectedEntry())
+        m_myStations->remove(entry->urlPlaylist);
+}
+
+void TunoraController::importStations()
+{
+    const std::optional<QString> path = Dialogs::current().runOpenFilePanel(
+        L("Import Stations"), startFolder(m_playlistFolder),
+        {L("Playlists (*.m3u *.m3u8 *.pls *.xspf *.asx)"), L("All files (*)")});
+    if (!path)
+        return;
+    m_playlistFolder = QFileInfo(*path).absolutePath();
+    const PlaylistImport::Result result = PlaylistImport::fromFile(*path);
+    if (!result.problem.isEmpty()) {
+        Dialogs::current().runAlertPanel(L("The stations could not be imported."), result.problem);
+        return;
+    }
+    const int added = m_myStations->add(result.stations);
+    if (tabView)
+        tabView->setCurrentWidget(window->ui().personalTab);
+    setProgressFieldTitle(Ln("%n station imported", "%n stations imported", added));
+}
+
+void TunoraController::exportMyStations()
+{
+    const std::optional<QString> path = Dialogs::current().runSaveFilePanel(
+        L("Export My Stations"), QDir(startFolder(m_playlistFolder)).filePath(L("My stations") + QStringLiteral(".m3u")),
+        {L("Extended M3U playlist (*.m3u)"), L("PLS playlist (*.pls)")});
+    if (!path)
+        return;
+    m_playlistFolder = QFileInfo(*path).absolutePath();
+    const QString problem = PlaylistExport::toFile(*path, m_myStations->stations(), PlaylistFormats::forFile(*path));
+    if (!problem.isEmpty())
+        Dialogs::current().runAlertPanel(L("My stations could not be exported."), problem);
+}
+
+void TunoraController::openAddress()
+{
+    const std::optional<QString> typed = Dialogs::current().runTextInputPanel(
+        L("Open Address"), L("Address of a stream or a playlist:"), QStringLiteral("https://"));
+    if (!typed)
+        return;
+    const QUrl url = QUrl::fromUserInput(typed->trimmed());
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1StringView("http") && scheme != QLatin1StringView("https"))) {
+        Dialogs::current().runAlertPanel(L("This is not a station's address."),
+                                         L("Give an http or https address of a stream or a playlist."));
+        return;
+    }
+    // Played as any station whose address is resolved (a stream or a playlist of any kind).
+    DirectoryEntry entry;
+    entry.urlPlaylist = url.toString();
+    entry.streamDescription = url.toDisplayString();
+    entry.addressKind = DirectoryEntry::AddressKind::Resolvable;
+    playEntry(entry);
+    updateLibraryActions();
+}
+
+void TunoraController::clearHistory()
+{
+    m_history->clear();
+}
