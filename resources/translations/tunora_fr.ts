@@ -304,7 +304,15 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../src/app/ApplicationShell.cpp" line="86"/>
+        <location filename="../../src/app/ListeningControls.cpp" line="56"/>
+        <source>%n minutes</source>
+        <translation>
+            <numerusform>%n minute</numerusform>
+            <numerusform>%n minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../src/app/ApplicationShell.cpp" line="94"/>
         <source>%n stations</source>
         <translation>
             <numerusform>%n station</numerusform>
@@ -340,14 +348,24 @@
         <translation>Tous les fichiers (*)</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="254"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="258"/>
         <source>Analysing stream...</source>
         <translation>Analyse du flux...</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="191"/>
+        <location filename="../../src/app/TunoraController.cpp" line="193"/>
         <source>Are you sure you want to quit ?</source>
         <translation>Voulez-vous vraiment quitter ?</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/PreferencesDialog.cpp" line="52"/>
+        <source>Audio output:</source>
+        <translation>Sortie audio :</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/PreferencesDialog.cpp" line="43"/>
+        <source>Automatic</source>
+        <translation>Automatique</translation>
     </message>
     <message>
         <location filename="../../src/app/HistoryTableModel.cpp" line="68"/>
@@ -355,7 +373,7 @@
         <translation>Débit</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="192"/>
+        <location filename="../../src/app/TunoraController.cpp" line="194"/>
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
@@ -370,9 +388,24 @@
         <translation>Choisissez un genre, ou cherchez dans l’annuaire.</translation>
     </message>
     <message>
+        <location filename="../../src/app/PreferencesDialog.cpp" line="76"/>
+        <source>Choose the folder for recordings</source>
+        <translation>Choisir le dossier des enregistrements</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/PreferencesDialog.cpp" line="32"/>
+        <source>Choose...</source>
+        <translation>Choisir...</translation>
+    </message>
+    <message>
         <location filename="../../src/app/DirectoryMenu.cpp" line="47"/>
         <source>Classic Directory</source>
         <translation>Annuaire classique</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/PreferencesDialog.cpp" line="57"/>
+        <source>Classic Directory at an Address</source>
+        <translation>Annuaire classique à une adresse</translation>
     </message>
     <message>
         <location filename="../../src/app/DirectoryMenu.cpp" line="21"/>
@@ -388,6 +421,11 @@
         <location filename="../../src/donation/UpdateChecker.cpp" line="33"/>
         <source>Connection error</source>
         <translation>Erreur de connexion</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/PreferencesDialog.cpp" line="61"/>
+        <source>Directory:</source>
+        <translation>Annuaire :</translation>
     </message>
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="40"/>
@@ -418,6 +456,11 @@
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="148"/>
         <source>Downloading...</source>
         <translation>Téléchargement...</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/ApplicationShell.cpp" line="166"/>
+        <source>Edit</source>
+        <translation>Édition</translation>
     </message>
     <message>
         <location filename="../../src/app/TunoraControllerLibrary.cpp" line="160"/>
@@ -469,6 +512,11 @@ Connectez-vous à votre fournisseur d'accès et réessayez.
 Tunora va maintenant se fermer proprement.</translation>
     </message>
     <message>
+        <location filename="../../src/app/ListeningControls.cpp" line="64"/>
+        <source>Keep Playing</source>
+        <translation>Continuer à jouer</translation>
+    </message>
+    <message>
         <location filename="../../src/app/StationTableModel.cpp" line="107"/>
         <source>Listeners</source>
         <translation>Auditeurs</translation>
@@ -479,7 +527,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Auditeurs : %@	 -	Serveurs : %@</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="148"/>
+        <location filename="../../src/app/TunoraController.cpp" line="150"/>
         <source>Loading…</source>
         <translation>Chargement…</translation>
     </message>
@@ -524,7 +572,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Non</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="146"/>
+        <location filename="../../src/app/TunoraController.cpp" line="148"/>
         <source>No station played yet.</source>
         <translation>Aucune station écoutée pour l’instant.</translation>
     </message>
@@ -534,9 +582,14 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Aucune station trouvée</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="145"/>
+        <location filename="../../src/app/TunoraController.cpp" line="147"/>
         <source>No stations kept yet: add one from the directory with Ctrl+D.</source>
         <translation>Aucune station gardée pour l’instant : ajoutez-en une depuis l’annuaire avec Ctrl+D.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/PreferencesDialog.cpp" line="41"/>
+        <source>Notifications:</source>
+        <translation>Notifications :</translation>
     </message>
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="36"/>
@@ -559,12 +612,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Liste de lecture PLS (*.pls)</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="313"/>
+        <location filename="../../src/app/ListeningControls.cpp" line="25"/>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <location filename="../../src/station/Station.cpp" line="358"/>
         <source>Player error.</source>
         <translation>Erreur du lecteur.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="261"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="265"/>
         <source>Playing</source>
         <translation>Lecture en cours</translation>
     </message>
@@ -574,7 +632,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Listes de lecture (*.m3u *.m3u8 *.pls *.xspf *.asx)</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="142"/>
+        <location filename="../../src/app/PreferencesDialog.cpp" line="27"/>
+        <source>Preferences</source>
+        <translation>Préférences</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/ApplicationShell.cpp" line="168"/>
+        <source>Preferences...</source>
+        <translation>Préférences...</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/ApplicationShell.cpp" line="150"/>
         <source>Quit</source>
         <translation>Quitter</translation>
     </message>
@@ -594,9 +662,19 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Enregistrement</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="191"/>
+        <location filename="../../src/app/TunoraController.cpp" line="193"/>
         <source>Recording in progress...</source>
         <translation>Enregistrement en cours...</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/PreferencesDialog.cpp" line="38"/>
+        <source>Recordings folder:</source>
+        <translation>Dossier des enregistrements :</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/ListeningControls.cpp" line="141"/>
+        <source>Resume</source>
+        <translation>Reprendre</translation>
     </message>
     <message>
         <location filename="../../src/app/DirectoryMenu.cpp" line="20"/>
@@ -614,9 +692,19 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Recherche...</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="137"/>
+        <location filename="../../src/app/PreferencesDialog.cpp" line="50"/>
+        <source>Set by TUNORA_MPLAYER_AO.</source>
+        <translation>Fixée par TUNORA_MPLAYER_AO.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/ApplicationShell.cpp" line="145"/>
         <source>Show Tunora</source>
         <translation>Afficher Tunora</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/PreferencesDialog.cpp" line="24"/>
+        <source>Show the new song when the window is out of sight</source>
+        <translation>Annoncer le nouveau morceau quand la fenêtre est cachée</translation>
     </message>
     <message>
         <location filename="../../src/app/HistoryTableModel.cpp" line="67"/>
@@ -629,6 +717,11 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Stations : %@ — Clics du jour : %@</translation>
     </message>
     <message>
+        <location filename="../../src/app/ListeningControls.cpp" line="53"/>
+        <source>Stop After</source>
+        <translation>Arrêter après</translation>
+    </message>
+    <message>
         <location filename="../../src/recording/RecordingTableModel.cpp" line="133"/>
         <source>Stop this recording</source>
         <translation>Arrêter cet enregistrement</translation>
@@ -637,6 +730,11 @@ Tunora va maintenant se fermer proprement.</translation>
         <location filename="../../src/recording/HlsRecording.cpp" line="93"/>
         <source>Stopped</source>
         <translation>Arrêté</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/ListeningControls.cpp" line="150"/>
+        <source>Stops in %@</source>
+        <translation>Arrêt dans %@</translation>
     </message>
     <message>
         <location filename="../../src/directory/icecast/IcecastSource.cpp" line="178"/>
@@ -679,12 +777,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La réponse dépasse %@.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="103"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="111"/>
         <source>The bundled sample directory could not be started.</source>
         <translation>L'annuaire d'exemple fourni n'a pas pu démarrer.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="102"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="110"/>
         <source>The directory could not be opened.</source>
         <translation>L'annuaire n'a pas pu être ouvert.</translation>
     </message>
@@ -774,7 +872,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="314"/>
+        <location filename="../../src/station/Station.cpp" line="359"/>
         <source>The selected radio could not be located.</source>
         <translation>La radio choisie est introuvable.</translation>
     </message>
@@ -804,17 +902,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La réponse du serveur est illisible.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/tap/TappedStation.cpp" line="94"/>
+        <location filename="../../src/stream/tap/TappedStation.cpp" line="100"/>
         <source>The station answered with status %d instead of its stream.</source>
         <translation>La station a répondu avec le statut %d au lieu de son flux.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/tap/TappedStation.cpp" line="160"/>
+        <location filename="../../src/stream/tap/TappedStation.cpp" line="166"/>
         <source>The station ended its stream.</source>
         <translation>La station a terminé son flux.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="291"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="295"/>
         <source>The station's playlist could not be downloaded.</source>
         <translation>La liste de lecture de la station n'a pas pu être téléchargée.</translation>
     </message>
@@ -829,7 +927,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Les stations n’ont pas pu être importées.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="273"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="277"/>
         <source>The stream has ended.</source>
         <translation>Le flux est terminé.</translation>
     </message>
@@ -894,6 +992,11 @@ Vérifiez votre connexion à Internet et réessayez.</translation>
         <location filename="../../src/app/TunoraControllerGenres.cpp" line="73"/>
         <source>Use the Sample Directory</source>
         <translation>Utiliser l’annuaire d’exemple</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/ListeningControls.cpp" line="32"/>
+        <source>Volume</source>
+        <translation>Volume</translation>
     </message>
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="41"/>

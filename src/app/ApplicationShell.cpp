@@ -1,13 +1,17 @@
 #include "ApplicationShell.h"
 
+#include "DesktopIntegration.h"
 #include "DirectoryMenu.h"
 #include "DirectoryOpener.h"
 #include "DirectorySource.h"
 #include "DonationController.h"
+#include "ListeningControls.h"
 #include "Localisation.h"
 #include "MainWindow.h"
+#include "PreferencesDialog.h"
 #include "QtDialogs.h"
 #include "Settings.h"
+#include "SongNotifier.h"
 #include "StreamRecorder.h"
 #include "StreamTap.h"
 #include "Termination.h"
@@ -20,6 +24,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 
@@ -78,6 +83,9 @@ void ApplicationShell::start(const DirectoryChoice &directory)
         connect(signal, &TerminationSignal::terminationRequested, this,
                 [] { Termination::request(); });
     setUpTrayIcon();
+    m_listening = new ListeningControls(m_controller, ui.bottomBar, ui.menuPlay, this);
+    m_desktop = new DesktopIntegration(m_controller, m_player, m_listening, m_window.get(), this);
+    setUpEditMenu();
     connect(m_controller, &TunoraController::nowPlayingChanged, this, &ApplicationShell::showNowPlaying);
     auto *stationCount = new QLabel(m_window.get());
     m_window->statusBar()->addPermanentWidget(stationCount);
@@ -151,4 +159,24 @@ void ApplicationShell::setUpTrayIcon()
     });
     m_tray->show();
     m_controller->setCanHideWindow(true);
+}
+
+void ApplicationShell::setUpEditMenu()
+{
+    auto *edit = new QMenu(L("Edit"), m_window.get());
+    m_window->menuBar()->insertMenu(m_window->ui().menuDirectory->menuAction(), edit);
+    QAction *preferences = edit->addAction(L("Preferences..."), this, &ApplicationShell::showPreferences);
+    preferences->setShortcut(QKeySequence::Preferences);
+    preferences->setMenuRole(QAction::PreferencesRole);
+}
+
+PreferencesDialog *ApplicationShell::showPreferences()
+{
+    auto *dialog = new PreferencesDialog(m_directory, m_window.get());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &PreferencesDialog::directoryChosen, this,
+            [this](const DirectoryChoice &choice) { switchDirectory(choice, true); });
+    connect(dialog, &PreferencesDialog::notificationsChanged, m_desktop->notifier(), &SongNotifier::setEnabled);
+    dialog->open();
+    return dialog;
 }

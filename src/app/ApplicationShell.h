@@ -7,9 +7,12 @@
 
 #include <memory>
 
+class DesktopIntegration;
 class DirectoryMenu;
 class DonationController;
+class ListeningControls;
 class MainWindow;
+class PreferencesDialog;
 class QSystemTrayIcon;
 class StreamRecorder;
 class StreamTap;
@@ -41,9 +44,14 @@ public:
     StreamRecorder *recorder() const { return m_recorder; }
     // The one stream tap that the player and the recorder share.
     StreamTap *streamTap() const { return m_tap; }
+    ListeningControls *listening() const { return m_listening; }
+    DesktopIntegration *desktop() const { return m_desktop; }
+    // Edit → Preferences: the window, open and not modal; it goes when closed.
+    PreferencesDialog *showPreferences();
 
 private:
     void setUpTrayIcon();
+    void setUpEditMenu();
     void showNowPlaying(const NowPlaying &nowPlaying);
 
     std::unique_ptr<QtDialogs> m_dialogs;
@@ -54,6 +62,8 @@ private:
     StreamRecorder *m_recorder = nullptr;
     StreamTap *m_tap = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
+    ListeningControls *m_listening = nullptr;
+    DesktopIntegration *m_desktop = nullptr;
     DirectoryMenu *m_directoryMenu = nullptr;
     DirectoryChoice m_directory;
     QString m_idleTitle;

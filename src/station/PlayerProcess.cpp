@@ -1,6 +1,7 @@
 #include "PlayerProcess.h"
 
 #include "StreamAddress.h"
+#include "UserPreferences.h"
 
 #include <QByteArrayView>
 #include <QCoreApplication>
@@ -51,6 +52,13 @@ bool PlayerProcess::startWith(const QString &program, const QStringList &argumen
     // The address stays last, where the launcher looks for it.
     m_process.setArguments(QStringList{QStringLiteral("--volume"), QString::number(m_volume)} + arguments);
     m_process.setStandardErrorFile(QProcess::nullDevice());
+    // The audio output chosen in Preferences, unless the environment names one.
+    const QString output = UserPreferences::effectiveAudioOutput();
+    if (!output.isEmpty() && qEnvironmentVariableIsEmpty("TUNORA_MPLAYER_AO")) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TUNORA_MPLAYER_AO"), output);
+        m_process.setProcessEnvironment(environment);
+    }
     // Standard input is the player's command line (a pipe of its own).
     m_process.start(QIODevice::ReadWrite);
     // On Linux, Qt's waitForStarted returns as soon as the child has called

@@ -1,0 +1,101 @@
+#include "DesktopIntegration.h"
+
+#include "ListeningControls.h"
+#include "MprisService.h"
+#include "NowPlaying.h"
+#include "SongNotifier.h"
+#include "Station.h"
+#include "Termination.h"
+#include "TunoraController.h"
+#include "UserPreferences.h"
+#include "playerController.h"
+
+#include <QWidget>
+
+#include <cmath>
+
+DesktopIntegration::DesktopIntegration(TunoraController *controller, playerController *player,
+                                       ListeningControls *controls, QWidget *window, QObject *parent)
+    : QObject(parent), m_controller(controller), m_player(player), m_controls(controls), m_window(window),
+      m_mpris(new MprisService(&m_state, this, QDBusConnection::sessionBus(), this)),
+      m_notifier(new SongNotifier(QDBusConnection::sessionBus(), this))
+{
+    m_notifier->setEnabled(UserPreferences::notificationsEnabled());
+    m_state.setVolume(m_controls->volume() / 100.0);
+    connect(m_controller, &TunoraController::nowPlayingChanged, this, &DesktopIntegration::showNowPlaying);
+    connect(m_controls, &ListeningControls::pausedChanged, this, &DesktopIntegration::updateStatus);
+    connect(m_controls, &ListeningControls::volumeChanged, this,
+            [this](int volume) { m_state.setVolume(volume / 100.0); });
+    m_mpris->registerOnBus(); // quietly without a bus
+}
+
+DesktopIntegration::~DesktopIntegration() = default;
+
+void DesktopIntegration::showNowPlaying(const NowPlaying &nowPlaying)
+{
+    m_state.setStationName(nowPlaying.station);
+    m_state.setSongTitle(nowPlaying.song);
+    updateStatus();
+    if (!nowPlaying.song.isEmpty() && nowPlaying.song != m_lastSong) {
+        m_notifier->songChanged(nowPlaying.song, nowPlaying.station, windowInView());
+    }
+    m_lastSong = nowPlaying.song;
+}
+
+void DesktopIntegration::updateStatus()
+{
+    using Status = PlaybackState::Status;
+    const std::shared_ptr<Station> station = m_controller->currentStation();
+    if (!station || m_controller->nowPlaying().station.isEmpty())
+        m_state.setStatus(Status::Stopped);
+    else
+        m_state.setStatus(m_controls->isPaused() ? Status::Paused : Status::Playing);
+}
+
+bool DesktopIntegration::windowInView() const
+{
+    return m_window->isVisible() && !m_window->isMinimized() && m_window->isActiveWindow();
+}
+
+void DesktopIntegration::play()
+{
+    if (m_state.status() == PlaybackState::Status::Paused)
+        m_controls->resume();
+    else if (m_state.status() == PlaybackState::Status::Stopped)
+        m_player->doPlay(); // the station selected in the window
+}
+
+void DesktopIntegration::pause()
+{
+    m_controls->pause();
+}
+
+void DesktopIntegration::playPause()
+{
+    if (m_state.status() == PlaybackState::Status::Playing)
+        pause();
+    else
+        play();
+}
+
+void DesktopIntegration::stop()
+{
+    m_player->doStop();
+}
+
+void DesktopIntegration::setVolume(double volume)
+{
+    m_controls->setVolume(int(std::lround(volume * 100)));
+}
+
+void DesktopIntegration::raise()
+{
+    m_window->showNormal();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void DesktopIntegration::quit()
+{
+    Termination::request();
+}
