@@ -1,5 +1,7 @@
 #include "Tour.h"
 
+#include "PreferencesDialog.h"
+
 #include "ApplicationShell.h"
 #include "ChildProcesses.h"
 #include "DonationController.h"
@@ -7,6 +9,7 @@
 #include "HtmlText.h"
 #include "MainWindow.h"
 #include "PlayerProcess.h"
+#include "PreferencesDialog.h"
 #include "Settings.h"
 #include "Station.h"
 #include "StreamRecorder.h"
@@ -26,6 +29,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 
@@ -97,6 +101,7 @@ int Tour::run()
         {u"search"_s, [this] { search(); }},
         {u"play"_s, [this] { playStation(); }},
         {u"record"_s, [this] { recordStation(); }},
+        {u"my stations"_s, [this] { keepStationAndShowPreferences(); }},
         {u"stop"_s, [this] { stopEverything(); }},
     };
     int status = 0;
@@ -305,9 +310,29 @@ void Tour::recordStation()
                            .arg(names.join(u", "_s)));
 }
 
+void Tour::keepStationAndShowPreferences()
+{
+    TourOutput::step(7, kStepCount, u"Keeping the station in My stations (Ctrl+D), then Edit \u2192 Preferences"_s);
+    Ui::MainWindow &ui = m_shell.mainWindow()->ui();
+    const int before = ui.myStreamTable->model()->rowCount();
+    ui.actionAddToMyStations->trigger();
+    waitFor([&] { return ui.myStreamTable->model()->rowCount() > before; }, kStartTimeoutMs,
+            u"the station was in My stations"_s);
+    ui.tabView->setCurrentWidget(ui.personalTab);
+    TourOutput::detail(u"My stations holds %1 station(s)."_s.arg(ui.myStreamTable->model()->rowCount()));
+    screenshot(m_shell.mainWindow(), u"my-stations.png"_s);
+    ui.tabView->setCurrentWidget(ui.shoutcastTab);
+
+    QPointer<PreferencesDialog> preferences = m_shell.showPreferences();
+    waitFor([&] { return preferences && preferences->isVisible(); }, kStartTimeoutMs,
+            u"the Preferences window was shown"_s);
+    screenshot(preferences, u"preferences.png"_s);
+    preferences->reject();
+}
+
 void Tour::stopEverything()
 {
-    TourOutput::step(7, kStepCount, u"Stopping the station with the Stop button"_s);
+    TourOutput::step(8, kStepCount, u"Stopping the station with the Stop button"_s);
     m_shell.mainWindow()->ui().stopButton->click();
     const qint64 pid = m_playerPid;
     const auto playerGone = [pid] {

@@ -10,7 +10,8 @@ class TourDialogs;
 
 // The scripted walk through the running application: front page, the
 // donation window, one genre, one search, one station played, one recording
-// of it, and the stop; with screenshots of the three windows. Each step
+// of it, the station kept in My stations, Preferences, and the stop; with
+// screenshots of each window. Each step
 // waits a bounded time; the first step that fails ends the tour, and every
 // player and ripper started on the way is stopped before run() returns.
 class Tour : public QObject
@@ -23,7 +24,7 @@ public:
     // 0 when every step passed, 1 otherwise (the failing step is reported).
     int run();
 
-    static constexpr int kStepCount = 7;
+    static constexpr int kStepCount = 8;
 
 private:
     void readFrontPage();
@@ -32,6 +33,7 @@ private:
     void search();
     void playStation();
     void recordStation();
+    void keepStationAndShowPreferences();
     void stopEverything();
     void stopLeftoverProcesses();
 

@@ -166,7 +166,7 @@ void ApplicationShell::setUpEditMenu()
     auto *edit = new QMenu(L("Edit"), m_window.get());
     m_window->menuBar()->insertMenu(m_window->ui().menuDirectory->menuAction(), edit);
     QAction *preferences = edit->addAction(L("Preferences..."), this, &ApplicationShell::showPreferences);
-    preferences->setShortcut(QKeySequence::Preferences);
+    preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     preferences->setMenuRole(QAction::PreferencesRole);
 }
 
