@@ -33,6 +33,8 @@ DesktopIntegration::~DesktopIntegration() = default;
 
 void DesktopIntegration::showNowPlaying(const NowPlaying &nowPlaying)
 {
+    const std::shared_ptr<Station> station = m_controller->currentStation();
+    m_state.setIconUrl(station && !nowPlaying.station.isEmpty() ? station->iconUrl() : QUrl());
     m_state.setStationName(nowPlaying.station);
     m_state.setSongTitle(nowPlaying.song);
     updateStatus();

@@ -29,6 +29,10 @@ Station::Station(const DirectoryEntry &entry)
       m_bitrate(entry.bitrate), m_urlPlaylist(entry.urlPlaylist), m_clickUrl(entry.clickUrl),
       m_addressKind(entry.addressKind)
 {
+    // Only a web address: the desktop fetches it to show beside the song.
+    const QUrl icon(entry.iconUrl.trimmed());
+    if (icon.isValid() && (icon.scheme() == QLatin1StringView("http") || icon.scheme() == QLatin1StringView("https")))
+        m_iconUrl = icon;
 }
 
 Station::Station(const StationSnapshot &snapshot)

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <chrono>
 #include <functional>
@@ -86,6 +87,8 @@ public:
 
     QString song() const { return m_song; }
     QString description() const { return m_description; }
+    // The station's icon as its directory gives it (http or https only); empty when none.
+    QUrl iconUrl() const { return m_iconUrl; }
     const QStringList &streams() const { return m_streams; }
     // The stream addresses to play or record, in order: those read from a
     // classic playlist (as http), or those the resolution found.
@@ -145,6 +148,7 @@ private:
 
     QString m_song;
     QString m_description;
+    QUrl m_iconUrl;
     QStringList m_streams;
     int m_bitrate = 0;
     QString m_urlPlaylist;

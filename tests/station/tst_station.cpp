@@ -206,6 +206,17 @@ void TestStation::creationAndCopies()
     QVERIFY(!station->isPlaying());
     QVERIFY(!station->isRipping());
     QVERIFY(!station->playerProcess());
+    QCOMPARE(station->iconUrl(), QUrl()); // the classic directory gives none
+
+    // The icon of an open directory's entry, for the desktop: web addresses only.
+    for (const auto &[icon, kept] : {std::pair{u" https://radio.example/logo.png "_s, true},
+                                     std::pair{u"http://radio.example/i.ico"_s, true},
+                                     std::pair{u"file:///etc/passwd"_s, false},
+                                     std::pair{u"logo.png"_s, false}}) {
+        DirectoryEntry withIcon = entry;
+        withIcon.iconUrl = icon;
+        QCOMPARE(Station::create(withIcon)->iconUrl(), kept ? QUrl(icon.trimmed()) : QUrl());
+    }
 
     const auto fromSnapshot = Station::create(StationSnapshot{u"S"_s, u"D"_s, 64, true});
     QCOMPARE(fromSnapshot->song(), u"S"_s);
