@@ -1,5 +1,6 @@
 // The station walk over a generated 10,000-station listing, beside
 // `pcre2grep -c` with the station pattern over the same file.
+#include "BestTime.h"
 #include "ResultPageText.h"
 #include "StationWalk.h"
 
@@ -11,23 +12,6 @@
 
 #include <algorithm>
 #include <cstdio>
-
-namespace {
-
-template <typename Run>
-double bestMs(int rounds, Run run)
-{
-    double best = 1e300;
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {

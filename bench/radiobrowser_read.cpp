@@ -4,6 +4,7 @@
 // yardstick; the goal is at least three times python's speed.
 // QJsonDocument is timed too, reading the same fields (without the reader's
 // clean-up of names, tags and countries), for comparison.
+#include "BestTime.h"
 #include "RadioBrowserSampleJson.h"
 #include "RadioBrowserStations.h"
 
@@ -24,19 +25,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kStations = 10000;
-
-template <typename Run>
-double bestMs(int rounds, Run run)
-{
-    double best = 1e300;
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
 
 // The same fields read with QJsonDocument, for comparison.
 qsizetype readWithQJsonDocument(const QByteArray &bytes)
