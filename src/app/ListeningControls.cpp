@@ -71,7 +71,9 @@ ListeningControls::ListeningControls(TunoraController *controller, QBoxLayout *b
         if (nowPlaying.station.isEmpty())
             m_sleepTimer->cancel();
     });
-    followStation(nullptr);
+    // Nothing plays yet: nothing to pause.
+    m_pauseButton->setEnabled(false);
+    m_pauseAction->setEnabled(false);
 }
 
 void ListeningControls::followStation(Station *station)

@@ -178,6 +178,10 @@ std::shared_ptr<Station> TestDesktopListening::playFirstStation()
     QTableView *table = ui.shoutcastStreamTable;
     if (!QTest::qWaitFor([table] { return table->model()->rowCount() > 0; }, kWaitMs))
         return nullptr;
+    if (m_shell->listening()->pauseButton()->isEnabled() || m_shell->listening()->pauseAction()->isEnabled()) {
+        qWarning("Pause is offered before anything plays");
+        return nullptr;
+    }
     table->selectRow(0);
     ui.playButton->click();
     if (!QTest::qWaitFor([&ui] { return ui.progressField->text() == u"Playing"_s; }, kWaitMs))
