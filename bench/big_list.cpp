@@ -12,7 +12,7 @@
 #include "MainWindow.h"
 #include "RadioBrowserSampleJson.h"
 #include "RadioBrowserStations.h"
-#include "StationFilter.h"
+#include "ListedStations.h"
 #include "TunoraController.h"
 #include "ui_MainWindow.h"
 
@@ -151,10 +151,12 @@ int measureKeystrokes()
             steps.append(typed.left(k));
         steps.append(QString());
         double sum = 0, worst = 0, filterSum = 0;
+        ListedStations listed; // the filter alone, for the breakdown
+        listed.setStations(stations);
         for (const QString &text : std::as_const(steps)) {
             QElapsedTimer filterTimer;
             filterTimer.start();
-            (void)StationFilter::apply(stations, text, 0); // the filter alone, for the breakdown
+            (void)listed.rows(text, 0, QString(), Qt::AscendingOrder);
             filterSum += double(filterTimer.nsecsElapsed()) / 1e6;
             QElapsedTimer timer;
             timer.start();

@@ -26,8 +26,13 @@ void StationTableModel::setAudienceTitle(const QString &title)
 
 void StationTableModel::setEntries(const QList<DirectoryEntry> &entries)
 {
+    setRows(StationRows(entries));
+}
+
+void StationTableModel::setRows(StationRows rows)
+{
     beginResetModel();
-    m_entries = entries;
+    m_rows = std::move(rows);
     endResetModel();
 }
 
@@ -47,7 +52,7 @@ int StationTableModel::columnForIdentifier(const QString &identifier)
 
 int StationTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
 int StationTableModel::columnCount(const QModelIndex &parent) const
@@ -71,18 +76,18 @@ QString StationTableModel::cellText(const DirectoryEntry &entry, const QString &
 
 QVariant StationTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_entries.size())
+    if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     const QString identifier = columnIdentifier(index.column());
     switch (role) {
     case Qt::DisplayRole:
         // An unknown bit rate (0) shows as nothing.
-        if (identifier == QLatin1StringView("bitrate") && m_entries.at(index.row()).bitrate == 0)
+        if (identifier == QLatin1StringView("bitrate") && m_rows.at(index.row()).bitrate == 0)
             return QString();
-        return HtmlText::decodeEntities(cellText(m_entries.at(index.row()), identifier));
+        return HtmlText::decodeEntities(cellText(m_rows.at(index.row()), identifier));
     case Qt::ToolTipRole:
         return index.column() == 0
-            ? DisplayText::plainToolTip(HtmlText::decodeEntities(cellText(m_entries.at(index.row()), identifier)))
+            ? DisplayText::plainToolTip(HtmlText::decodeEntities(cellText(m_rows.at(index.row()), identifier)))
             : QVariant();
     case Qt::FontRole:
         return m_font;

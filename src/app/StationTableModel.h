@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DirectoryEntry.h"
+#include "StationRows.h"
 
 #include <QAbstractTableModel>
 #include <QFont>
@@ -18,10 +19,10 @@ public:
     explicit StationTableModel(QObject *parent = nullptr);
 
     void setEntries(const QList<DirectoryEntry> &entries);
+    void setRows(StationRows rows);
     // The audience column's title ("Listeners", or "Clicks" where the
     // directory counts those instead).
     void setAudienceTitle(const QString &title);
-    const QList<DirectoryEntry> &entries() const { return m_entries; }
     static QString columnIdentifier(int column);
     static int columnForIdentifier(const QString &identifier);
 
@@ -34,7 +35,7 @@ public:
     static QString cellText(const DirectoryEntry &entry, const QString &identifier);
 
 private:
-    QList<DirectoryEntry> m_entries;
+    StationRows m_rows;
     QFont m_font;
     QString m_audienceTitle;
 };

@@ -28,6 +28,11 @@
 
 TunoraController *theController = nullptr;
 
+namespace {
+// Rows measured, beyond those in view, to fit the figure columns to their texts.
+constexpr int kFigureRowsMeasured = 100;
+}
+
 TunoraController::TunoraController()
     : m_genreModel(new GenreTreeModel(this)),
       m_stationModel(new StationTableModel(this)),
@@ -114,6 +119,9 @@ void TunoraController::connectWindow(MainWindow *mainWindow)
     header->setSectionResizeMode(0, QHeaderView::Stretch);
     header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    // Fitted to the rows shown and the first hundred, not a thousand: measuring
+    // those cells was most of a filter keystroke's time in a long list.
+    header->setResizeContentsPrecision(kFigureRowsMeasured);
 }
 
 void TunoraController::setUpStationTables()
@@ -140,6 +148,7 @@ void TunoraController::setUpStationTables()
             // The station column takes the spare width, the figures their own.
             table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
             table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+            table->horizontalHeader()->setResizeContentsPrecision(kFigureRowsMeasured);
         }
     }
     // Kept stations have no audience of their own.

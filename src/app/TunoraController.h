@@ -3,8 +3,10 @@
 #include "DirectoryEntry.h"
 #include "GenreNode.h"
 #include "HistoryItem.h"
+#include "ListedStations.h"
 #include "NowPlaying.h"
 #include "StationDelegate.h"
+#include "StationRows.h"
 
 #include <QList>
 #include <QObject>
@@ -106,7 +108,7 @@ public:
     void stationDidStartPlaying(Station *station) override;
     void stationDidStopPlaying(Station *station) override;
     void stationDidFailToLoad(Station *station, const QString &reason) override;
-    const std::optional<QList<DirectoryEntry>> &shoutcastDirectory() const { return m_shoutcastDirectory; }
+    const std::optional<StationRows> &shoutcastDirectory() const { return m_shoutcastDirectory; }
     const NowPlaying &nowPlaying() const { return m_nowPlaying; }
     std::shared_ptr<Station> currentStation() const { return m_currentStation; }
     std::shared_ptr<Station> selectedStation() const { return m_selectedStation; }
@@ -171,6 +173,8 @@ private:
     std::optional<DirectoryEntry> selectedEntry() const;
     // The entries as the window's two filters pass them.
     QList<DirectoryEntry> filtered(const QList<DirectoryEntry> &entries) const;
+    QString filterText() const;
+    int qualityTag() const;
     // The lists of the My stations and History tabs, filtered as the window says.
     void showMyStations();
     void showHistory();
@@ -201,7 +205,8 @@ private:
     std::unique_ptr<DirectorySource> m_source;
     bool m_sampleOffered = false;
     bool m_launched = false;
-    std::optional<QList<DirectoryEntry>> m_shoutcastDirectory;
+    ListedStations m_listed; // the directory's list, ready for the filters
+    std::optional<StationRows> m_shoutcastDirectory; // as the table shows it
     std::optional<QList<GenreNode>> m_allGenresArray;
     std::optional<QList<DirectoryEntry>> myStreamsArray; // My stations as listed
     std::optional<QList<HistoryItem>> m_historyShown;

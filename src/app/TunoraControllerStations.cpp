@@ -12,7 +12,6 @@
 #include "DirectorySource.h"
 #include "Station.h"
 #include "StationFilter.h"
-#include "StationOrder.h"
 #include "StationTableModel.h"
 #include "StationTableView.h"
 
@@ -47,12 +46,20 @@ void reselect(QTableView *table, int oldRow, const QString &oldAddress, const QS
 
 } // namespace
 
+QString TunoraController::filterText() const
+{
+    return streamFilterField ? streamFilterField->text() : QString();
+}
+
+int TunoraController::qualityTag() const
+{
+    const QVariant tagData = qualityFilterPopUp ? qualityFilterPopUp->currentData() : QVariant(0);
+    return tagData.isValid() ? tagData.toInt() : -1;
+}
+
 QList<DirectoryEntry> TunoraController::filtered(const QList<DirectoryEntry> &entries) const
 {
-    const QString filter = streamFilterField ? streamFilterField->text() : QString();
-    const QVariant tagData = qualityFilterPopUp ? qualityFilterPopUp->currentData() : QVariant(0);
-    const int tag = tagData.isValid() ? tagData.toInt() : -1;
-    return StationFilter::apply(entries, filter, tag);
+    return StationFilter::apply(entries, filterText(), qualityTag());
 }
 
 std::optional<DirectoryEntry> TunoraController::selectedEntry() const
@@ -89,35 +96,31 @@ int TunoraController::selectedRow(QTableView *table) const
 
 void TunoraController::prepareShoutcastDirectory()
 {
-    QList<DirectoryEntry> shown = filtered(m_source->stations().value_or(QList<DirectoryEntry>()));
-    if (shoutcastStreamTable) {
-        const QHeaderView *header = shoutcastStreamTable->horizontalHeader();
-        shown = StationOrder::sorted(std::move(shown),
-                                     StationTableModel::columnIdentifier(header->sortIndicatorSection()),
-                                     header->sortIndicatorOrder());
-    }
+    m_listed.setStations(m_source->stations().value_or(QList<DirectoryEntry>()));
+    const QHeaderView *header = shoutcastStreamTable ? shoutcastStreamTable->horizontalHeader() : nullptr;
+    StationRows shown = m_listed.rows(filterText(), qualityTag(),
+                                      header ? StationTableModel::columnIdentifier(header->sortIndicatorSection()) : QString(),
+                                      header ? header->sortIndicatorOrder() : Qt::AscendingOrder);
 
     // Keep the selected station selected, and the view where it was, when it is still listed.
     const int oldRow = selectedRow(shoutcastStreamTable);
     const std::optional<DirectoryEntry> selectedEntry = oldRow >= 0 && m_shoutcastDirectory
         ? std::optional<DirectoryEntry>(m_shoutcastDirectory->at(oldRow)) : std::nullopt;
     const int scroll = shoutcastStreamTable ? shoutcastStreamTable->verticalScrollBar()->value() : 0;
+    const qsizetype newRow = selectedEntry ? shown.indexOf(*selectedEntry) : -1;
 
     m_shoutcastDirectory = std::move(shown);
     QItemSelectionModel *selection = shoutcastStreamTable ? shoutcastStreamTable->selectionModel() : nullptr;
     {
         const QSignalBlocker blocker(selection);
-        m_stationModel->setEntries(*m_shoutcastDirectory);
-        if (selectedEntry && selection) {
-            const qsizetype newRow = m_shoutcastDirectory->indexOf(*selectedEntry);
-            if (newRow >= 0) {
-                selection->select(m_stationModel->index(static_cast<int>(newRow), 0),
-                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-                selection->setCurrentIndex(m_stationModel->index(static_cast<int>(newRow), 0),
-                                           QItemSelectionModel::NoUpdate);
-                shoutcastStreamTable->verticalScrollBar()->setValue(
-                    scroll + (static_cast<int>(newRow) - oldRow) * shoutcastStreamTable->verticalHeader()->defaultSectionSize());
-            }
+        m_stationModel->setRows(*m_shoutcastDirectory);
+        if (newRow >= 0 && selection) {
+            selection->select(m_stationModel->index(static_cast<int>(newRow), 0),
+                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            selection->setCurrentIndex(m_stationModel->index(static_cast<int>(newRow), 0),
+                                       QItemSelectionModel::NoUpdate);
+            shoutcastStreamTable->verticalScrollBar()->setValue(
+                scroll + (static_cast<int>(newRow) - oldRow) * shoutcastStreamTable->verticalHeader()->defaultSectionSize());
         }
     }
     if (selectedEntry && selectedRow(shoutcastStreamTable) < 0)

@@ -67,6 +67,11 @@ private:
     void chooseQuickGenre(const QString &name);
     void selectRow(int row);
     QStringList shownDescriptions() const;
+    // The stations the directory's table lists, in its order.
+    QList<DirectoryEntry> shown() const
+    {
+        return m_controller->shoutcastDirectory() ? m_controller->shoutcastDirectory()->toList() : QList<DirectoryEntry>();
+    }
     // The id of the catalogue's station at this position.
     int stationId(int position) const { return m_server.catalogue().stations().at(position).id; }
 
@@ -167,7 +172,7 @@ void TestBrowserWindow::selectRow(int row)
 QStringList TestBrowserWindow::shownDescriptions() const
 {
     QStringList names;
-    for (const DirectoryEntry &e : m_controller->shoutcastDirectory().value_or(QList<DirectoryEntry>()))
+    for (const DirectoryEntry &e : shown())
         names.append(e.streamDescription);
     return names;
 }
@@ -194,11 +199,11 @@ void TestBrowserWindow::quickGenreListsTheGenreInListenerOrder()
     chooseQuickGenre(u"Top 40"_s);
     QCOMPARE(m_controller->genre(), u"Top 40"_s);
     const QList<Catalogue::Station> expected = Catalogue::builtIn().listing(u"Top 40"_s);
-    const QList<DirectoryEntry> shown = *m_controller->shoutcastDirectory();
-    QCOMPARE(shown.size(), expected.size());
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        QCOMPARE(shown.at(i).rank, i + 1);
-        QCOMPARE(shown.at(i).streamUsage, expected.at(i).usage());
+    const QList<DirectoryEntry> listed = shown();
+    QCOMPARE(listed.size(), expected.size());
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        QCOMPARE(listed.at(i).rank, i + 1);
+        QCOMPARE(listed.at(i).streamUsage, expected.at(i).usage());
     }
     Ui::MainWindow &ui = m_window->ui();
     QVERIFY(ui.quickGenre->isEnabled());
@@ -215,11 +220,11 @@ void TestBrowserWindow::filtersFollowTheQualityAndTextRules()
     const int all = int(m_controller->shoutcastDirectory()->size());
 
     ui.qualityFilterPopUp->setCurrentIndex(1);
-    for (const DirectoryEntry &e : *m_controller->shoutcastDirectory())
+    for (const DirectoryEntry &e : shown())
         QVERIFY(e.bitrate >= 128);
     const int high = int(m_controller->shoutcastDirectory()->size());
     ui.qualityFilterPopUp->setCurrentIndex(3);
-    for (const DirectoryEntry &e : *m_controller->shoutcastDirectory())
+    for (const DirectoryEntry &e : shown())
         QVERIFY(e.bitrate <= 63);
     ui.qualityFilterPopUp->addItem(u"broken"_s, 4);
     ui.qualityFilterPopUp->setCurrentIndex(4);
@@ -228,18 +233,18 @@ void TestBrowserWindow::filtersFollowTheQualityAndTextRules()
     QCOMPARE(m_controller->shoutcastDirectory()->size(), all);
     QVERIFY(high < all);
 
-    const QString word = m_controller->shoutcastDirectory()->first().streamDescription.left(4).toUpper();
+    const QString word = m_controller->shoutcastDirectory()->at(0).streamDescription.left(4).toUpper();
     ui.streamFilterField->setText(word); // filters as you type
     QVERIFY(!m_controller->shoutcastDirectory()->isEmpty());
-    for (const DirectoryEntry &e : *m_controller->shoutcastDirectory())
+    for (const DirectoryEntry &e : shown())
         QVERIFY(e.streamDescription.contains(word, Qt::CaseInsensitive)
                 || e.currentSong.contains(word, Qt::CaseInsensitive));
 
     // On the personal tab a filter change rebuilds nothing.
-    const QList<DirectoryEntry> before = *m_controller->shoutcastDirectory();
+    const QList<DirectoryEntry> before = shown();
     ui.tabView->setCurrentIndex(1);
     ui.streamFilterField->clear();
-    QCOMPARE(*m_controller->shoutcastDirectory(), before);
+    QCOMPARE(shown(), before);
     QCOMPARE(ui.myStreamTable->model()->rowCount(), 0);
     ui.tabView->setCurrentIndex(0);
 
@@ -255,7 +260,7 @@ void TestBrowserWindow::filterKeepsSelectionAndSelectedStation()
 {
     launch();
     chooseQuickGenre(u"Top 40"_s);
-    const QList<DirectoryEntry> list = *m_controller->shoutcastDirectory();
+    const QList<DirectoryEntry> list = shown();
     const int row = int(list.size()) - 1;
     selectRow(row);
     const std::shared_ptr<Station> selected = m_controller->selectedStation();
@@ -338,7 +343,7 @@ void TestBrowserWindow::doubleClickPlaysAndStopEndsIt()
     QTest::keyClick(ui.shoutcastStreamTable, Qt::Key_Return);
     QCOMPARE(ui.progressField->text(), u"Downloading..."_s);
     QCOMPARE(ui.nowPlayingField->text(),
-             HtmlText::decodeEntities(m_controller->shoutcastDirectory()->first().streamDescription));
+             HtmlText::decodeEntities(m_controller->shoutcastDirectory()->at(0).streamDescription));
     const std::shared_ptr<Station> station = m_controller->currentStation();
     QVERIFY(station);
     QTRY_VERIFY_WITH_TIMEOUT(station->isPlaying(), 20000);
@@ -525,7 +530,7 @@ void TestBrowserWindow::windowSaysWhatIsListed()
 
     // Station names are shown as text, markup and all.
     chooseQuickGenre(u"Top 40"_s);
-    const QList<DirectoryEntry> list = *m_controller->shoutcastDirectory();
+    const QList<DirectoryEntry> list = this->shown();
     const auto marked = std::find_if(list.cbegin(), list.cend(), [](const DirectoryEntry &e) {
         return e.streamDescription.contains(u"&lt;"_s);
     });
@@ -568,7 +573,7 @@ void TestBrowserWindow::myStationsAddKeepFilterAndRemove()
     launch();
     chooseQuickGenre(u"Top 40"_s);
     Ui::MainWindow &ui = m_window->ui();
-    const QList<DirectoryEntry> list = *m_controller->shoutcastDirectory();
+    const QList<DirectoryEntry> list = shown();
     QVERIFY(list.size() >= 3);
     QCOMPARE(ui.myStreamTable->model()->rowCount(), 0);
 

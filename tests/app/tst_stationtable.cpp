@@ -1,5 +1,6 @@
 #include "GenreTreeModel.h"
 #include "HtmlText.h"
+#include "ListedStations.h"
 #include "StationFilter.h"
 #include "StationOrder.h"
 #include "StationTableModel.h"
@@ -22,6 +23,14 @@ DirectoryEntry entry(int rank, const QString &description, const QString &song, 
     e.streamUsage = u"10/100"_s;
     e.bitrate = bitrate;
     return e;
+}
+
+QList<int> ranks(const StationRows &rows)
+{
+    QList<int> r;
+    for (qsizetype row = 0; row < rows.size(); ++row)
+        r.append(rows.at(row).rank);
+    return r;
 }
 
 QList<int> ranks(const QList<DirectoryEntry> &entries)
@@ -51,6 +60,7 @@ private Q_SLOTS:
     void filters();
     void filtersFoldEveryScript_data();
     void filtersFoldEveryScript();
+    void listedStationsFollowTheFiltersAndTheList();
     void cellsByColumnIdentifier();
     void headerOrder_data();
     void headerOrder();
@@ -77,6 +87,8 @@ void TestStationTable::filters_data()
     QTest::newRow("accents do not matter") << u"cafe del"_s << 0 << QList<int>{6};
     QTest::newRow("accents in the text do not matter") << u"j\u00e0zz"_s << 0 << QList<int>{1, 5};
     QTest::newRow("no match") << u"polka"_s << 0 << QList<int>{};
+    QTest::newRow("not across name and song") << u"fm miles"_s << 0 << QList<int>{};
+    QTest::newRow("not across stations") << u"whatrock"_s << 0 << QList<int>{};
 }
 
 void TestStationTable::filters()
@@ -85,6 +97,10 @@ void TestStationTable::filters()
     QFETCH(int, tag);
     QFETCH(QList<int>, expected);
     QCOMPARE(ranks(StationFilter::apply(kStations, text, tag)), expected);
+    // The directory's table filters through its list's index: the same rows.
+    ListedStations listed;
+    listed.setStations(kStations);
+    QCOMPARE(ranks(listed.rows(text, tag, QString(), Qt::AscendingOrder)), expected);
 }
 
 // Latin names fold letter by letter, the others through the full Unicode
@@ -114,6 +130,25 @@ void TestStationTable::filtersFoldEveryScript()
     const QList<DirectoryEntry> stations = {entry(1, name, QString(), 128), entry(2, u"Other"_s, name, 128)};
     const QList<int> expected = listed ? QList<int>{1, 2} : QList<int>{};
     QCOMPARE(ranks(StationFilter::apply(stations, text, 0)), expected);
+    ListedStations table;
+    table.setStations(stations);
+    QCOMPARE(ranks(table.rows(text, 0, QString(), Qt::AscendingOrder)), expected);
+}
+
+// One list filtered keystroke by keystroke, its order changed, then replaced.
+void TestStationTable::listedStationsFollowTheFiltersAndTheList()
+{
+    ListedStations listed;
+    listed.setStations(kStations);
+    QCOMPARE(ranks(listed.rows(u"j"_s, 0, QString(), Qt::AscendingOrder)), (QList<int>{1, 5}));
+    QCOMPARE(ranks(listed.rows(u"ja"_s, 0, u"description"_s, Qt::DescendingOrder)), (QList<int>{5, 1}));
+    QCOMPARE(ranks(listed.rows(u"ja"_s, 3, u"description"_s, Qt::DescendingOrder)), (QList<int>{5}));
+    QCOMPARE(ranks(listed.rows(QString(), 0, u"bitrate"_s, Qt::AscendingOrder)), (QList<int>{5, 4, 3, 2, 1, 6}));
+
+    QList<DirectoryEntry> other = kStations.mid(3);
+    other[0].streamDescription = u"Jazz Lo-fi"_s;
+    listed.setStations(other);
+    QCOMPARE(ranks(listed.rows(u"ja"_s, 0, u"bitrate"_s, Qt::AscendingOrder)), (QList<int>{5, 4}));
 }
 
 void TestStationTable::cellsByColumnIdentifier()
