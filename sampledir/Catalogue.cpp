@@ -227,9 +227,7 @@ void Catalogue::generateStations(const QList<QPair<QString, int>> &counts, const
         const int u = random.below(1001);
         s.listeners = int(qint64(s.maxListeners) * u * u / 1000000);
         s.bitrate = random.pick(bitrateChoices);
-        m_indexOfId.insert(s.id, m_stations.size());
-        m_searchKeys.append({searchKey(s.name), searchKey(s.song)});
-        m_stations.append(s);
+        m_stations.append(std::move(s));
     }
 }
 
@@ -243,18 +241,32 @@ void Catalogue::buildListings()
             m_listings.insert(sub, {});
         }
     }
+    // Each listing made at its size: growing them was much of the making.
+    QHash<QString, qsizetype> sizes;
+    for (const Station &s : std::as_const(m_stations)) {
+        ++sizes[s.genre];
+        if (const auto root = rootOf.constFind(s.genre); root != rootOf.cend())
+            ++sizes[*root];
+    }
+    for (auto it = m_listings.begin(); it != m_listings.end(); ++it)
+        it->reserve(sizes.value(it.key()));
     for (const Station &s : std::as_const(m_stations)) {
         m_listings[s.genre].append(s);
-        const auto root = rootOf.constFind(s.genre);
-        if (root != rootOf.cend())
+        if (const auto root = rootOf.constFind(s.genre); root != rootOf.cend())
             m_listings[*root].append(s);
     }
     for (auto it = m_listings.begin(); it != m_listings.end(); ++it)
         std::sort(it->begin(), it->end(), listenerOrder);
 
-    m_topTen = m_stations;
-    std::sort(m_topTen.begin(), m_topTen.end(), listenerOrder);
-    m_topTen.resize(std::min<qsizetype>(10, m_topTen.size()));
+    QList<const Station *> top;
+    top.reserve(m_stations.size());
+    for (const Station &s : std::as_const(m_stations))
+        top.append(&s);
+    const auto tenth = top.begin() + std::min<qsizetype>(10, top.size());
+    std::partial_sort(top.begin(), tenth, top.end(),
+                      [](const Station *a, const Station *b) { return listenerOrder(*a, *b); });
+    for (auto it = top.begin(); it != tenth; ++it)
+        m_topTen.append(**it);
 }
 
 QString Catalogue::genreNamed(const QString &requested) const
@@ -285,8 +297,14 @@ QList<Catalogue::Station> Catalogue::search(const QString &text) const
         if (it != m_searches->results.cend())
             return *it;
     }
+    std::call_once(m_searches->keysMade, [this] {
+        m_searches->keys.reserve(m_stations.size());
+        for (const Station &s : std::as_const(m_stations))
+            m_searches->keys.append({searchKey(s.name), searchKey(s.song)});
+    });
+    const QList<SearchKeys> &keys = m_searches->keys;
     for (qsizetype i = 0; i < m_stations.size(); ++i) {
-        if (m_searchKeys.at(i).name.contains(key) || m_searchKeys.at(i).song.contains(key))
+        if (keys.at(i).name.contains(key) || keys.at(i).song.contains(key))
             found.append(m_stations.at(i));
     }
     std::sort(found.begin(), found.end(), listenerOrder);
@@ -299,8 +317,9 @@ QList<Catalogue::Station> Catalogue::search(const QString &text) const
 
 const Catalogue::Station *Catalogue::station(int id) const
 {
-    const auto it = m_indexOfId.constFind(id);
-    return it == m_indexOfId.cend() ? nullptr : &m_stations.at(*it);
+    // Ids are given in order from the first.
+    const qint64 index = qint64(id) - firstStationId;
+    return index >= 0 && index < m_stations.size() ? &m_stations.at(index) : nullptr;
 }
 
 QStringList Catalogue::streamTitles(int id) const

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <mutex>
 
 // The sample directory's genres, quick genres and stations. Built from the
 // catalogue file (catalogue.txt, embedded) by a fixed-seed generator, so the
@@ -91,18 +92,20 @@ private:
     QHash<QString, QString> m_aliases;      // alias -> catalogue name
     QHash<QString, QString> m_foldedNames;  // trimmed, case-folded name or alias -> catalogue name
     QList<Station> m_stations;
-    QHash<int, qsizetype> m_indexOfId;
-    QList<SearchKeys> m_searchKeys; // by index into m_stations
     QHash<QString, QList<Station>> m_listings; // catalogue name -> listing
     QList<Station> m_topTen;
     QStringList m_artists;
     QStringList m_titles;
     // Recent searches, by search key: every page of a listing asks the same
-    // search again. Shared by copies, which hold the same stations.
+    // search again. Shared by copies, which hold the same stations. The
+    // stations' keys are made at the first search: folding them all is
+    // much of the catalogue's making, which the program waits for.
     struct Searches
     {
         QMutex mutex;
         QHash<QString, QList<Station>> results;
+        std::once_flag keysMade;
+        QList<SearchKeys> keys; // by index into m_stations
     };
     std::shared_ptr<Searches> m_searches = std::make_shared<Searches>();
 };

@@ -1,8 +1,11 @@
 #include "SampleDirectorySource.h"
 
+#include "Catalogue.h"
 #include "Localisation.h"
 #include "SampleDirectoryServer.h"
 #include "Settings.h"
+
+#include <QThreadPool>
 
 std::unique_ptr<SampleDirectorySource> SampleDirectorySource::start(QObject *parent)
 {
@@ -13,6 +16,12 @@ std::unique_ptr<SampleDirectorySource> SampleDirectorySource::start(QObject *par
         return nullptr;
     Settings::setDirectoryBaseURL(server->baseUrl());
     return std::unique_ptr<SampleDirectorySource>(new SampleDirectorySource(std::move(server), parent));
+}
+
+void SampleDirectorySource::prepare()
+{
+    // The application waits for the pool's work at its end.
+    QThreadPool::globalInstance()->start([] { (void)Catalogue::builtIn(); });
 }
 
 SampleDirectorySource::SampleDirectorySource(std::unique_ptr<SampleDirectoryServer> server,

@@ -44,6 +44,7 @@ void ApplicationShell::start(const DirectoryChoice &directory)
 {
     // Closing the window hides it; only the quit path ends the application.
     QApplication::setQuitOnLastWindowClosed(false);
+    DirectoryOpener::prepare(directory);
 
     m_window = std::make_unique<MainWindow>();
     m_dialogs->setMainWindow(m_window.get());

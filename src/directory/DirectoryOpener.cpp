@@ -23,3 +23,9 @@ std::unique_ptr<DirectorySource> DirectoryOpener::open(const DirectoryChoice &ch
     }
     return SampleDirectorySource::start();
 }
+
+void DirectoryOpener::prepare(const DirectoryChoice &choice)
+{
+    if (choice.kind == DirectoryChoice::Kind::Sample)
+        SampleDirectorySource::prepare();
+}

@@ -11,4 +11,7 @@ class DirectorySource;
 namespace DirectoryOpener {
 // Null only when the bundled sample's service cannot be started.
 std::unique_ptr<DirectorySource> open(const DirectoryChoice &choice);
+// Starts, off this thread, what opening the directory will need, so that it
+// overlaps the making of the window.
+void prepare(const DirectoryChoice &choice);
 }
