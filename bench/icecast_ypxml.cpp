@@ -1,7 +1,8 @@
 // Reading a 10,000-entry yp.xml (about the Icecast directory's size and
-// shape, with its quirks) into stations: Tunora's reader (expat under a byte
-// filter) on the whole file and fed in network-sized chunks, a reader of the
-// same fields on QXmlStreamReader (the parser Qt ships, measured to show why
+// shape, with its quirks) into stations: Tunora's reader (its plain-shape
+// scanner under a byte filter) on the whole file and fed in network-sized
+// chunks, the same reader on expat alone (what it falls back to), a reader
+// of the same fields on QXmlStreamReader (the parser Qt ships, measured to show why
 // it was not chosen), expat alone with no handlers, and python3's
 // xml.etree.ElementTree (expat under C code too) parsing the same bytes.
 // Figures are processor time, best of the rounds; what a round read is freed
@@ -247,6 +248,9 @@ int main(int argc, char *argv[])
             return reader.takeStations();
         },
         &chunked);
+    qsizetype parsed = 0;
+    const double tParsed = best(
+        rounds, [&] { return YpXmlReader::read(file, YpXmlReader::Reading::ParserOnly).stations; }, &parsed);
     const double tQt = best(rounds, [&] { return readWithQXmlStreamReader(file); }, &qt);
     qsizetype none = 0;
     const double tExpat = best(
@@ -263,8 +267,9 @@ int main(int argc, char *argv[])
         std::printf("  %-52s %8.1f ms %7.1f MB/s  %6lld stations\n", what, ms, megabytes / (ms / 1000.0),
                     static_cast<long long>(stations));
     };
-    line("Tunora YpXmlReader (expat), whole file", tWhole, whole);
-    line("Tunora YpXmlReader (expat), 16 KiB chunks", tChunked, chunked);
+    line("Tunora YpXmlReader, whole file", tWhole, whole);
+    line("Tunora YpXmlReader, 16 KiB chunks", tChunked, chunked);
+    line("Tunora YpXmlReader on expat alone, whole file", tParsed, parsed);
     line("same fields with QXmlStreamReader", tQt, qt);
     line("expat alone, nothing kept (under Tunora and Python)", tExpat, 0);
 

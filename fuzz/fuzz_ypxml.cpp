@@ -1,8 +1,9 @@
-// The Icecast directory's yp.xml reader (expat under the byte filter) and
-// the field readings over arbitrary bytes. The first byte picks the size of
-// the chunks the rest arrives in: whatever the chunks, the reader must give
-// the same stations as when it reads the bytes in one go, and every station
-// must be one the program can list.
+// The Icecast directory's yp.xml reader (its plain-shape scanner, expat for
+// anything else, under the byte filter) and the field readings over
+// arbitrary bytes. The first byte picks the size of the chunks the rest
+// arrives in: whatever the chunks, the reader must give the same stations as
+// when it reads the bytes in one go, the same as expat alone, and every
+// station must be one the program can list.
 #include "YpByteFilter.h"
 #include "YpFields.h"
 #include "YpXmlReader.h"
@@ -56,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(reader.isComplete() == whole.complete);
     check(reader.stations() == whole.stations);
     check(whole.complete || !whole.errorString.isEmpty());
+    const YpXmlReader::Result parsed = YpXmlReader::read(bytes, YpXmlReader::Reading::ParserOnly);
+    check(parsed.complete == whole.complete);
+    check(parsed.stations == whole.stations);
 
     QSet<QString> urls;
     for (const IcecastStation &s : whole.stations) {

@@ -39,9 +39,10 @@ QByteArray directory(const QByteArray &entries)
 }
 
 // Feeds the bytes in chunks of this size (0: all at once).
-YpXmlReader::Result readInChunks(const QByteArray &bytes, qsizetype chunk)
+YpXmlReader::Result readInChunks(const QByteArray &bytes, qsizetype chunk,
+                                 YpXmlReader::Reading reading = YpXmlReader::Reading::PlainShapeFirst)
 {
-    YpXmlReader reader;
+    YpXmlReader reader(reading);
     if (chunk == 0) {
         reader.addData(bytes);
     } else {
@@ -255,6 +256,24 @@ void TestYpXmlReader::files_data()
     QTest::newRow("not a directory")
         << QByteArray("<html><body>" + kA + "</body></html>") << Stations{} << false;
     QTest::newRow("not XML") << QByteArray("{\"entries\": []}") << Stations{} << false;
+    // Shapes the plain reading leaves to expat, or reads itself alike.
+    QTest::newRow("character references")
+        << directory(entry("Caf&#xE9; &#233;t&#233; &#x263A;&quot;&apos;", "http://r.example/"))
+        << Stations{station(u"Caf\u00e9 \u00e9t\u00e9 \u263a\"'"_s, u"http://r.example/"_s)} << true;
+    QTest::newRow("empty elements")
+        << directory("<entry><server_name>E</server_name><listen_url>http://e.example/</listen_url>"
+                     "<server_type/><genre /><current_song/></entry>\n")
+        << Stations{station(u"E"_s, u"http://e.example/"_s, QString(), 0, QString())} << true;
+    QTest::newRow("Windows line ends")
+        << directory(kA).replace("\n", "\r\n").replace("Alpha FM", "Alpha\r\nFM") << Stations{a} << true;
+    QTest::newRow("declaration not first")
+        << "  " + directory(kA) << Stations{} << false;
+    QTest::newRow("a character XML forbids, by reference")
+        << directory(kA + QByteArray(kB).replace("Beta", "Beta&#1;") + kC) << Stations{a} << false;
+    QTest::newRow("]]> in text")
+        << directory(kA + QByteArray(kB).replace("Beta", "Beta]]>") + kC) << Stations{a} << false;
+    QTest::newRow("a second root")
+        << QByteArray("<directory/><directory>" + kA + "</directory>") << Stations{} << true;
     QTest::newRow("empty") << QByteArray() << Stations{} << false;
 }
 
@@ -265,10 +284,12 @@ void TestYpXmlReader::files()
     QFETCH(bool, complete);
     // The same, however the bytes arrive.
     for (const qsizetype chunk : {0, 1, 7, 64}) {
-        const YpXmlReader::Result result = readInChunks(file, chunk);
-        QCOMPARE(result.stations, stations);
-        QCOMPARE(result.complete, complete);
-        QCOMPARE(result.errorString.isEmpty(), complete);
+        for (const auto reading : {YpXmlReader::Reading::PlainShapeFirst, YpXmlReader::Reading::ParserOnly}) {
+            const YpXmlReader::Result result = readInChunks(file, chunk, reading);
+            QCOMPARE(result.stations, stations);
+            QCOMPARE(result.complete, complete);
+            QCOMPARE(result.errorString.isEmpty(), complete);
+        }
     }
 }
 

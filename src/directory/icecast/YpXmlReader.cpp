@@ -2,6 +2,7 @@
 
 #include "YpByteFilter.h"
 #include "YpFields.h"
+#include "YpPlainScanner.h"
 
 #include <QHash>
 #include <QSet>
@@ -29,6 +30,8 @@ constexpr qsizetype kMaxPooled = 4096;
 // Fewer bytes than an entry of the real file takes (some 400), for reserve():
 // better a little room to spare than a list copied as it outgrows its room.
 constexpr qint64 kBytesPerEntry = 256;
+// Room made ahead for the bytes kept while the plain shape is read.
+constexpr qint64 kMaxReservedBytes = 64 * 1024 * 1024;
 // Expat takes its input in int-sized pieces.
 constexpr qsizetype kMaxPiece = 1024 * 1024;
 
@@ -59,8 +62,15 @@ struct ParserDeleter
 
 } // namespace
 
-struct YpXmlReader::Private
+struct YpXmlReader::Private : YpPlainScanner::Handler
 {
+    explicit Private(Reading reading) : plainFirst(reading == Reading::PlainShapeFirst)
+    {
+        XML_SetUserData(parser.get(), this);
+        XML_SetElementHandler(parser.get(), &Private::onStart, &Private::onEnd);
+        XML_SetCharacterDataHandler(parser.get(), &Private::onText);
+    }
+
     // The file's own encoding declaration is overruled: yp.xml is UTF-8,
     // and the byte filter makes sure of it.
     std::unique_ptr<XML_ParserStruct, ParserDeleter> parser{XML_ParserCreate("UTF-8")};
@@ -81,22 +91,54 @@ struct YpXmlReader::Private
         QStringList words;
     };
     QHash<QByteArray, GenreText> genres; // field bytes -> texts
-
-    Private()
-    {
-        XML_SetUserData(parser.get(), this);
-        XML_SetElementHandler(parser.get(), &Private::onStart, &Private::onEnd);
-        XML_SetCharacterDataHandler(parser.get(), &Private::onText);
-    }
+    // The plain shape is read first, much faster; a file it gives up on is
+    // read again from its start by expat, so every byte so far is kept.
+    bool plainFirst;
+    YpPlainScanner plain;
+    QByteArray seen;
 
     void parse(QByteArrayView bytes, bool final);
+    void scanPlain(bool final);
+    void restartWithParser(bool final);
     void stop(State reached, const QString &why = {});
     void finishEntry();
 
     static void onStart(void *data, const XML_Char *name, const XML_Char **attributes);
     static void onEnd(void *data, const XML_Char *name);
     static void onText(void *data, const XML_Char *text, int length);
+
+    void startElement(const char *name) override { onStart(this, name, nullptr); }
+    void endElement() override { onEnd(this, nullptr); }
+    void text(const char *utf8, int length) override { onText(this, utf8, length); }
+    bool stopped() const override { return state != State::Reading; }
 };
+
+void YpXmlReader::Private::scanPlain(bool final)
+{
+    switch (plain.scan(seen, *this)) {
+    case YpPlainScanner::Result::Stopped:
+        seen = QByteArray();
+        break;
+    case YpPlainScanner::Result::GaveUp:
+        restartWithParser(final);
+        break;
+    case YpPlainScanner::Result::NeedMore:
+        if (final) // expat says what is missing
+            restartWithParser(true);
+        break;
+    }
+}
+
+void YpXmlReader::Private::restartWithParser(bool final)
+{
+    plainFirst = false;
+    depth = 0;
+    inEntry = false;
+    field = -1;
+    stations.resize(0); // keeping the room
+    listenUrls.clear();
+    parse(std::exchange(seen, QByteArray()), final);
+}
 
 void YpXmlReader::Private::parse(QByteArrayView bytes, bool final)
 {
@@ -217,7 +259,7 @@ void YpXmlReader::Private::onText(void *data, const XML_Char *text, int length)
     value.append(text, take);
 }
 
-YpXmlReader::YpXmlReader() : d(std::make_unique<Private>())
+YpXmlReader::YpXmlReader(Reading reading) : d(std::make_unique<Private>(reading))
 {
 }
 
@@ -228,6 +270,8 @@ void YpXmlReader::reserve(qint64 expectedBytes)
     const qsizetype entries = qsizetype(std::clamp<qint64>(expectedBytes / kBytesPerEntry, 0, 1 << 20));
     d->stations.reserve(entries);
     d->listenUrls.reserve(entries);
+    if (d->plainFirst)
+        d->seen.reserve(qsizetype(std::clamp<qint64>(expectedBytes, 0, kMaxReservedBytes)));
 }
 
 void YpXmlReader::addData(QByteArrayView bytes)
@@ -235,8 +279,12 @@ void YpXmlReader::addData(QByteArrayView bytes)
     if (d->state != State::Reading)
         return;
     const QByteArrayView usable = d->filter.filter(bytes);
-    if (!usable.isEmpty())
+    if (d->plainFirst) {
+        d->seen.append(usable.data(), usable.size());
+        d->scanPlain(false);
+    } else if (!usable.isEmpty()) {
         d->parse(usable, false);
+    }
     if (d->filter.overlong() && d->state == State::Reading)
         d->stop(State::Incomplete, QStringLiteral("a run of more than %1 bytes without '>'").arg(YpByteFilter::kDefaultMaxRun));
 }
@@ -245,7 +293,13 @@ void YpXmlReader::finish()
 {
     if (d->state != State::Reading)
         return;
-    d->parse(d->filter.finish(), true);
+    const QByteArrayView tail = d->filter.finish();
+    if (d->plainFirst) {
+        d->seen.append(tail.data(), tail.size());
+        d->scanPlain(true);
+    } else {
+        d->parse(tail, true);
+    }
     if (d->state == State::Reading) // cannot be: an open root is an error
         d->stop(State::Incomplete, QStringLiteral("the directory does not end"));
 }
@@ -270,9 +324,9 @@ QList<IcecastStation> YpXmlReader::takeStations()
     return std::exchange(d->stations, {});
 }
 
-YpXmlReader::Result YpXmlReader::read(QByteArrayView bytes)
+YpXmlReader::Result YpXmlReader::read(QByteArrayView bytes, Reading reading)
 {
-    YpXmlReader reader;
+    YpXmlReader reader(reading);
     reader.reserve(bytes.size());
     reader.addData(bytes);
     reader.finish();

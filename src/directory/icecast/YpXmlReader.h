@@ -24,7 +24,12 @@ public:
         Incomplete, // broken, cut short, or not a directory at all
     };
 
-    YpXmlReader();
+    enum class Reading {
+        PlainShapeFirst, // the directory's plain shape by hand, anything else by expat
+        ParserOnly,      // expat alone (to compare with)
+    };
+
+    explicit YpXmlReader(Reading reading = Reading::PlainShapeFirst);
     ~YpXmlReader();
     YpXmlReader(const YpXmlReader &) = delete;
     YpXmlReader &operator=(const YpXmlReader &) = delete;
@@ -54,7 +59,7 @@ public:
         bool complete = false;
         QString errorString;
     };
-    static Result read(QByteArrayView bytes);
+    static Result read(QByteArrayView bytes, Reading reading = Reading::PlainShapeFirst);
 
 private:
     struct Private;
