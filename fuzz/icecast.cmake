@@ -1,5 +1,5 @@
 # libFuzzer harness for the Icecast directory's yp.xml reader: the byte
-# filter, expat under it and the field readings. The reader sources are built
+# filter, the plain-shape scanner and expat under it, and the field readings. The reader sources are built
 # into the harness with coverage and the sanitizers; Qt and expat are not
 # instrumented.
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -14,6 +14,7 @@ add_executable(fuzz_ypxml
   ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_ypxml.cpp
   ${tunora_icecast_src}/YpByteFilter.cpp
   ${tunora_icecast_src}/YpFields.cpp
+  ${tunora_icecast_src}/YpPlainScanner.cpp
   ${tunora_icecast_src}/YpXmlReader.cpp
   ${PROJECT_SOURCE_DIR}/src/directory/HtmlText.cpp
 )
