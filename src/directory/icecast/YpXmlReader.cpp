@@ -96,6 +96,7 @@ struct YpXmlReader::Private : YpPlainScanner::Handler
     bool plainFirst;
     YpPlainScanner plain;
     QByteArray seen;
+    qsizetype seenRoom = 0; // room to make for them
 
     void parse(QByteArrayView bytes, bool final);
     void scanPlain(bool final);
@@ -271,7 +272,7 @@ void YpXmlReader::reserve(qint64 expectedBytes)
     d->stations.reserve(entries);
     d->listenUrls.reserve(entries);
     if (d->plainFirst)
-        d->seen.reserve(qsizetype(std::clamp<qint64>(expectedBytes, 0, kMaxReservedBytes)));
+        d->seenRoom = qsizetype(std::clamp<qint64>(expectedBytes, 0, kMaxReservedBytes));
 }
 
 void YpXmlReader::addData(QByteArrayView bytes)
@@ -280,8 +281,20 @@ void YpXmlReader::addData(QByteArrayView bytes)
         return;
     const QByteArrayView usable = d->filter.filter(bytes);
     if (d->plainFirst) {
-        d->seen.append(usable.data(), usable.size());
-        d->scanPlain(false);
+        if (d->seen.isEmpty()) {
+            // Read where they are: a whole file is never copied.
+            d->seen = QByteArray::fromRawData(usable.data(), usable.size());
+            d->scanPlain(false);
+            if (d->plainFirst && d->state == State::Reading) {
+                QByteArray kept;
+                kept.reserve(std::max(d->seenRoom, usable.size()));
+                kept.append(usable.data(), usable.size());
+                d->seen = std::move(kept);
+            }
+        } else {
+            d->seen.append(usable.data(), usable.size());
+            d->scanPlain(false);
+        }
     } else if (!usable.isEmpty()) {
         d->parse(usable, false);
     }
