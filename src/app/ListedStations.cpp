@@ -23,9 +23,8 @@ StationRows ListedStations::rows(const QString &filterText, int qualityTag, cons
         return StationRows(m_stations, m_order->positions);
 
     std::vector<bool> matching;
-    if (!filterText.isEmpty()) {
+    if (!filterText.isEmpty())
         matching = m_index.matching(StationFilter::folded(filterText));
-    }
     QList<qsizetype> shown;
     shown.reserve(m_order->positions.size());
     for (const qsizetype p : std::as_const(m_order->positions)) {

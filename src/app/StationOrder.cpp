@@ -3,7 +3,6 @@
 #include "HtmlText.h"
 #include "NSStringEx.h"
 #include "StationFilter.h"
-#include "StationRows.h"
 
 #include <QCollator>
 
@@ -60,10 +59,4 @@ QList<qsizetype> StationOrder::positions(const QList<DirectoryEntry> &entries,
         });
     }
     return positions;
-}
-
-QList<DirectoryEntry> StationOrder::sorted(QList<DirectoryEntry> entries,
-                                           const QString &columnIdentifier, Qt::SortOrder order)
-{
-    return StationRows(entries, positions(entries, columnIdentifier, order)).toList();
 }

@@ -12,6 +12,4 @@ namespace StationOrder {
 // The positions of the entries in that order.
 QList<qsizetype> positions(const QList<DirectoryEntry> &entries, const QString &columnIdentifier,
                            Qt::SortOrder order);
-QList<DirectoryEntry> sorted(QList<DirectoryEntry> entries, const QString &columnIdentifier,
-                             Qt::SortOrder order);
 }

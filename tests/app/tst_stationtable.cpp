@@ -201,7 +201,7 @@ void TestStationTable::headerOrder()
     stations[2].streamUsage = u"20/100"_s;
     stations[3].streamDescription = u"lo-Fi"_s; // letter case does not matter
     stations[2].streamDescription = u"&#201;cho &amp; Talk"_s; // sorted as shown: "Écho & Talk"
-    QCOMPARE(ranks(StationOrder::sorted(stations, column, Qt::SortOrder(order))), expected);
+    QCOMPARE(ranks(StationRows(stations, StationOrder::positions(stations, column, Qt::SortOrder(order)))), expected);
 }
 
 void TestStationTable::genreTree()
