@@ -4,7 +4,9 @@
 // runs take turns, so load on the machine falls on all alike. Tunora
 // reports its moments on stderr (TUNORA_STARTUP_TRACE); the clock is the
 // steady one, read here just before each start. Prints medians and the
-// ratios to the minimal program; asserts nothing.
+// ratios to the minimal program; asserts nothing. The Radio Browser API is
+// also served with 50 ms added to each answer, as a real server's round
+// trip: there the requests made one after the other show.
 // Usage: bench_startup [RUNS [OTHER_TUNORA]]   (default 7 runs; offscreen
 // unless DISPLAY is set). OTHER_TUNORA: another build of the program, run
 // in the same turns, for a before-and-after.
@@ -92,14 +94,22 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
 
-    // The sample service, for the Radio Browser API and the update feed.
+    // The sample service, for the Radio Browser API and the update feed; a
+    // second one answers as a server 50 ms away would.
     QProcess sample;
-    sample.start(QStringLiteral(TUNORA_SAMPLEDIR), {u"--port"_s, u"0"_s});
-    if (!sample.waitForReadyRead(10000)) {
+    QProcess distant;
+    const auto startService = [](QProcess &service, const QStringList &arguments) {
+        service.start(QStringLiteral(TUNORA_SAMPLEDIR), QStringList{u"--port"_s, u"0"_s} + arguments);
+        if (!service.waitForReadyRead(10000))
+            return QString();
+        return QString::fromUtf8(service.readLine().trimmed());
+    };
+    const QString address = startService(sample, {});
+    const QString distantAddress = startService(distant, {u"--latency"_s, u"50"_s});
+    if (address.isEmpty() || distantAddress.isEmpty()) {
         std::fprintf(stderr, "the sample service did not start\n");
         return 1;
     }
-    const QString address = QString::fromUtf8(sample.readLine().trimmed());
 
     QTemporaryDir home;
     QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
@@ -122,12 +132,16 @@ int main(int argc, char *argv[])
         {"Tunora, sample directory", tunora, {u"--directory"_s, u"sample"_s}, {}, {"genres-shown", "list-shown"}},
         {"Tunora, sample Radio Browser API", tunora, {u"--directory"_s, u"radio-browser"_s},
          {u"TUNORA_RADIO_BROWSER_SERVERS="_s + address}, {"genres-shown", "list-shown"}},
+        {"Tunora, Radio Browser API 50 ms away", tunora, {u"--directory"_s, u"radio-browser"_s},
+         {u"TUNORA_RADIO_BROWSER_SERVERS="_s + distantAddress}, {"genres-shown", "list-shown"}},
     };
     if (argc > 2) {
         const QString other = QString::fromLocal8Bit(argv[2]);
         cases.push_back({"other build, sample directory", other, cases[1].arguments, {}, cases[1].moments});
         cases.push_back({"other build, sample Radio Browser", other, cases[2].arguments, cases[2].environment,
                          cases[2].moments});
+        cases.push_back({"other build, Radio Browser 50 ms away", other, cases[3].arguments, cases[3].environment,
+                         cases[3].moments});
     }
 
     // One run of each first, not counted: the disk cache and the settings
@@ -155,7 +169,7 @@ int main(int argc, char *argv[])
     const std::vector<double> minimal = column(0, 0);
     if (minimal.empty())
         return 1;
-    std::printf("  %-34s window shown      %7.1f  (%.1f-%.1f)\n", cases[0].name, anchor,
+    std::printf("  %-38s window shown      %7.1f  (%.1f-%.1f)\n", cases[0].name, anchor,
                 *std::min_element(minimal.begin(), minimal.end()), *std::max_element(minimal.begin(), minimal.end()));
     for (size_t i = 1; i < cases.size(); ++i) {
         if (figures[i].empty())
@@ -165,12 +179,14 @@ int main(int argc, char *argv[])
         for (size_t m = 0; m < 2; ++m) {
             const std::vector<double> v = column(i, m);
             const double med = median(v);
-            std::printf("  %-34s %s %7.1f  (%.1f-%.1f)  %.2f x the minimal window (goal <= %.1f x)\n",
+            std::printf("  %-38s %s %7.1f  (%.1f-%.1f)  %.2f x the minimal window (goal <= %.1f x)\n",
                         cases[i].name, labels[m], med, *std::min_element(v.begin(), v.end()),
                         *std::max_element(v.begin(), v.end()), med / anchor, goals[m]);
         }
     }
-    sample.terminate();
-    sample.waitForFinished();
+    for (QProcess *service : {&sample, &distant}) {
+        service->terminate();
+        service->waitForFinished();
+    }
     return 0;
 }

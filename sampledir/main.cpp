@@ -34,6 +34,10 @@ int main(int argc, char **argv)
                                         QStringLiteral("Port to listen on (0 picks a free one; default 8642)."),
                                         QStringLiteral("N"), QStringLiteral("8642"));
     parser.addOption(portOption);
+    const QCommandLineOption latencyOption(QStringLiteral("latency"),
+                                           QStringLiteral("Milliseconds added to every answer, as a distant server's (default 0)."),
+                                           QStringLiteral("MS"), QStringLiteral("0"));
+    parser.addOption(latencyOption);
     parser.process(app);
 
     bool ok = false;
@@ -43,7 +47,15 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    const int latency = parser.value(latencyOption).toInt(&ok);
+    if (!ok || latency < 0) {
+        std::fprintf(stderr, "tunora-sampledir: not a number of milliseconds: %s\n",
+                     qPrintable(parser.value(latencyOption)));
+        return 2;
+    }
+
     SampleDirectoryServer server;
+    server.setLatency(latency);
     server.setRequestLogging(false); // serves until stopped: the log would only grow
     if (!server.listen(quint16(port))) {
         std::fprintf(stderr, "tunora-sampledir: cannot listen on 127.0.0.1:%u\n", port);

@@ -116,6 +116,7 @@ class TestRadioBrowserSource : public QObject
 private Q_SLOTS:
     void initTestCase();
     void frontPage();
+    void frontPageAsksTagsAndFiguresAtOnce();
     void genreList_data();
     void genreList();
     void directoryLists_data();
@@ -171,6 +172,28 @@ void TestRadioBrowserSource::frontPage()
     QVERIFY(server->distinctRequests().contains(u"/json/tags?order=stationcount&reverse=true&hidebroken=true&limit=400"_s));
     // The gateway asked for compressed answers and read them.
     QVERIFY(server->radioBrowserGzipAnswers() >= 2);
+}
+
+void TestRadioBrowserSource::frontPageAsksTagsAndFiguresAtOnce()
+{
+    auto server = startServer();
+    QVERIFY(server);
+    server->holdRequests(u"/json/"_s);
+    Source s({server->baseUrl()});
+    QSignalSpy ready(s.source.get(), &DirectorySource::frontPageReady);
+    s.source->loadFrontPage();
+    // Both are on the wire before either is answered.
+    QTRY_COMPARE(server->heldRequests(), 2);
+    QCOMPARE(ready.size(), 0);
+    server->stopHolding();
+    server->releaseHeld(u"/json/stats"_s);
+    QTRY_COMPARE(server->heldRequests(), 1);
+    QVERIFY(!ready.wait(200)); // the figures alone are not a front page
+    server->releaseHeld();
+    QVERIFY(ready.wait(20000));
+    QCOMPARE(ready.size(), 1);
+    QCOMPARE(s.source->quickGenres().size(), 14);
+    QCOMPARE(s.source->audience(), u"Stations: 8,348 — Clicks today: "_s + QLocale().toString(server->catalogue().totalListeners()));
 }
 
 void TestRadioBrowserSource::genreList_data()
@@ -424,7 +447,7 @@ void TestRadioBrowserSource::failOver()
     QCOMPARE(s.source->currentServer(), good->baseUrl());
     const int brokenAsked = apiRequests(*broken);
     if (fault != Fault::Refused) // a reset connection is never read
-        QCOMPARE(brokenAsked, 1);
+        QCOMPARE(brokenAsked, 2); // the tags and the figures, asked at once, each tried it
 
     // The good server serves the rest of the run: the broken one is not asked again.
     QVERIFY(s.list([&] { s.source->listGenre(u"r&b/soul"_s); }));
@@ -452,8 +475,12 @@ void TestRadioBrowserSource::allFailing()
     QCOMPARE(failed.constFirst().constFirst().toString(),
              u"Radio Browser cannot be reached: none of its servers gave a usable answer."_s);
     QCOMPARE(ready.size(), 0);
-    for (const auto *server : {failing503.get(), html.get(), silent.get()})
-        QCOMPARE(apiRequests(*server), 1);
+    // Every server was tried: the tags and the figures go round them side by
+    // side, and the first to fail ends the other where it stands.
+    for (const auto *server : {failing503.get(), html.get(), silent.get()}) {
+        QVERIFY(apiRequests(*server) >= 1);
+        QVERIFY(apiRequests(*server) <= 2);
+    }
 
     // A list fails the same way.
     QSignalSpy listFailed(s.source.get(), &DirectorySource::listFailed);

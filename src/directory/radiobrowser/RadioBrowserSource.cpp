@@ -88,15 +88,17 @@ void RadioBrowserSource::loadFrontPage()
 {
     // A new front page supersedes one under way.
     const int generation = ++m_frontGeneration;
-    dispose(m_frontFetch, this);
-    whenServersKnown([this, generation] { fetchTags(generation); });
+    dropFrontFetches();
+    whenServersKnown([this, generation] { fetchFrontPage(generation); });
 }
 
-void RadioBrowserSource::fetchTags(int generation)
+void RadioBrowserSource::fetchFrontPage(int generation)
 {
     if (generation != m_frontGeneration)
         return;
-    auto read = [this](const QByteArray &body, const QString &) {
+    // The tags and the figures are asked at once: the window waits for one
+    // round trip, not two.
+    auto readTags = [this](const QByteArray &body, const QString &) {
         const std::optional<QList<RadioBrowserTags::Tag>> tags = RadioBrowserTags::read(body);
         if (!tags)
             return false;
@@ -104,50 +106,53 @@ void RadioBrowserSource::fetchTags(int generation)
         m_pendingQuick = QStringList{mostPlayed(), mostVoted()} + RadioBrowserGenres::largest(*tags);
         return true;
     };
-    m_frontFetch = std::make_unique<RadioBrowserFetch>(
-        m_servers, RadioBrowserQuery::tags(RadioBrowserGenres::kTreeTags), RadioBrowserFetch::kSmallAnswerBytes, read);
-    m_frontFetch->setTimeout(m_timeoutMs);
-    connect(m_frontFetch.get(), &RadioBrowserFetch::succeeded, this, [this, generation] {
-        dispose(m_frontFetch, this);
-        fetchStats(generation);
-    });
-    connect(m_frontFetch.get(), &RadioBrowserFetch::failed, this, &RadioBrowserSource::failFrontPage);
-    m_frontFetch->start();
-}
-
-void RadioBrowserSource::fetchStats(int generation)
-{
-    auto stats = std::make_shared<RadioBrowserStats::Stats>();
-    auto read = [stats](const QByteArray &body, const QString &) {
+    auto readStats = [this](const QByteArray &body, const QString &) {
         const std::optional<RadioBrowserStats::Stats> figures = RadioBrowserStats::read(body);
         if (figures)
-            *stats = *figures;
+            m_pendingStats = *figures;
         return figures.has_value();
     };
-    m_frontFetch = std::make_unique<RadioBrowserFetch>(m_servers, RadioBrowserQuery::stats(),
-                                                       RadioBrowserFetch::kSmallAnswerBytes, read);
-    m_frontFetch->setTimeout(m_timeoutMs);
-    connect(m_frontFetch.get(), &RadioBrowserFetch::succeeded, this, [this, generation, stats] {
-        dispose(m_frontFetch, this);
-        if (generation != m_frontGeneration)
-            return;
-        m_genres = m_pendingGenres;
-        m_quickGenres = m_pendingQuick;
-        const QLocale locale;
-        m_audience = Format::format(L("Stations: %@ — Clicks today: %@"), locale.toString(stats->stations),
-                                    locale.toString(stats->clicksLastDay));
-        m_audienceFigures = {{u"stations"_s, QString::number(stats->stations)},
-                             {u"clicks"_s, QString::number(stats->clicksLastDay)}};
-        Q_EMIT frontPageReady();
-    });
-    connect(m_frontFetch.get(), &RadioBrowserFetch::failed, this, &RadioBrowserSource::failFrontPage);
-    m_frontFetch->start();
+    m_tagsFetch = std::make_unique<RadioBrowserFetch>(m_servers, RadioBrowserQuery::tags(RadioBrowserGenres::kTreeTags),
+                                                      RadioBrowserFetch::kSmallAnswerBytes, readTags);
+    m_statsFetch = std::make_unique<RadioBrowserFetch>(m_servers, RadioBrowserQuery::stats(),
+                                                       RadioBrowserFetch::kSmallAnswerBytes, readStats);
+    for (std::unique_ptr<RadioBrowserFetch> *fetch : {&m_tagsFetch, &m_statsFetch}) {
+        (*fetch)->setTimeout(m_timeoutMs);
+        connect(fetch->get(), &RadioBrowserFetch::succeeded, this, [this, fetch] {
+            dispose(*fetch, this);
+            frontPageAnswered();
+        });
+        connect(fetch->get(), &RadioBrowserFetch::failed, this, &RadioBrowserSource::failFrontPage);
+    }
+    m_tagsFetch->start();
+    m_statsFetch->start();
+}
+
+void RadioBrowserSource::frontPageAnswered()
+{
+    if (m_tagsFetch || m_statsFetch)
+        return; // the other answer is still on its way
+    m_genres = m_pendingGenres;
+    m_quickGenres = m_pendingQuick;
+    const QLocale locale;
+    m_audience = Format::format(L("Stations: %@ — Clicks today: %@"), locale.toString(m_pendingStats.stations),
+                                locale.toString(m_pendingStats.clicksLastDay));
+    m_audienceFigures = {{u"stations"_s, QString::number(m_pendingStats.stations)},
+                         {u"clicks"_s, QString::number(m_pendingStats.clicksLastDay)}};
+    Q_EMIT frontPageReady();
 }
 
 void RadioBrowserSource::failFrontPage(const QString &reason)
 {
-    dispose(m_frontFetch, this);
+    // The other request, if still under way, reports nothing.
+    dropFrontFetches();
     Q_EMIT frontPageFailed(reason);
+}
+
+void RadioBrowserSource::dropFrontFetches()
+{
+    dispose(m_tagsFetch, this);
+    dispose(m_statsFetch, this);
 }
 
 void RadioBrowserSource::listGenre(const QString &genre)

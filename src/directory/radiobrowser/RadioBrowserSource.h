@@ -2,6 +2,7 @@
 
 #include "DirectorySource.h"
 #include "RadioBrowserServers.h"
+#include "RadioBrowserStats.h"
 
 #include <functional>
 #include <memory>
@@ -54,10 +55,11 @@ public:
 
 private:
     void whenServersKnown(std::function<void()> then);
-    void fetchTags(int generation);
-    void fetchStats(int generation);
-    void frontPageDone(int generation);
+    void fetchFrontPage(int generation);
+    // Called as each of the front page's two answers comes in.
+    void frontPageAnswered();
     void failFrontPage(const QString &reason);
+    void dropFrontFetches();
     void list(const QString &search, int maxStations);
     void dropPager();
 
@@ -67,9 +69,12 @@ private:
     int m_timeoutMs;
 
     int m_frontGeneration = 0;
-    std::unique_ptr<RadioBrowserFetch> m_frontFetch;
+    // The tags and the figures, asked at once; each goes when answered.
+    std::unique_ptr<RadioBrowserFetch> m_tagsFetch;
+    std::unique_ptr<RadioBrowserFetch> m_statsFetch;
     QList<GenreNode> m_pendingGenres;
     QStringList m_pendingQuick;
+    RadioBrowserStats::Stats m_pendingStats;
 
     int m_listGeneration = 0;
     std::unique_ptr<RadioBrowserPager> m_pager;
