@@ -192,6 +192,7 @@ void TunoraController::applicationDidFinishLaunching()
     m_launched = true;
     setBusy(L("Loading…"));
     m_source->loadFrontPage();
+    m_source->prefetchFirstList();
 }
 
 bool TunoraController::applicationShouldTerminate()

@@ -25,6 +25,10 @@ public:
 
     // Reads the front page: frontPageReady() or frontPageFailed() follows.
     virtual void loadFrontPage() = 0;
+    // The window lists the first quick genre as soon as the front page is
+    // in. A source that knows that genre before its front page may begin
+    // the list now, for the listGenre() that follows; by default nothing.
+    virtual void prefetchFirstList() {}
     virtual QStringList quickGenres() const = 0;
     // The root genres in the order the tree shows them.
     virtual QList<GenreNode> genres() const = 0;

@@ -117,6 +117,9 @@ private Q_SLOTS:
     void initTestCase();
     void frontPage();
     void frontPageAsksTagsAndFiguresAtOnce();
+    void firstListBesideTheFrontPage_data();
+    void firstListBesideTheFrontPage();
+    void firstListGivesWayToAnother();
     void genreList_data();
     void genreList();
     void directoryLists_data();
@@ -194,6 +197,77 @@ void TestRadioBrowserSource::frontPageAsksTagsAndFiguresAtOnce()
     QCOMPARE(ready.size(), 1);
     QCOMPARE(s.source->quickGenres().size(), 14);
     QCOMPARE(s.source->audience(), u"Stations: 8,348 — Clicks today: "_s + QLocale().toString(server->catalogue().totalListeners()));
+}
+
+const QString kMostPlayedPage = u"/json/stations/search?hidebroken=true&order=clickcount&reverse=true&limit=500&offset=0"_s;
+
+void TestRadioBrowserSource::firstListBesideTheFrontPage_data()
+{
+    QTest::addColumn<bool>("answeredFirst");
+    QTest::newRow("under way when asked") << false;
+    QTest::newRow("answered before the front page") << true;
+}
+
+void TestRadioBrowserSource::firstListBesideTheFrontPage()
+{
+    QFETCH(bool, answeredFirst);
+    auto server = startServer();
+    QVERIFY(server);
+    server->holdRequests(u"/json/"_s);
+    Source s({server->baseUrl()});
+    QSignalSpy ready(s.source.get(), &DirectorySource::frontPageReady);
+    s.source->loadFrontPage();
+    s.source->prefetchFirstList();
+    // The tags, the figures and the first list are on the wire at once.
+    QTRY_COMPARE(server->heldRequests(), 3);
+    server->stopHolding();
+    if (answeredFirst)
+        QCOMPARE(server->releaseHeld(kMostPlayedPage), 1);
+    server->releaseHeld(u"/json/tags"_s);
+    server->releaseHeld(u"/json/stats"_s);
+    QVERIFY(ready.wait(20000));
+
+    // The window's first list takes it over: no second request.
+    QSignalSpy listed(s.source.get(), &DirectorySource::listReady);
+    s.source->listGenre(RadioBrowserSource::mostPlayed());
+    server->releaseHeld();
+    QVERIFY(listed.wait(20000));
+    const QList<Catalogue::Station> expected = largestFirst(
+        server->catalogue().stations(), [](const Catalogue::Station &st) { return qint64(st.listeners); });
+    const QList<DirectoryEntry> got = s.source->stations().value();
+    QCOMPARE(got.size(), 500);
+    QCOMPARE(got.constFirst().stationId, RadioBrowserCatalogue::uuid(expected.constFirst().id));
+    QCOMPARE(got.constLast().stationId, RadioBrowserCatalogue::uuid(expected.at(499).id));
+    QCOMPARE(server->timesRequested(kMostPlayedPage), 1);
+    QVERIFY(!listed.wait(300));
+    QCOMPARE(listed.size(), 1);
+
+    // Asked again later, it is fetched afresh.
+    QVERIFY(s.list([&] { s.source->listGenre(RadioBrowserSource::mostPlayed()); }));
+    QCOMPARE(server->timesRequested(kMostPlayedPage), 2);
+}
+
+void TestRadioBrowserSource::firstListGivesWayToAnother()
+{
+    auto server = startServer();
+    QVERIFY(server);
+    server->holdRequests(u"limit=500&"_s);
+    Source s({server->baseUrl()});
+    s.source->prefetchFirstList();
+    QTRY_COMPARE(server->heldRequests(), 1);
+    QSignalSpy listed(s.source.get(), &DirectorySource::listReady);
+    s.source->listGenre(u"jazz"_s);
+    QVERIFY(listed.wait(20000));
+    compareListing(s.source->stations().value(), server->catalogue().listing(u"Jazz"_s), server->baseUrl());
+    // The list begun early, answered now, reports nothing and is not kept.
+    server->stopHolding();
+    server->releaseHeld();
+    QTRY_COMPARE(server->heldRequests(), 0);
+    QVERIFY(!listed.wait(300));
+    QCOMPARE(listed.size(), 1);
+    QVERIFY(s.list([&] { s.source->listGenre(RadioBrowserSource::mostPlayed()); }));
+    QCOMPARE(s.source->stations().value().size(), 500);
+    QCOMPARE(server->timesRequested(kMostPlayedPage), 2);
 }
 
 void TestRadioBrowserSource::genreList_data()

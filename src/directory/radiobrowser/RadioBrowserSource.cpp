@@ -11,6 +11,7 @@
 #include "RadioBrowserTags.h"
 
 #include <QLocale>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -170,6 +171,7 @@ void RadioBrowserSource::search(const QString &text)
     if (text.trimmed().isEmpty()) {
         // An empty name would list the whole directory.
         dropPager();
+        dropPrefetch();
         const int generation = ++m_listGeneration;
         QMetaObject::invokeMethod(this, [this, generation] {
             if (generation != m_listGeneration)
@@ -187,14 +189,65 @@ void RadioBrowserSource::dropPager()
     dispose(m_pager, this);
 }
 
+void RadioBrowserSource::dropPrefetch()
+{
+    dispose(m_prefetch, this);
+    m_prefetchSearch.clear();
+    m_prefetchDone = false;
+}
+
+void RadioBrowserSource::prefetchFirstList()
+{
+    dropPrefetch();
+    m_prefetchSearch = RadioBrowserQuery::stationsBy(u"clickcount"_s);
+    auto *pager = new RadioBrowserPager(m_servers, m_prefetchSearch, kListedByOrder);
+    m_prefetch.reset(pager);
+    pager->setTimeout(m_timeoutMs);
+    connect(pager, &RadioBrowserPager::finished, this, [this] { m_prefetchDone = true; });
+    // A failure is not told: the list is asked afresh when wanted.
+    connect(pager, &RadioBrowserPager::failed, this, &RadioBrowserSource::dropPrefetch);
+    whenServersKnown([this, pager = QPointer<RadioBrowserPager>(pager)] {
+        if (pager && (pager == m_prefetch.get() || pager == m_pager.get()))
+            pager->start();
+    });
+}
+
 void RadioBrowserSource::list(const QString &search, int maxStations)
 {
     // A new list supersedes one under way, which then reports nothing.
     dropPager();
     const int generation = ++m_listGeneration;
+    if (m_prefetch && search == m_prefetchSearch && maxStations == kListedByOrder) {
+        std::unique_ptr<RadioBrowserPager> early = std::move(m_prefetch);
+        const bool done = std::exchange(m_prefetchDone, false);
+        m_prefetchSearch.clear();
+        early->disconnect(this);
+        if (!done) {
+            m_pager = std::move(early);
+            watch(m_pager.get());
+            return;
+        }
+        m_stations = early->entries();
+        dispose(early, this);
+        QMetaObject::invokeMethod(this, [this, generation] {
+            if (generation == m_listGeneration)
+                Q_EMIT listReady();
+        }, Qt::QueuedConnection);
+        return;
+    }
+    dropPrefetch();
     auto *pager = new RadioBrowserPager(m_servers, search, maxStations);
     m_pager.reset(pager);
     pager->setTimeout(m_timeoutMs);
+    watch(pager);
+    whenServersKnown([this, generation] {
+        if (generation == m_listGeneration && m_pager)
+            m_pager->start();
+    });
+}
+
+void RadioBrowserSource::watch(RadioBrowserPager *pager)
+{
     connect(pager, &RadioBrowserPager::pageStarted, this, [this](int page) {
         Q_EMIT progress(Format::format(L("Downloading (page %d) ..."), page));
     });
@@ -206,9 +259,5 @@ void RadioBrowserSource::list(const QString &search, int maxStations)
     connect(pager, &RadioBrowserPager::failed, this, [this](const QString &reason) {
         dropPager();
         Q_EMIT listFailed(reason);
-    });
-    whenServersKnown([this, generation] {
-        if (generation == m_listGeneration && m_pager)
-            m_pager->start();
     });
 }

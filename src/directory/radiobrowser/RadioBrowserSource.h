@@ -31,6 +31,8 @@ public:
 
     QString displayName() const override;
     void loadFrontPage() override;
+    // "Most Played", the first quick genre, asked beside the front page.
+    void prefetchFirstList() override;
     QStringList quickGenres() const override { return m_quickGenres; }
     QList<GenreNode> genres() const override { return m_genres; }
     QString audience() const override { return m_audience; }
@@ -61,7 +63,10 @@ private:
     void failFrontPage(const QString &reason);
     void dropFrontFetches();
     void list(const QString &search, int maxStations);
+    // Reports the pager's list, or its failure, as the list asked for.
+    void watch(RadioBrowserPager *pager);
     void dropPager();
+    void dropPrefetch();
 
     RadioBrowserServers m_servers;
     std::unique_ptr<RadioBrowserDiscovery> m_discovery;
@@ -78,6 +83,11 @@ private:
 
     int m_listGeneration = 0;
     std::unique_ptr<RadioBrowserPager> m_pager;
+    // A list begun before anyone asked (prefetchFirstList), taken over by
+    // the first list() of the same stations, dropped by any other.
+    std::unique_ptr<RadioBrowserPager> m_prefetch;
+    QString m_prefetchSearch;
+    bool m_prefetchDone = false;
 
     QStringList m_quickGenres;
     QList<GenreNode> m_genres;
