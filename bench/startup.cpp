@@ -134,6 +134,9 @@ int main(int argc, char *argv[])
          {u"TUNORA_RADIO_BROWSER_SERVERS="_s + address}, {"genres-shown", "list-shown"}},
         {"Tunora, Radio Browser API 50 ms away", tunora, {u"--directory"_s, u"radio-browser"_s},
          {u"TUNORA_RADIO_BROWSER_SERVERS="_s + distantAddress}, {"genres-shown", "list-shown"}},
+        // Its yp.xml (8,348 streams) is read from the copy the first run kept.
+        {"Tunora, sample Icecast yp.xml", tunora, {u"--directory"_s, u"icecast"_s},
+         {u"TUNORA_ICECAST_DIRECTORY_URL="_s + address + u"/yp.xml"_s}, {"genres-shown", "list-shown"}},
     };
     if (argc > 2) {
         const QString other = QString::fromLocal8Bit(argv[2]);
@@ -142,6 +145,8 @@ int main(int argc, char *argv[])
                          cases[2].moments});
         cases.push_back({"other build, Radio Browser 50 ms away", other, cases[3].arguments, cases[3].environment,
                          cases[3].moments});
+        cases.push_back({"other build, sample Icecast yp.xml", other, cases[4].arguments, cases[4].environment,
+                         cases[4].moments});
     }
 
     // One run of each first, not counted: the disk cache and the settings

@@ -28,4 +28,6 @@ void DirectoryOpener::prepare(const DirectoryChoice &choice)
 {
     if (choice.kind == DirectoryChoice::Kind::Sample)
         SampleDirectorySource::prepare();
+    else if (choice.kind == DirectoryChoice::Kind::Icecast)
+        IcecastSource::prepare();
 }

@@ -1,3 +1,4 @@
+#include "IcecastCopyReading.h"
 #include "IcecastDirectory.h"
 #include "IcecastSource.h"
 #include "SampleDirectoryServer.h"
@@ -130,6 +131,7 @@ private Q_SLOTS:
     void listBeforeTheFrontPageReadsTheDirectory();
     void listBeforeTheFrontPageFailsWithTheDirectory();
     void secondStartWithinTheHourReadsTheCopy();
+    void copyReadBeforeTheSourceIsMade();
     void olderCopyIsFetchedAgain();
     void failedFetchUsesTheCopy_data();
     void failedFetchUsesTheCopy();
@@ -324,6 +326,41 @@ void TestIcecastSource::secondStartWithinTheHourReadsTheCopy()
     QCOMPARE(second.audience(), streamCount(streams().size()));
     QCOMPARE(second.notice(), QString());
     QCOMPARE(result.progress, QStringList());
+}
+
+void TestIcecastSource::copyReadBeforeTheSourceIsMade()
+{
+    {
+        IcecastSource first(url());
+        QVERIFY(load(first).ready);
+    }
+    const int before = m_server.timesRequested(u"/yp.xml"_s);
+    m_server.setYpXmlEdition(1); // a fetch would show it
+    const auto prepare = [this] {
+        qputenv("TUNORA_ICECAST_DIRECTORY_URL", url().toEncoded());
+        IcecastSource::prepare();
+        qunsetenv("TUNORA_ICECAST_DIRECTORY_URL");
+    };
+
+    // The reading begun at start-up is the one the source takes over.
+    prepare();
+    IcecastSource second(url());
+    QVERIFY(load(second).ready);
+    QVERIFY(!IcecastCopyReading::takePrepared(url()).isValid());
+    QCOMPARE(m_server.timesRequested(u"/yp.xml"_s), before);
+    QCOMPARE(second.audience(), streamCount(streams().size()));
+
+    // A copy cut short since is read as none: the directory is fetched.
+    QFile copy(YpXmlCache(url()).filePath());
+    QVERIFY(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    copy.write("<?xml version=\"1.0\"?>\n<directory><entry><server_name>Cut");
+    copy.close();
+    QVERIFY(YpXmlCache(url()).isFresh());
+    prepare();
+    IcecastSource third(url());
+    QVERIFY(load(third).ready);
+    QCOMPARE(m_server.timesRequested(u"/yp.xml"_s), before + 1);
+    QCOMPARE(third.audience(), streamCount(streams(1).size()));
 }
 
 void TestIcecastSource::olderCopyIsFetchedAgain()

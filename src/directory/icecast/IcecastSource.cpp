@@ -1,11 +1,13 @@
 #include "IcecastSource.h"
 
 #include "CappedFetch.h"
+#include "IcecastCopyReading.h"
 #include "Format.h"
 #include "Localisation.h"
 #include "YpXmlCache.h"
 #include "YpXmlReader.h"
 
+#include <QFutureWatcher>
 #include <QLocale>
 
 namespace {
@@ -50,23 +52,39 @@ QString IcecastSource::cacheFilePath() const
     return YpXmlCache(m_url).filePath();
 }
 
+void IcecastSource::prepare()
+{
+    IcecastCopyReading::prepare(configuredUrl());
+}
+
 void IcecastSource::loadFrontPage()
 {
-    if (m_fetch)
-        return; // the fetch under way will answer
-    if (YpXmlCache(m_url).isFresh())
-        QMetaObject::invokeMethod(this, &IcecastSource::readFreshCopy, Qt::QueuedConnection);
+    if (m_fetch || m_readingCopy)
+        return; // the fetch or the reading under way will answer
+    IcecastCopyReading::Future reading = IcecastCopyReading::takePrepared(m_url);
+    if (!reading.isValid() && YpXmlCache(m_url).isFresh())
+        reading = IcecastCopyReading::start(m_url);
+    if (reading.isValid())
+        readCopy(reading);
     else
         startFetch();
 }
 
-void IcecastSource::readFreshCopy()
+void IcecastSource::readCopy(const QFuture<std::optional<IcecastIndex>> &reading)
 {
-    YpXmlReader::Result copy = YpXmlReader::read(YpXmlCache(m_url).read());
-    if (copy.complete && !copy.stations.isEmpty())
-        use(std::move(copy.stations), {});
-    else
-        startFetch(); // the copy is damaged: as if there were none
+    m_readingCopy = true;
+    // Goes with this source; the reading itself runs to its end, unheard.
+    auto *watcher = new QFutureWatcher<std::optional<IcecastIndex>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        m_readingCopy = false;
+        std::optional<IcecastIndex> index = watcher->future().takeResult();
+        if (index)
+            use(std::move(*index), {});
+        else
+            startFetch(); // the copy is damaged: as if there were none
+    });
+    watcher->setFuture(reading);
 }
 
 void IcecastSource::startFetch()
@@ -126,7 +144,7 @@ void IcecastSource::onFetched()
         reader->finish();
         if (reader->isComplete() && !reader->stations().isEmpty()) {
             YpXmlCache(m_url).write(fetch->body());
-            use(reader->takeStations(), {});
+            use(IcecastIndex(reader->takeStations()), {});
             return;
         }
         if (reader->isComplete())
@@ -148,11 +166,11 @@ void IcecastSource::fallBack(const QString &why, QList<IcecastStation> partial)
     YpXmlReader::Result copy = YpXmlReader::read(cache.read());
     if (!copy.stations.isEmpty()) {
         const QString when = QLocale().toString(written.toLocalTime(), QLocale::ShortFormat);
-        use(std::move(copy.stations),
+        use(IcecastIndex(std::move(copy.stations)),
             Format::format(L("The Icecast directory could not be fetched (%@); showing the copy of %@."), why, when));
     } else if (!partial.isEmpty()) {
         const QString count = QLocale().toString(partial.size());
-        use(std::move(partial),
+        use(IcecastIndex(std::move(partial)),
             Format::format(L("The Icecast directory arrived incomplete (%@); showing the %@ streams read."), why, count));
     } else {
         const QString failure = Format::format(L("The Icecast directory could not be fetched (%@)."), why);
@@ -164,9 +182,9 @@ void IcecastSource::fallBack(const QString &why, QList<IcecastStation> partial)
     }
 }
 
-void IcecastSource::use(QList<IcecastStation> stations, const QString &notice)
+void IcecastSource::use(IcecastIndex index, const QString &notice)
 {
-    m_index = IcecastIndex(std::move(stations));
+    m_index = std::move(index);
     m_loaded = true;
     m_notice = notice;
     m_quickGenres = m_index.topGenres(kQuickGenres);

@@ -3,6 +3,7 @@
 #include "DirectorySource.h"
 #include "IcecastIndex.h"
 
+#include <QFuture>
 #include <QPointer>
 #include <QUrl>
 
@@ -35,6 +36,10 @@ public:
     explicit IcecastSource(const QUrl &url = configuredUrl(), QObject *parent = nullptr);
     ~IcecastSource() override;
 
+    // Begins reading the copy kept for the configured address, when fresh,
+    // on a pool thread, so the front page is ready sooner at start-up.
+    static void prepare();
+
     QString displayName() const override;
     void loadFrontPage() override;
     QStringList quickGenres() const override { return m_quickGenres; }
@@ -56,18 +61,20 @@ public:
 private:
     enum class ListKind { Genre, Search };
 
-    void readFreshCopy();
+    // Uses the copy once read; fetches the directory when it is unusable.
+    void readCopy(const QFuture<std::optional<IcecastIndex>> &reading);
     void startFetch();
     void onHeadersReceived();
     void onReceived(const QByteArray &chunk);
     void onFetched();
     void fallBack(const QString &why, QList<IcecastStation> partial);
-    void use(QList<IcecastStation> stations, const QString &notice);
+    void use(IcecastIndex index, const QString &notice);
     void requestList(ListKind kind, const QString &text);
     void answerList(ListKind kind, const QString &text, quint64 generation);
 
     QUrl m_url;
     QPointer<CappedFetch> m_fetch;
+    bool m_readingCopy = false;
     std::unique_ptr<YpXmlReader> m_reader;
     bool m_feedReader = false;
     QString m_lastProgress;
