@@ -172,13 +172,7 @@ void RadioBrowserSource::search(const QString &text)
         // An empty name would list the whole directory.
         dropPager();
         dropPrefetch();
-        const int generation = ++m_listGeneration;
-        QMetaObject::invokeMethod(this, [this, generation] {
-            if (generation != m_listGeneration)
-                return;
-            m_stations = QList<DirectoryEntry>();
-            Q_EMIT listReady();
-        }, Qt::QueuedConnection);
+        answerLater(++m_listGeneration, {});
         return;
     }
     list(RadioBrowserQuery::stationsNamed(text), 0);
@@ -227,12 +221,8 @@ void RadioBrowserSource::list(const QString &search, int maxStations)
             watch(m_pager.get());
             return;
         }
-        m_stations = early->entries();
+        answerLater(generation, early->entries());
         dispose(early, this);
-        QMetaObject::invokeMethod(this, [this, generation] {
-            if (generation == m_listGeneration)
-                Q_EMIT listReady();
-        }, Qt::QueuedConnection);
         return;
     }
     dropPrefetch();
@@ -244,6 +234,16 @@ void RadioBrowserSource::list(const QString &search, int maxStations)
         if (generation == m_listGeneration && m_pager)
             m_pager->start();
     });
+}
+
+void RadioBrowserSource::answerLater(int generation, QList<DirectoryEntry> stations)
+{
+    QMetaObject::invokeMethod(this, [this, generation, stations = std::move(stations)] {
+        if (generation != m_listGeneration)
+            return; // superseded meanwhile
+        m_stations = stations;
+        Q_EMIT listReady();
+    }, Qt::QueuedConnection);
 }
 
 void RadioBrowserSource::watch(RadioBrowserPager *pager)

@@ -63,6 +63,9 @@ private:
     void failFrontPage(const QString &reason);
     void dropFrontFetches();
     void list(const QString &search, int maxStations);
+    // Reports a list already in hand, from an event of its own, unless a
+    // newer list supersedes it meanwhile.
+    void answerLater(int generation, QList<DirectoryEntry> stations);
     // Reports the pager's list, or its failure, as the list asked for.
     void watch(RadioBrowserPager *pager);
     void dropPager();
