@@ -6,7 +6,10 @@
 // steady one, read here just before each start. Prints medians and the
 // ratios to the minimal program; asserts nothing. The Radio Browser API is
 // also served with 50 ms added to each answer, as a real server's round
-// trip: there the requests made one after the other show.
+// trip: there the requests made one after the other show. From the second
+// start on, Tunora shows the front page and first list kept from the last
+// one (k) at once, before the directory's answer; (a) and (b) are then the
+// fresh ones replacing them.
 // Usage: bench_startup [RUNS [OTHER_TUNORA]]   (default 7 runs; offscreen
 // unless DISPLAY is set). OTHER_TUNORA: another build of the program, run
 // in the same turns, for a before-and-after.
@@ -39,8 +42,18 @@ struct Case
     QByteArrayList moments;  // what it reports, in order
 };
 
+// The moment Tunora shows the front page and first list kept from its last
+// start, before the directory answers; not every start has one.
+constexpr char kKeptMoment[] = "kept-shown";
+
+struct Run
+{
+    std::vector<double> ms; // to each of the case's moments
+    double keptMs = -1;     // to kKeptMoment, when it came
+};
+
 // Milliseconds from the start to each moment; empty when a moment never came.
-std::vector<double> runOnce(const Case &c, const QProcessEnvironment &base)
+Run runOnce(const Case &c, const QProcessEnvironment &base)
 {
     QProcess process;
     QProcessEnvironment env = base;
@@ -51,6 +64,7 @@ std::vector<double> runOnce(const Case &c, const QProcessEnvironment &base)
     const qint64 start = nowNs();
     process.start(c.program, c.arguments);
     std::vector<double> ms;
+    double keptMs = -1;
     QByteArray buffer;
     const qint64 deadline = start + 30'000'000'000LL;
     while (ms.size() < size_t(c.moments.size()) && nowNs() < deadline
@@ -61,9 +75,13 @@ std::vector<double> runOnce(const Case &c, const QProcessEnvironment &base)
         while ((end = buffer.indexOf('\n')) >= 0) {
             const QList<QByteArray> words = buffer.left(end).split(' ');
             buffer.remove(0, end + 1);
-            if (words.size() == 3 && words[0] == "tunora-startup" && ms.size() < size_t(c.moments.size())
-                && words[1] == c.moments[qsizetype(ms.size())])
-                ms.push_back(double(words[2].toLongLong() - start) / 1e6);
+            if (words.size() != 3 || words[0] != "tunora-startup")
+                continue;
+            const double when = double(words[2].toLongLong() - start) / 1e6;
+            if (words[1] == kKeptMoment)
+                keptMs = when;
+            else if (ms.size() < size_t(c.moments.size()) && words[1] == c.moments[qsizetype(ms.size())])
+                ms.push_back(when);
         }
     }
     process.terminate();
@@ -75,7 +93,7 @@ std::vector<double> runOnce(const Case &c, const QProcessEnvironment &base)
         std::fprintf(stderr, "%s: no report of %s\n", c.name, c.moments[qsizetype(ms.size())].constData());
         return {};
     }
-    return ms;
+    return {ms, keptMs};
 }
 
 double median(std::vector<double> v)
@@ -154,11 +172,15 @@ int main(int argc, char *argv[])
     for (const Case &c : cases)
         runOnce(c, base);
     std::map<size_t, std::vector<std::vector<double>>> figures;
+    std::map<size_t, std::vector<double>> kept;
     for (int run = 0; run < runs; ++run) {
         for (size_t i = 0; i < cases.size(); ++i) {
-            std::vector<double> ms = runOnce(cases[i], base);
-            if (!ms.empty())
-                figures[i].push_back(ms);
+            Run r = runOnce(cases[i], base);
+            if (r.ms.empty())
+                continue;
+            figures[i].push_back(r.ms);
+            if (r.keptMs >= 0)
+                kept[i].push_back(r.keptMs);
         }
     }
 
@@ -179,6 +201,14 @@ int main(int argc, char *argv[])
     for (size_t i = 1; i < cases.size(); ++i) {
         if (figures[i].empty())
             continue;
+        // Genres and first list together, as kept: both goals at once.
+        if (!kept[i].empty()) {
+            const std::vector<double> &v = kept[i];
+            const double med = median(v);
+            std::printf("  %-38s %s %7.1f  (%.1f-%.1f)  %.2f x the minimal window (%zu of %zu runs)\n",
+                        cases[i].name, "(k) kept page   ", med, *std::min_element(v.begin(), v.end()),
+                        *std::max_element(v.begin(), v.end()), med / anchor, v.size(), figures[i].size());
+        }
         const char *labels[] = {"(a) genres shown", "(b) first list  "};
         const double goals[] = {1.2, 1.5};
         for (size_t m = 0; m < 2; ++m) {

@@ -22,6 +22,8 @@ public:
     ~SampleDirectorySource() override;
 
     QString baseUrl() const;
+    // One name whatever the port: the addresses kept are moved to this run's.
+    QString keptName() const override { return QStringLiteral("sample"); }
 
 private:
     explicit SampleDirectorySource(std::unique_ptr<SampleDirectoryServer> server, QObject *parent);

@@ -190,7 +190,11 @@ void TunoraController::setProgressFieldTitle(const QString &title)
 void TunoraController::applicationDidFinishLaunching()
 {
     m_launched = true;
+    m_firstListWanted = true;
+    m_keepNextList = false;
+    m_listing = false;
     setBusy(L("Loading…"));
+    showKeptFrontPage();
     m_source->loadFrontPage();
     m_source->prefetchFirstList();
 }

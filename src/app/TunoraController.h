@@ -87,6 +87,9 @@ public:
     void setupQuickGenrePopUp();
     void setupShoutCastInfo();
     void setupAllGenres();
+    // Shows the front page and first list kept from the last start, when
+    // there are, while the directory is asked again; false when there are none.
+    bool showKeptFrontPage();
     // The directory's front page has been read: the window is filled and the
     // first quick genre listed.
     void interfaceParserDidFinish();
@@ -144,6 +147,8 @@ public:
 Q_SIGNALS:
     // The front page has been read and the window filled.
     void interfaceReady();
+    // The front page and first list kept from the last start are shown.
+    void keptFrontPageShown();
     // The front page could not be read (the fatal alert has been answered).
     void interfaceFailed();
     // The fatal alert was answered "Use the Sample Directory".
@@ -163,6 +168,9 @@ private:
     // What the quick-genre box and the tree show: the genre or search listed.
     void showListed(const QString &quickGenreText, const QString &placeholder);
     void setUpStationTables();
+    void showQuickGenres(const QStringList &quickGenres);
+    // Keeps the front page and the list just shown for the next start.
+    void keepFrontPage() const;
     void updateStationSelection();
     void setNowPlaying(const NowPlaying &nowPlaying);
     // Stops the current station and lets go of it.
@@ -205,6 +213,11 @@ private:
     std::unique_ptr<DirectorySource> m_source;
     bool m_sampleOffered = false;
     bool m_launched = false;
+    // Until the user asks for a list, the front page lists its first genre.
+    bool m_firstListWanted = false;
+    // The list under way is the front page's first: kept once shown.
+    bool m_keepNextList = false;
+    bool m_listing = false; // a list is under way
     ListedStations m_listed; // the directory's list, ready for the filters
     std::optional<StationRows> m_shoutcastDirectory; // as the table shows it
     std::optional<QList<GenreNode>> m_allGenresArray;

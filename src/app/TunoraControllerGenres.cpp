@@ -5,6 +5,7 @@
 #include "DirectorySource.h"
 #include "Format.h"
 #include "GenreTreeModel.h"
+#include "KeptFrontPage.h"
 #include "Localisation.h"
 #include "MainWindow.h"
 #include "ProgressWheel.h"
@@ -16,16 +17,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QThreadPool>
 #include <QTreeView>
 
 void TunoraController::setupQuickGenrePopUp()
 {
+    showQuickGenres(m_source->quickGenres());
+}
+
+void TunoraController::showQuickGenres(const QStringList &quickGenres)
+{
     if (!quickGenre)
         return;
-    const QStringList quickGenres = m_source->quickGenres();
     const QSignalBlocker blocker(quickGenre);
+    // The genre listed stays shown when the box is filled anew.
+    const QString shown = quickGenre->currentText();
     quickGenre->clear();
     quickGenre->addItems(quickGenres);
+    quickGenre->setCurrentIndex(quickGenres.indexOf(shown));
 }
 
 void TunoraController::setupShoutCastInfo()
@@ -40,9 +49,42 @@ void TunoraController::setupAllGenres()
     m_genreModel->setGenres(*m_allGenresArray);
 }
 
+bool TunoraController::showKeptFrontPage()
+{
+    std::optional<KeptFrontPage> kept = KeptFrontPage::read(m_source->keptName());
+    if (!kept)
+        return false;
+    kept->rebase(m_source->addressBase());
+    showQuickGenres(kept->quickGenres);
+    if (serverInfoField)
+        serverInfoField->setText(kept->audience);
+    m_allGenresArray = kept->genres;
+    m_genreModel->setGenres(*m_allGenresArray);
+    showListed(kept->firstGenre, QString());
+    m_listed.setStations(kept->firstList);
+    prepareShoutcastDirectory();
+    // From an event of its own, as the directory's answers come.
+    QMetaObject::invokeMethod(this, &TunoraController::keptFrontPageShown, Qt::QueuedConnection);
+    return true;
+}
+
+void TunoraController::keepFrontPage() const
+{
+    KeptFrontPage kept;
+    kept.quickGenres = m_source->quickGenres();
+    kept.genres = m_source->genres();
+    kept.audience = m_source->audience();
+    kept.firstGenre = m_genre;
+    kept.firstList = m_source->stations().value_or(QList<DirectoryEntry>());
+    kept.addressBase = m_source->addressBase();
+    // Written off the window's thread; the application waits for the pool at its end.
+    QThreadPool::globalInstance()->start([kept, name = m_source->keptName()] { kept.write(name); });
+}
+
 void TunoraController::interfaceParserDidFinish()
 {
-    setIdle();
+    if (!m_listing)
+        setIdle();
     setupQuickGenrePopUp();
     setupShoutCastInfo();
     setupAllGenres();
@@ -54,10 +96,12 @@ void TunoraController::interfaceParserDidFinish()
         window->activateWindow();
     }
     Q_EMIT interfaceReady();
-    // A newcomer sees stations at once, not an empty table.
-    if (quickGenre && quickGenre->count() > 0) {
+    // A newcomer sees stations at once, not an empty table; a list asked for
+    // in the meantime (from the kept front page, or a search) stays.
+    if (m_firstListWanted && quickGenre && quickGenre->count() > 0) {
         showListed(quickGenre->itemText(0), QString());
         jumpToGenre(quickGenre->itemText(0));
+        m_keepNextList = !m_source->keptName().isEmpty();
     }
 }
 
@@ -130,7 +174,12 @@ void TunoraController::shoutParserDidFinish()
         const QSignalBlocker blocker(streamFilterField);
         streamFilterField->clear();
     }
+    m_listing = false;
+    m_listed.setStations(m_source->stations().value_or(QList<DirectoryEntry>()));
     prepareShoutcastDirectory();
+    if (m_keepNextList)
+        keepFrontPage();
+    m_keepNextList = false;
     if (shoutcastStreamTable)
         shoutcastStreamTable->setPlaceholderText(L("No stations found"));
     Q_EMIT directoryShown();
@@ -138,6 +187,8 @@ void TunoraController::shoutParserDidFinish()
 
 void TunoraController::shoutParserDidFail(const QString &reason)
 {
+    m_keepNextList = false;
+    m_listing = false;
     setIdle(reason.isEmpty() ? L("The directory could not be reached.") : reason);
     Q_EMIT directoryShown();
 }
@@ -145,6 +196,9 @@ void TunoraController::shoutParserDidFail(const QString &reason)
 void TunoraController::jumpToGenre(const QString &text)
 {
     m_genre = text;
+    m_firstListWanted = false;
+    m_keepNextList = false;
+    m_listing = true;
     setBusy(L("Downloading..."));
     m_source->listGenre(text);
 }
@@ -153,6 +207,9 @@ void TunoraController::searchStream(const QString &text)
 {
     if (text.isEmpty())
         return;
+    m_firstListWanted = false;
+    m_keepNextList = false;
+    m_listing = true;
     setBusy(L("Searching..."));
     showListed(QString(), Format::format(L("Search: %@"), text));
     m_source->search(text);

@@ -96,7 +96,6 @@ int TunoraController::selectedRow(QTableView *table) const
 
 void TunoraController::prepareShoutcastDirectory()
 {
-    m_listed.setStations(m_source->stations().value_or(QList<DirectoryEntry>()));
     const QHeaderView *header = shoutcastStreamTable ? shoutcastStreamTable->horizontalHeader() : nullptr;
     StationRows shown = m_listed.rows(filterText(), qualityTag(),
                                       header ? StationTableModel::columnIdentifier(header->sortIndicatorSection()) : QString(),

@@ -12,8 +12,9 @@
 namespace {
 
 // With TUNORA_STARTUP_TRACE set, the start-up benchmark reads on stderr when
-// the genres and the first list are on screen: the steady clock, once the
-// events queued with them (their repaint) have run.
+// the genres and the first list are on screen (and the ones kept from the
+// last start, when there are): the steady clock, once the events queued with
+// them (their repaint) have run.
 void traceStartUp(TunoraController *controller)
 {
     if (qEnvironmentVariableIsEmpty("TUNORA_STARTUP_TRACE"))
@@ -25,6 +26,8 @@ void traceStartUp(TunoraController *controller)
                          static_cast<long long>(std::chrono::nanoseconds(now).count()));
         }, Qt::QueuedConnection);
     };
+    QObject::connect(controller, &TunoraController::keptFrontPageShown, controller,
+                     [trace] { trace("kept-shown"); }, Qt::SingleShotConnection);
     QObject::connect(controller, &TunoraController::interfaceReady, controller,
                      [trace] { trace("genres-shown"); }, Qt::SingleShotConnection);
     QObject::connect(controller, &TunoraController::directoryShown, controller,

@@ -4,6 +4,7 @@
 #include "InterfaceParser.h"
 #include "Localisation.h"
 #include "NSStringEx.h"
+#include "Settings.h"
 #include "ShoutParser.h"
 
 #include <QLocale>
@@ -89,4 +90,14 @@ void ClassicDirectorySource::shoutParserDidFinish(ShoutParser *)
 void ClassicDirectorySource::shoutParserDidFail(ShoutParser *, const QString &reason)
 {
     Q_EMIT listFailed(reason);
+}
+
+QString ClassicDirectorySource::keptName() const
+{
+    return QStringLiteral("classic ") + Settings::directoryBaseURL();
+}
+
+QString ClassicDirectorySource::addressBase() const
+{
+    return Settings::directoryBaseURL();
 }

@@ -35,6 +35,8 @@ public:
     void search(const QString &text) override;
     std::optional<QList<DirectoryEntry>> stations() const override;
     bool servesUpdates() const override { return true; }
+    QString keptName() const override;
+    QString addressBase() const override;
 
     // ShoutParserHost: the genre query last asked for (mapped for the
     // directory), and the parser's page counter.

@@ -51,6 +51,12 @@ public:
     virtual QString audienceTitle() const;
     // Whether this directory publishes the update feed and the home page.
     virtual bool servesUpdates() const { return false; }
+    // The name the window keeps this directory's front page and first list
+    // under between runs (KeptFrontPage); empty keeps nothing.
+    virtual QString keptName() const { return {}; }
+    // What the addresses of its listed stations begin with, when that may
+    // change from one run to the next; else empty.
+    virtual QString addressBase() const { return {}; }
     // Why what is shown is not the directory as just fetched (an older
     // copy, say), ready to show; empty when it is.
     virtual QString notice() const { return {}; }

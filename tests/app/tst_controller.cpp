@@ -1,12 +1,15 @@
 #include "ApplicationShell.h"
 #include "ClassicDirectorySource.h"
 #include "DonationController.h"
+#include "GenreTreeModel.h"
+#include "KeptFrontPage.h"
 #include "LoopbackHttpServer.h"
 #include "MainWindow.h"
 #include "SampleDirectoryServer.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
 #include "ShoutParser.h"
+#include "StationTableModel.h"
 #include "Termination.h"
 #include "TestEnvironment.h"
 #include "TunoraController.h"
@@ -44,6 +47,7 @@ private Q_SLOTS:
     void startUpShowsTheDonationWindowOnlyOnceTheDirectoryAnswered_data();
     void startUpShowsTheDonationWindowOnlyOnceTheDirectoryAnswered();
     void directoryMenuSwitchesAndKeepsTheChoice();
+    void keptFrontPageShownWhileTheDirectoryIsAsked();
     void sigtermEndsTheProgramWithStatusZero();
 
 private:
@@ -256,6 +260,51 @@ void TestController::directoryMenuSwitchesAndKeepsTheChoice()
         QCOMPARE(DirectoryChoice::stored(), std::optional(expected));
     }
     QSettings(u"Tunora"_s, u"Tunora"_s).clear();
+    m_dialogs.installAsCurrent();
+    Settings::setDirectoryBaseURL(QString());
+}
+
+void TestController::keptFrontPageShownWhileTheDirectoryIsAsked()
+{
+    QDir(QFileInfo(KeptFrontPage::filePath(u"sample"_s)).path()).removeRecursively();
+    QString firstGenre;
+    {
+        // A first start keeps what it showed once its first list is in.
+        ApplicationShell shell;
+        m_dialogs.installAsCurrent();
+        m_dialogs.clear();
+        shell.start({DirectoryChoice::Kind::Sample, {}});
+        QCOMPARE(shell.controller()->stationModel()->rowCount(), 0);
+        QSignalSpy shown(shell.controller(), &TunoraController::directoryShown);
+        QVERIFY(shown.wait(20000));
+        firstGenre = shell.controller()->genre();
+        QTRY_VERIFY(KeptFrontPage::read(u"sample"_s));
+        QCOMPARE(KeptFrontPage::read(u"sample"_s)->firstGenre, firstGenre);
+    }
+    for (const bool userChoosesFirst : {false, true}) {
+        // The next shows it with the window, its addresses on this run's port.
+        ApplicationShell shell;
+        m_dialogs.installAsCurrent();
+        m_dialogs.clear();
+        shell.start({DirectoryChoice::Kind::Sample, {}});
+        TunoraController *controller = shell.controller();
+        const KeptFrontPage kept = *KeptFrontPage::read(u"sample"_s);
+        QCOMPARE(controller->genreModel()->rowCount(), kept.genres.size());
+        QCOMPARE(controller->stationModel()->rowCount(), kept.firstList.size());
+        QVERIFY(controller->shoutcastDirectory()->at(0).urlPlaylist.startsWith(Settings::directoryBaseURL() + u'/'));
+        QCOMPARE(shell.mainWindow()->ui().quickGenre->currentText(), firstGenre);
+        QSignalSpy ready(controller, &TunoraController::interfaceReady);
+        QSignalSpy shown(controller, &TunoraController::directoryShown);
+        // A genre chosen before the directory answers stays listed.
+        const QString chosen = kept.genres.last().genre;
+        if (userChoosesFirst)
+            controller->jumpToGenre(chosen);
+        QVERIFY(ready.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 20000);
+        QCOMPARE(controller->genre(), userChoosesFirst ? chosen : firstGenre);
+        QVERIFY(controller->stationModel()->rowCount() > 0);
+    }
+    QDir(QFileInfo(KeptFrontPage::filePath(u"sample"_s)).path()).removeRecursively();
     m_dialogs.installAsCurrent();
     Settings::setDirectoryBaseURL(QString());
 }

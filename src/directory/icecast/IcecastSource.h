@@ -51,6 +51,7 @@ public:
     void search(const QString &text) override;
     std::optional<QList<DirectoryEntry>> stations() const override { return m_list; }
 
+    QString keptName() const override { return QStringLiteral("icecast ") + m_url.toString(); }
     QUrl url() const { return m_url; }
     // Why the streams shown are not the directory as just fetched (or as
     // kept less than an hour ago), ready to show; empty when they are.

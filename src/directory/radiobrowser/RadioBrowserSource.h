@@ -33,6 +33,7 @@ public:
     void loadFrontPage() override;
     // "Most Played", the first quick genre, asked beside the front page.
     void prefetchFirstList() override;
+    QString keptName() const override { return QStringLiteral("radio-browser"); }
     QStringList quickGenres() const override { return m_quickGenres; }
     QList<GenreNode> genres() const override { return m_genres; }
     QString audience() const override { return m_audience; }
