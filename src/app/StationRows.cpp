@@ -15,7 +15,9 @@ StationRows::StationRows(QList<DirectoryEntry> all, QList<qsizetype> positions)
 qsizetype StationRows::indexOf(const DirectoryEntry &entry) const
 {
     for (qsizetype row = 0; row < m_positions.size(); ++row) {
-        if (at(row) == entry)
+        // The same station, whatever its song now.
+        const DirectoryEntry &shown = at(row);
+        if (shown.urlPlaylist == entry.urlPlaylist && shown.streamDescription == entry.streamDescription)
             return row;
     }
     return -1;

@@ -18,7 +18,7 @@ public:
     qsizetype size() const { return m_positions.size(); }
     bool isEmpty() const { return m_positions.isEmpty(); }
     const DirectoryEntry &at(qsizetype row) const { return m_all.at(m_positions.at(row)); }
-    // The first row showing this station, or -1.
+    // The first row showing this station (its address and name), or -1.
     qsizetype indexOf(const DirectoryEntry &entry) const;
     // The stations shown, copied.
     QList<DirectoryEntry> toList() const;

@@ -191,7 +191,8 @@ void TunoraController::applicationDidFinishLaunching()
 {
     m_launched = true;
     m_firstListWanted = true;
-    m_keepNextList = false;
+    m_firstList = FirstList::No;
+    m_keptShown = false;
     m_listing = false;
     setBusy(L("Loading…"));
     showKeptFrontPage();

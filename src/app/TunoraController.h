@@ -215,8 +215,11 @@ private:
     bool m_launched = false;
     // Until the user asks for a list, the front page lists its first genre.
     bool m_firstListWanted = false;
-    // The list under way is the front page's first: kept once shown.
-    bool m_keepNextList = false;
+    // The list under way is the front page's first, kept once shown; it
+    // may bring the kept one up to date.
+    enum class FirstList { No, Fresh, ReplacingKept };
+    FirstList m_firstList = FirstList::No;
+    bool m_keptShown = false; // since the launch
     bool m_listing = false; // a list is under way
     ListedStations m_listed; // the directory's list, ready for the filters
     std::optional<StationRows> m_shoutcastDirectory; // as the table shows it

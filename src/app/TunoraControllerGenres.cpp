@@ -63,6 +63,7 @@ bool TunoraController::showKeptFrontPage()
     showListed(kept->firstGenre, QString());
     m_listed.setStations(kept->firstList);
     prepareShoutcastDirectory();
+    m_keptShown = true;
     // From an event of its own, as the directory's answers come.
     QMetaObject::invokeMethod(this, &TunoraController::keptFrontPageShown, Qt::QueuedConnection);
     return true;
@@ -101,7 +102,8 @@ void TunoraController::interfaceParserDidFinish()
     if (m_firstListWanted && quickGenre && quickGenre->count() > 0) {
         showListed(quickGenre->itemText(0), QString());
         jumpToGenre(quickGenre->itemText(0));
-        m_keepNextList = !m_source->keptName().isEmpty();
+        if (!m_source->keptName().isEmpty())
+            m_firstList = m_keptShown ? FirstList::ReplacingKept : FirstList::Fresh;
     }
 }
 
@@ -170,16 +172,18 @@ void TunoraController::showListed(const QString &quickGenreText, const QString &
 void TunoraController::shoutParserDidFinish()
 {
     setIdle();
-    if (streamFilterField) {
+    // A new list clears the filter; the kept one, brought up to date, keeps
+    // what was typed meanwhile.
+    if (streamFilterField && m_firstList != FirstList::ReplacingKept) {
         const QSignalBlocker blocker(streamFilterField);
         streamFilterField->clear();
     }
     m_listing = false;
     m_listed.setStations(m_source->stations().value_or(QList<DirectoryEntry>()));
     prepareShoutcastDirectory();
-    if (m_keepNextList)
+    if (m_firstList != FirstList::No)
         keepFrontPage();
-    m_keepNextList = false;
+    m_firstList = FirstList::No;
     if (shoutcastStreamTable)
         shoutcastStreamTable->setPlaceholderText(L("No stations found"));
     Q_EMIT directoryShown();
@@ -187,7 +191,7 @@ void TunoraController::shoutParserDidFinish()
 
 void TunoraController::shoutParserDidFail(const QString &reason)
 {
-    m_keepNextList = false;
+    m_firstList = FirstList::No;
     m_listing = false;
     setIdle(reason.isEmpty() ? L("The directory could not be reached.") : reason);
     Q_EMIT directoryShown();
@@ -197,7 +201,7 @@ void TunoraController::jumpToGenre(const QString &text)
 {
     m_genre = text;
     m_firstListWanted = false;
-    m_keepNextList = false;
+    m_firstList = FirstList::No;
     m_listing = true;
     setBusy(L("Downloading..."));
     m_source->listGenre(text);
@@ -208,7 +212,7 @@ void TunoraController::searchStream(const QString &text)
     if (text.isEmpty())
         return;
     m_firstListWanted = false;
-    m_keepNextList = false;
+    m_firstList = FirstList::No;
     m_listing = true;
     setBusy(L("Searching..."));
     showListed(QString(), Format::format(L("Search: %@"), text));

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStatusBar>
@@ -281,6 +282,13 @@ void TestController::keptFrontPageShownWhileTheDirectoryIsAsked()
         QTRY_VERIFY(KeptFrontPage::read(u"sample"_s));
         QCOMPARE(KeptFrontPage::read(u"sample"_s)->firstGenre, firstGenre);
     }
+    {
+        // Songs change between two starts; the stations stay the same.
+        KeptFrontPage older = *KeptFrontPage::read(u"sample"_s);
+        for (DirectoryEntry &entry : older.firstList)
+            entry.currentSong = u"An older song"_s;
+        QVERIFY(older.write(u"sample"_s));
+    }
     for (const bool userChoosesFirst : {false, true}) {
         // The next shows it with the window, its addresses on this run's port.
         ApplicationShell shell;
@@ -295,14 +303,29 @@ void TestController::keptFrontPageShownWhileTheDirectoryIsAsked()
         QCOMPARE(shell.mainWindow()->ui().quickGenre->currentText(), firstGenre);
         QSignalSpy ready(controller, &TunoraController::interfaceReady);
         QSignalSpy shown(controller, &TunoraController::directoryShown);
-        // A genre chosen before the directory answers stays listed.
+        // A genre chosen before the directory answers stays listed; else the
+        // kept list is brought up to date, keeping the filter typed and the
+        // station selected meanwhile.
         const QString chosen = kept.genres.last().genre;
-        if (userChoosesFirst)
+        Ui::MainWindow &ui = shell.mainWindow()->ui();
+        const DirectoryEntry picked = controller->shoutcastDirectory()->at(1);
+        if (userChoosesFirst) {
             controller->jumpToGenre(chosen);
+        } else {
+            ui.streamFilterField->setText(picked.streamDescription);
+            QCOMPARE(controller->shoutcastDirectory()->at(0).urlPlaylist, picked.urlPlaylist);
+            ui.shoutcastStreamTable->selectRow(0);
+        }
         QVERIFY(ready.wait(20000));
         QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 20000);
         QCOMPARE(controller->genre(), userChoosesFirst ? chosen : firstGenre);
         QVERIFY(controller->stationModel()->rowCount() > 0);
+        if (!userChoosesFirst) {
+            QCOMPARE(ui.streamFilterField->text(), picked.streamDescription);
+            const QModelIndexList selected = ui.shoutcastStreamTable->selectionModel()->selectedRows();
+            QCOMPARE(selected.size(), 1);
+            QCOMPARE(controller->shoutcastDirectory()->at(selected.constFirst().row()).urlPlaylist, picked.urlPlaylist);
+        }
     }
     QDir(QFileInfo(KeptFrontPage::filePath(u"sample"_s)).path()).removeRecursively();
     m_dialogs.installAsCurrent();
