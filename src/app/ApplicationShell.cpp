@@ -1,5 +1,6 @@
 #include "ApplicationShell.h"
 
+#include "ApplicationStart.h"
 #include "DesktopIntegration.h"
 #include "DirectoryMenu.h"
 #include "DirectoryOpener.h"
@@ -27,6 +28,13 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+constexpr int kFinishStartMs = 1000;
+}
 
 ApplicationShell::ApplicationShell()
     : m_dialogs(std::make_unique<QtDialogs>())
@@ -83,7 +91,6 @@ void ApplicationShell::start(const DirectoryChoice &directory)
     if (auto *signal = TerminationSignal::install(this))
         connect(signal, &TerminationSignal::terminationRequested, this,
                 [] { Termination::request(); });
-    setUpTrayIcon();
     m_listening = new ListeningControls(m_controller, ui.bottomBar, ui.menuPlay, this);
     m_desktop = new DesktopIntegration(m_controller, m_player, m_listening, m_window.get(), this);
     setUpEditMenu();
@@ -96,6 +103,11 @@ void ApplicationShell::start(const DirectoryChoice &directory)
                                   .replace(QString::number(count), QLocale().toString(count)));
     });
 
+    // What can wait for the window to be on screen, waits; a window that
+    // is not painted soon (minimised, say) waits no longer than this.
+    connect(m_window.get(), &MainWindow::firstPainted, this, &ApplicationShell::finishStart,
+            Qt::QueuedConnection);
+    QTimer::singleShot(kFinishStartMs, this, &ApplicationShell::finishStart);
     m_window->show();
     // The donation window and the update check wait for the directory's
     // answer: when it cannot be reached, its alert is the only window on top.
@@ -133,6 +145,14 @@ void ApplicationShell::showNowPlaying(const NowPlaying &nowPlaying)
     m_window->setWindowTitle(nowPlaying.windowTitle(m_idleTitle));
     if (m_tray)
         m_tray->setToolTip(nowPlaying.line().isEmpty() ? QStringLiteral("Tunora") : nowPlaying.line());
+}
+
+void ApplicationShell::finishStart()
+{
+    if (std::exchange(m_started, true))
+        return;
+    ApplicationStart::setUpWindowIcon();
+    setUpTrayIcon();
 }
 
 void ApplicationShell::setUpTrayIcon()

@@ -50,6 +50,8 @@ public:
     PreferencesDialog *showPreferences();
 
 private:
+    // The window icon and the tray icon, once the window is on screen.
+    void finishStart();
     void setUpTrayIcon();
     void setUpEditMenu();
     void showNowPlaying(const NowPlaying &nowPlaying);
@@ -67,4 +69,5 @@ private:
     DirectoryMenu *m_directoryMenu = nullptr;
     DirectoryChoice m_directory;
     QString m_idleTitle;
+    bool m_started = false; // finishStart() has run
 };

@@ -11,6 +11,10 @@ void ApplicationStart::setUp()
     QApplication::setApplicationName(QStringLiteral("Tunora"));
     QApplication::setOrganizationName(QStringLiteral("Tunora"));
     QApplication::setDesktopFileName(QStringLiteral("org.tunora.Tunora"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tunora.svg")));
     Localisation::installTranslator();
+}
+
+void ApplicationStart::setUpWindowIcon()
+{
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tunora.svg")));
 }

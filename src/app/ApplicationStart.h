@@ -7,4 +7,7 @@ class ApplicationStart
 {
 public:
     static void setUp();
+    // The windows' icon: drawn from SVG at every size a window needs, so
+    // set once the main window is on screen.
+    static void setUpWindowIcon();
 };

@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QSettings>
 
+#include <utility>
+
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent), m_ui(std::make_unique<Ui::MainWindow>())
 {
@@ -44,6 +46,13 @@ QString MainWindow::tabIdentifier(int index) const
 {
     const QWidget *page = m_ui->tabView->widget(index);
     return page ? page->property("identifier").toString() : QString();
+}
+
+void MainWindow::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    if (!std::exchange(m_painted, true))
+        Q_EMIT firstPainted();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

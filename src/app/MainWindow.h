@@ -30,10 +30,16 @@ public:
     // The identifier of the tab page at index ("stream.shoutcast", "stream.personal").
     QString tabIdentifier(int index) const;
 
+Q_SIGNALS:
+    // The window has been painted for the first time.
+    void firstPainted();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     std::unique_ptr<Ui::MainWindow> m_ui;
     std::function<bool()> m_shouldClose;
+    bool m_painted = false;
 };
