@@ -104,8 +104,8 @@ void TestTappedPlayRecord::initTestCase()
     m_certificate = TestCertificate::make(m_certificates.path(), u"station"_s, &error);
     QVERIFY2(!m_certificate.certificateFile.isEmpty(), qPrintable(error));
     qputenv("TUNORA_EXTRA_CA_CERTS", QFile::encodeName(m_certificate.certificateFile));
-    // The ripper names its files in the locale's character set.
-    qputenv("LC_ALL", "C.UTF-8");
+    // A locale without UTF-8: the ripper still names its files in UTF-8.
+    qputenv("LC_ALL", "C");
     m_dialogs.installAsCurrent();
 }
 
