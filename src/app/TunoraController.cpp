@@ -192,7 +192,7 @@ void TunoraController::applicationDidFinishLaunching()
     m_launched = true;
     m_firstListWanted = true;
     m_firstList = FirstList::No;
-    m_keptShown = false;
+    m_keptGenre.clear();
     m_listing = false;
     setBusy(L("Loading…"));
     showKeptFrontPage();

@@ -88,8 +88,8 @@ public:
     void setupShoutCastInfo();
     void setupAllGenres();
     // Shows the front page and first list kept from the last start, when
-    // there are, while the directory is asked again; false when there are none.
-    bool showKeptFrontPage();
+    // there are, while the directory is asked again.
+    void showKeptFrontPage();
     // The directory's front page has been read: the window is filled and the
     // first quick genre listed.
     void interfaceParserDidFinish();
@@ -219,7 +219,7 @@ private:
     // may bring the kept one up to date.
     enum class FirstList { No, Fresh, ReplacingKept };
     FirstList m_firstList = FirstList::No;
-    bool m_keptShown = false; // since the launch
+    QString m_keptGenre; // the genre of the kept list shown since the launch
     bool m_listing = false; // a list is under way
     ListedStations m_listed; // the directory's list, ready for the filters
     std::optional<StationRows> m_shoutcastDirectory; // as the table shows it

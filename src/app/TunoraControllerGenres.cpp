@@ -49,11 +49,11 @@ void TunoraController::setupAllGenres()
     m_genreModel->setGenres(*m_allGenresArray);
 }
 
-bool TunoraController::showKeptFrontPage()
+void TunoraController::showKeptFrontPage()
 {
     std::optional<KeptFrontPage> kept = KeptFrontPage::read(m_source->keptName());
     if (!kept)
-        return false;
+        return;
     kept->rebase(m_source->addressBase());
     showQuickGenres(kept->quickGenres);
     if (serverInfoField)
@@ -63,10 +63,9 @@ bool TunoraController::showKeptFrontPage()
     showListed(kept->firstGenre, QString());
     m_listed.setStations(kept->firstList);
     prepareShoutcastDirectory();
-    m_keptShown = true;
+    m_keptGenre = kept->firstGenre;
     // From an event of its own, as the directory's answers come.
     QMetaObject::invokeMethod(this, &TunoraController::keptFrontPageShown, Qt::QueuedConnection);
-    return true;
 }
 
 void TunoraController::keepFrontPage() const
@@ -103,7 +102,7 @@ void TunoraController::interfaceParserDidFinish()
         showListed(quickGenre->itemText(0), QString());
         jumpToGenre(quickGenre->itemText(0));
         if (!m_source->keptName().isEmpty())
-            m_firstList = m_keptShown ? FirstList::ReplacingKept : FirstList::Fresh;
+            m_firstList = m_genre == m_keptGenre ? FirstList::ReplacingKept : FirstList::Fresh;
     }
 }
 

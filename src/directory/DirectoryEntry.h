@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// One station of a directory listing. Never changed once built.
+// One station of a directory listing. Never changed once built. A field
+// added here is one for KeptFrontPage to write and read too.
 struct DirectoryEntry
 {
     int rank = 0;               // "Rank": 1-based position in the listing
