@@ -90,7 +90,9 @@ wait_for_line() {
 echo "== Installing what is missing"
 scripts/setup.sh
 echo "== Building in $build"
-scripts/build.sh "$build"
+# Only what this script runs: the programs, the sample service and the tour.
+# The tests, benchmarks and fuzzers are test.sh's.
+scripts/build.sh "$build" -DTUNORA_BUILD_TESTS=OFF -DTUNORA_BUILD_BENCH=OFF -DTUNORA_BUILD_FUZZ=OFF
 
 echo "== Starting the sample directory"
 "$build/sampledir/tunora-sampledir" --port 0 > "$work/sampledir.out" 2> "$work/sampledir.err" &

@@ -6,11 +6,11 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
   qt6-translations-l10n
-  libqt6svg6 libpcre2-dev pcre2-utils libplist-dev libexpat1-dev
+  libqt6svg6 libpcre2-dev pcre2-utils libplist-dev libexpat1-dev libsimdjson-dev zlib1g-dev
   libavformat-dev libavcodec-dev libavutil-dev ffmpeg
   mplayer streamripper lame openssl
   xvfb xauth desktop-file-utils
-  appstream man-db dpkg-dev
+  appstream man-db dpkg-dev file lintian
   dbus-daemon
   clang libclang-rt-14-dev
 )

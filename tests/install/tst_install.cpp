@@ -171,6 +171,7 @@ private Q_SLOTS:
     void debianPackageHolds_data();
     void debianPackageHolds();
     void debianPackageRuns();
+    void debianPackageIsLintianClean();
     void installedProgramsNeverRunTheBuildTreesLaunchers();
 
 private:
@@ -190,7 +191,7 @@ private:
 
     QString manPage(const QString &name) const
     {
-        return installed(QStringLiteral(TUNORA_INSTALL_MANDIR) + u"/man1/"_s + name + u".1"_s);
+        return installed(QStringLiteral(TUNORA_INSTALL_MANDIR) + u"/man1/"_s + name + u".1.gz"_s);
     }
     QString completion() const { return data(u"bash-completion/completions/tunora-cli"_s); }
     // What bash completion offers after these words (the last one being
@@ -231,6 +232,9 @@ void TestInstall::installedFiles_data()
     QTest::newRow("metainfo") << u"data"_s << u"metainfo/org.tunora.Tunora.metainfo.xml"_s << false;
     QTest::newRow("program's manual") << u"man"_s << u"tunora"_s << false;
     QTest::newRow("command line's manual") << u"man"_s << u"tunora-cli"_s << false;
+    QTest::newRow("sample directory's manual") << u"man"_s << u"tunora-sampledir"_s << false;
+    QTest::newRow("copyright") << u"data"_s << u"doc/tunora/copyright"_s << false;
+    QTest::newRow("changelog") << u"data"_s << u"doc/tunora/changelog.gz"_s << false;
     QTest::newRow("completion") << u"data"_s << u"bash-completion/completions/tunora-cli"_s << false;
 }
 
@@ -369,15 +373,21 @@ void TestInstall::manualPagesRead_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("nameLine");
+    QTest::addColumn<bool>("readsEnvironment"); // then it has an ENVIRONMENT section
     QTest::newRow("tunora") << u"tunora"_s
-                            << QByteArray("tunora - browse radio directories, listen to stations and record them");
-    QTest::newRow("tunora-cli") << u"tunora-cli"_s << QByteArray("tunora-cli - browse radio directories, play");
+                            << QByteArray("tunora - browse radio directories, listen to stations and record them")
+                            << true;
+    QTest::newRow("tunora-cli") << u"tunora-cli"_s << QByteArray("tunora-cli - browse radio directories, play")
+                                << true;
+    QTest::newRow("tunora-sampledir")
+        << u"tunora-sampledir"_s << QByteArray("tunora-sampledir - serve Tunora's sample radio directory") << false;
 }
 
 void TestInstall::manualPagesRead()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, nameLine);
+    QFETCH(bool, readsEnvironment);
     const QString man = tool("man");
     QVERIFY2(!man.isEmpty(), "man is missing (man-db)");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -390,7 +400,8 @@ void TestInstall::manualPagesRead()
     const QList<QByteArray> lines = shown.out.split('\n');
     QVERIFY2(lines.size() > 3 && lines.at(2) == "NAME", shown.out.constData());
     QVERIFY2(lines.at(3).trimmed().startsWith(nameLine), lines.at(3).constData());
-    QVERIFY(lines.contains("ENVIRONMENT"));
+    QCOMPARE(lines.contains("ENVIRONMENT"), readsEnvironment);
+    QVERIFY(lines.contains("EXIT STATUS"));
 }
 
 QStringList TestInstall::cliCommands() const
@@ -425,9 +436,9 @@ void TestInstall::everyCommandIsDocumentedAndCompleted()
 {
     const QStringList commands = cliCommands();
     QVERIFY(commands.size() >= 5);
-    QFile page(manPage(u"tunora-cli"_s));
-    QVERIFY(page.open(QIODevice::ReadOnly));
-    const QList<QByteArray> pageLines = page.readAll().split('\n');
+    const Ran page = run(tool("gzip"), {u"-dc"_s, manPage(u"tunora-cli"_s)});
+    QVERIFY2(page.exitCode == 0, page.err.constData());
+    const QList<QByteArray> pageLines = page.out.split('\n');
     const Ran offered = complete({QString()});
     QVERIFY2(offered.exitCode == 0, offered.err.constData());
     const QList<QByteArray> offers = offered.out.split('\n');
@@ -504,7 +515,9 @@ void TestInstall::debianPackageHolds_data()
                              "./usr/libexec/tunora/streamripper", "./usr/libexec/tunora/ffmpeg",
                              "./usr/share/applications/org.tunora.Tunora.desktop",
                              "./usr/share/metainfo/org.tunora.Tunora.metainfo.xml",
-                             "./usr/share/man/man1/tunora.1", "./usr/share/man/man1/tunora-cli.1",
+                             "./usr/share/man/man1/tunora.1.gz", "./usr/share/man/man1/tunora-cli.1.gz",
+                             "./usr/share/man/man1/tunora-sampledir.1.gz",
+                             "./usr/share/doc/tunora/copyright", "./usr/share/doc/tunora/changelog.gz",
                              "./usr/share/bash-completion/completions/tunora-cli"})
         QTest::newRow(path) << QString::fromLatin1(path);
 }
@@ -537,6 +550,24 @@ void TestInstall::debianPackageRuns()
     QVERIFY2(help.out.startsWith("Usage: tunora-cli"), help.out.constData());
     const Ran tree = run(tool("appstreamcli"), {u"validate-tree"_s, u"--no-net"_s, root.path()});
     QVERIFY2(tree.exitCode == 0, QByteArray(tree.out + tree.err).constData());
+}
+
+void TestInstall::debianPackageIsLintianClean()
+{
+    QVERIFY2(!m_package.isEmpty(), "the package was not built");
+    const QString lintian = tool("lintian");
+    QVERIFY2(!lintian.isEmpty(), "lintian is missing (lintian)");
+    // Its scratch files go where they are removed afterwards.
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"TMPDIR"_s, scratch.path());
+    const Ran linted = run(lintian, {u"--tag-display-limit"_s, u"0"_s, m_package}, env);
+    const QByteArray said = linted.out + linted.err;
+    QVERIFY2(linted.exitCode == 0, said.constData());
+    // Errors and warnings are "E: " and "W: " lines; notes ("I: ") may stay.
+    for (const QByteArray &line : said.split('\n'))
+        QVERIFY2(!line.startsWith("E: ") && !line.startsWith("W: "), said.constData());
 }
 
 void TestInstall::installedProgramsNeverRunTheBuildTreesLaunchers()

@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# Proves that the README's commands work on a machine that has never seen the
+# project: a minimal Debian 12 root (debootstrap --variant=minbase), the
+# checkout copied in, then, inside it with chroot:
+#   1. scripts/run.sh --tour (setup.sh, configure, the build of the programs,
+#      the sample service and the tour), timed step by step;
+#   2. tunora-cli --directory sample list Jazz prints stations;
+#   3. a Debian package built there and checked by lintian (no E: or W:);
+#   4. in a second fresh root, apt-get install ./tunora_*.deb, then the same
+#      tunora-cli command from /usr/bin.
+# Any failure stops it with a non-zero status and says which step failed.
+#
+# Usage: scripts/fresh-check.sh [--cache DIR] [--keep]
+#   --cache DIR  where the pristine root and apt's downloaded packages are
+#                kept between runs (default: $FRESH_CHECK_CACHE, else
+#                ~/.cache/tunora-fresh-check); a second run is quicker
+#   --keep       leave the roots in DIR/work for a look afterwards
+#   --full       also time a build of every target (tests and benchmarks too),
+#                for comparison with the run command's
+# Needs root (it uses sudo otherwise), debootstrap, and Debian's archive.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")/.." && pwd)"
+args=("$@")
+cache="${FRESH_CHECK_CACHE:-$HOME/.cache/tunora-fresh-check}"
+keep=0
+full=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --cache) [ $# -ge 2 ] || { echo "fresh-check: --cache needs a folder" >&2; exit 2; }
+                 cache="$2"; shift ;;
+        --keep) keep=1 ;;
+        --full) full=1 ;;
+        -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        *) echo "fresh-check: unknown argument '$1' (try --help)" >&2; exit 2 ;;
+    esac
+    shift
+done
+
+if [ "$(id -u)" -ne 0 ]; then
+    exec sudo "$0" --cache "$cache" "${args[@]}"
+fi
+
+mirror="${FRESH_CHECK_MIRROR:-http://deb.debian.org/debian}"
+pristine="$cache/bookworm-minbase.tar"
+archives="$cache/archives"
+work="$cache/work"
+mkdir -p "$cache" "$archives/partial"
+
+fail() { echo "fresh-check: FAILED: $*" >&2; exit 1; }
+step() { echo; echo "== $*"; }
+now() { date +%s; }
+start=$(now)
+times=()
+timed() { # timed LABEL COMMAND...: runs it, keeps its time for the summary
+    local label="$1" t0 status=0; shift
+    t0=$(now)
+    "$@" || status=$?
+    times+=("$(printf '%-44s %4d s' "$label" $(( $(now) - t0 )))")
+    return "$status"
+}
+
+mounted=()
+unmount_all() {
+    local i
+    for (( i = ${#mounted[@]} - 1; i >= 0; i-- )); do
+        umount -l "${mounted[i]}" 2>/dev/null || true
+    done
+    mounted=()
+}
+cleanup() {
+    unmount_all
+    [ "$keep" -eq 1 ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+if [ ! -s "$pristine" ]; then
+    command -v debootstrap >/dev/null || fail "debootstrap is not installed (apt-get install debootstrap)"
+    step "Making a minimal Debian 12 root (once; kept in $pristine)"
+    tmp="$cache/bootstrap"
+    rm -rf "$tmp"
+    timed "debootstrap --variant=minbase bookworm" \
+        debootstrap --variant=minbase bookworm "$tmp" "$mirror" ||
+        fail "debootstrap could not make the root (see above)"
+    # What an installed Debian 12 has: updates and security updates.
+    cat > "$tmp/etc/apt/sources.list" <<EOF
+deb $mirror bookworm main
+deb $mirror bookworm-updates main
+deb http://deb.debian.org/debian-security bookworm-security main
+EOF
+    tar -C "$tmp" -cf "$pristine.part" .
+    mv "$pristine.part" "$pristine"
+    rm -rf "$tmp"
+fi
+
+# A fresh root from the pristine copy, with /proc, /dev, /sys and the shared
+# apt package cache mounted, and the host's name resolution.
+new_root() {
+    local root="$1"
+    rm -rf "$root"
+    mkdir -p "$root"
+    tar -C "$root" -xf "$pristine"
+    cp /etc/resolv.conf "$root/etc/resolv.conf"
+    mount -t proc proc "$root/proc"; mounted+=("$root/proc")
+    mount --rbind /dev "$root/dev"; mount --make-rslave "$root/dev"; mounted+=("$root/dev")
+    mount -t sysfs sysfs "$root/sys"; mounted+=("$root/sys")
+    mount -t tmpfs tmpfs "$root/tmp"; mounted+=("$root/tmp")
+    mount --bind "$archives" "$root/var/cache/apt/archives"; mounted+=("$root/var/cache/apt/archives")
+}
+# Runs a shell command in the root as root, with a plain login environment.
+in_root() {
+    local root="$1"; shift
+    chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        /bin/bash -c "$*"
+}
+
+rm -rf "$work"
+build_root="$work/build-root"
+step "A fresh root for the README's run command: $build_root"
+new_root "$build_root"
+# The checkout as git knows it (tracked and new files), without build folders.
+mkdir -p "$build_root/root/tunora"
+(cd "$here" && git ls-files -z --cached --others --exclude-standard |
+    tar --null -T - --ignore-failed-read -cf - 2>/dev/null) | tar -C "$build_root/root/tunora" -xf -
+[ -x "$build_root/root/tunora/scripts/run.sh" ] || fail "the checkout was not copied into the root"
+
+step "scripts/run.sh --tour, as a newcomer runs it (no display: the tour)"
+# Each line of its output after the seconds since it began, so that its
+# steps can be timed from its own headings.
+log="$work/run.log"
+t0=$(now)
+status=0
+in_root "$build_root" "cd /root/tunora && scripts/run.sh --tour --screenshots /root/shots" 2>&1 |
+    while IFS= read -r line; do printf '%5d %s\n' $(( $(date +%s) - t0 )) "$line"; done |
+    tee "$log" || status=$?
+[ "$status" -eq 0 ] || fail "scripts/run.sh failed in the fresh root (the last lines above name the step)"
+at() { awk -v h="$1" 'index($0, h) { print $1; exit }' "$log"; }
+setup_at=$(at "== Installing what is missing"); build_at=$(at "== Building in")
+served_at=$(at "== Starting the sample directory")
+times+=("$(printf '%-44s %4d s' "run.sh: installing what is missing" $(( build_at - setup_at )))")
+times+=("$(printf '%-44s %4d s' "run.sh: the build" $(( served_at - build_at )))")
+times+=("$(printf '%-44s %4d s' "run.sh: the whole command" $(( $(now) - t0 )))")
+if [ "$full" -eq 1 ]; then
+    timed "the build of every target (tests, benchmarks)" \
+        in_root "$build_root" "cd /root/tunora && scripts/build.sh build-all -DTUNORA_BUILD_TESTS=ON -DTUNORA_BUILD_BENCH=ON" ||
+        fail "the build of every target failed"
+fi
+
+step "tunora-cli --directory sample list Jazz"
+out="$(in_root "$build_root" "cd /root/tunora && build/src/cli/tunora-cli --directory sample list Jazz")" ||
+    fail "tunora-cli --directory sample list Jazz failed"
+rows=$(printf '%s\n' "$out" | grep -c $'\t' || true)
+[ "$rows" -gt 0 ] || fail "tunora-cli --directory sample list Jazz printed no stations"
+echo "$rows stations listed; the first: $(printf '%s\n' "$out" | head -n 1)"
+
+step "The Debian package and lintian"
+# From run.sh's build, as the README's Install section does it.
+timed "the package (cpack)" in_root "$build_root" "cd /root/tunora/build && cpack -G DEB >/dev/null" ||
+    fail "the Debian package could not be built"
+deb="$(cd "$build_root/root/tunora/build" && ls tunora_*.deb | head -n 1)"
+[ -n "$deb" ] || fail "cpack made no tunora_*.deb"
+lint="$(in_root "$build_root" "lintian --tag-display-limit 0 /root/tunora/build/$deb" 2>&1)" || true
+printf '%s\n' "$lint"
+if printf '%s\n' "$lint" | grep -qE '^(E|W): '; then
+    fail "lintian reports errors or warnings on $deb"
+fi
+echo "lintian: no errors, no warnings"
+
+step "A second fresh root: apt-get install ./$deb"
+install_root="$work/install-root"
+new_root "$install_root"
+cp "$build_root/root/tunora/build/$deb" "$install_root/root/"
+timed "apt-get install ./$deb" in_root "$install_root" \
+    "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./root/$deb >/dev/null" ||
+    fail "apt-get install ./$deb failed in a fresh root"
+out="$(in_root "$install_root" "cd /root && /usr/bin/tunora-cli --directory sample list Jazz")" ||
+    fail "the installed tunora-cli --directory sample list Jazz failed"
+rows=$(printf '%s\n' "$out" | grep -c $'\t' || true)
+[ "$rows" -gt 0 ] || fail "the installed tunora-cli printed no stations"
+echo "$rows stations listed from /usr/bin/tunora-cli"
+for page in tunora tunora-cli tunora-sampledir; do
+    [ -s "$install_root/usr/share/man/man1/$page.1.gz" ] || fail "the manual page $page(1) was not installed"
+done
+
+step "Passed in $(( $(now) - start )) s"
+printf '  %s\n' "${times[@]}"
