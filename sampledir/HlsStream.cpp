@@ -69,7 +69,7 @@ QByteArray HlsStream::masterPlaylist()
         + QByteArray::number(bandwidth) + ",CODECS=\"mp4a.40.2\"\nmedia.m3u8\n";
 }
 
-QByteArray HlsStream::mediaPlaylist(qint64 elapsedTicks)
+QByteArray HlsStream::mediaPlaylist(qint64 elapsedTicks, bool ended)
 {
     const HlsSegments &segments = HlsSegments::instance();
     const qint64 end = segmentsAvailable(elapsedTicks);
@@ -84,6 +84,8 @@ QByteArray HlsStream::mediaPlaylist(qint64 elapsedTicks)
         body += "#EXTINF:" + QByteArray::number(double(segments.durationTicks(n)) / HlsSegments::ticksPerSecond, 'f', 3)
             + ",\nseg" + QByteArray::number(n) + ".ts\n";
     }
+    if (ended)
+        body += "#EXT-X-ENDLIST\n";
     return body;
 }
 
@@ -101,7 +103,7 @@ RequestRouter::Answer HlsStream::answer(const QByteArray &path) const
     if (name == "master.m3u8")
         return playlist(masterPlaylist());
     if (name == "media.m3u8")
-        return playlist(mediaPlaylist(elapsedTicks()));
+        return playlist(mediaPlaylist(elapsedTicks(), m_ended));
     if (!name.startsWith("seg") || !name.endsWith(".ts"))
         return notFound();
     const QByteArray number = name.mid(3, name.size() - 6);

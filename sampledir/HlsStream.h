@@ -22,7 +22,9 @@ public:
     // Segments the media playlist lists at a time.
     static constexpr int windowSize = 3;
 
-    explicit HlsStream(const Catalogue &catalogue) : m_catalogue(catalogue) {}
+    // ended: the media playlist lists the window with an end tag, as a
+    // stream that has stopped does; its segments stay served.
+    explicit HlsStream(const Catalogue &catalogue, bool ended = false) : m_catalogue(catalogue), m_ended(ended) {}
 
     // The answer for a path under pathPrefix; 404 for anything unknown,
     // including segments the window has not reached yet.
@@ -32,7 +34,7 @@ public:
 
     // The media playlist as it stands when the stream has run this long
     // (in 90 kHz ticks).
-    static QByteArray mediaPlaylist(qint64 elapsedTicks);
+    static QByteArray mediaPlaylist(qint64 elapsedTicks, bool ended = false);
     static QByteArray masterPlaylist();
 
 private:
@@ -41,4 +43,5 @@ private:
     static qint64 elapsedTicks();
 
     const Catalogue &m_catalogue;
+    bool m_ended = false;
 };

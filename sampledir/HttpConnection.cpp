@@ -114,7 +114,8 @@ void HttpConnection::serve(const HttpRequest &request)
     if (delay <= 0) {
         answer(request, forcedStatus);
     } else {
-        QTimer::singleShot(delay, this, [this, request, forcedStatus] { answer(request, forcedStatus); });
+        // Precise: a coarse timer may fire a little early, and a latency is a least.
+        QTimer::singleShot(delay, Qt::PreciseTimer, this, [this, request, forcedStatus] { answer(request, forcedStatus); });
     }
 }
 

@@ -99,7 +99,7 @@ RequestRouter::Answer RequestRouter::route(const HttpRequest &request, const Ser
     if (path.startsWith(RadioBrowserApi::kPrefix))
         return RadioBrowserApi(m_catalogue, m_baseUrl, settings.radioBrowser).answer(request);
     if (path.startsWith(HlsStream::pathPrefix))
-        return HlsStream(m_catalogue).answer(path);
+        return HlsStream(m_catalogue, settings.hlsEnded).answer(path);
     if (path == IcecastDirectory::kPath)
         return IcecastDirectory(m_catalogue, m_baseUrl, settings.ypXmlEdition).answer();
     if (path == "/tunora/updates.xml") {

@@ -194,6 +194,11 @@ void SampleDirectoryServer::setStreamStall(int seconds)
     d->state.change([seconds](ServerState::Settings &s) { s.streamStallS = qMax(0, seconds); });
 }
 
+void SampleDirectoryServer::setHlsEnded(bool ended)
+{
+    d->state.change([ended](ServerState::Settings &s) { s.hlsEnded = ended; });
+}
+
 void SampleDirectoryServer::setLatestVersion(const QString &version)
 {
     d->state.change([version](ServerState::Settings &s) { s.latestVersion = version; });

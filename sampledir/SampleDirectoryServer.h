@@ -107,6 +107,7 @@ public:
     void setStreamTitles(const QStringList &titles); // every stream announces these in turn (empty: the catalogue's)
     void setTitleEncoding(TitleEncoding encoding);  // of the titles in the stream (default UTF-8)
     void setStreamStall(int seconds);               // streams fall silent after s seconds, connection kept (0: never)
+    void setHlsEnded(bool ended);                   // HLS media playlists end with #EXT-X-ENDLIST
     void setLatestVersion(const QString &version);  // "latest" of the update feed
     void setFeedBody(const QByteArray &body);       // raw feed body (overrides the version)
     void setBodyRate(int bytesPerSecond);           // bodies trickle out at this rate (0 = at once)

@@ -39,6 +39,7 @@ public:
         RadioBrowserKnobs radioBrowser;
         int bodyBytesPerSecond = 0; // ordinary bodies paced at this rate; 0 = at once
         int ypXmlEdition = 0;       // see IcecastDirectory
+        bool hlsEnded = false;      // HLS media playlists end (#EXT-X-ENDLIST)
 
         bool holds(const QString &pathAndQuery) const
         {

@@ -16,6 +16,9 @@ CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
 cmake --build "$build" -j "$(nproc)" --target "${harnesses[@]/#/fuzz_}"
 
 mkdir -p "$build/artifacts"
+# The fuzz stage's own sanitizer options, whatever the caller's: leaks count.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 for h in "${harnesses[@]}"; do
   echo "== fuzz_$h for ${seconds}s"
   # New inputs go to the scratch corpus; the seeds in the repo stay as they are.

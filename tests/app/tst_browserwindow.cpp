@@ -220,10 +220,12 @@ void TestBrowserWindow::filtersFollowTheQualityAndTextRules()
     const int all = int(m_controller->shoutcastDirectory()->size());
 
     ui.qualityFilterPopUp->setCurrentIndex(1);
+    QVERIFY(!shown().isEmpty());
     for (const DirectoryEntry &e : shown())
         QVERIFY(e.bitrate >= 128);
     const int high = int(m_controller->shoutcastDirectory()->size());
     ui.qualityFilterPopUp->setCurrentIndex(3);
+    QVERIFY(!shown().isEmpty());
     for (const DirectoryEntry &e : shown())
         QVERIFY(e.bitrate <= 63);
     ui.qualityFilterPopUp->addItem(u"broken"_s, 4);
@@ -300,13 +302,19 @@ void TestBrowserWindow::treeSelectionFetchesRootsAndSubGenres()
     QVERIFY(shown.wait(30000));
     QCOMPARE(m_controller->genre(), genres->genreText(sub));
 
-    // The selected row again, or no selection: nothing starts.
+    // The selected row again, or no selection: nothing starts. A real
+    // choice after them is then the only list asked for.
     const int requests = int(m_server.requests().size());
     tree->selectionModel()->select(sub, QItemSelectionModel::ClearAndSelect);
     tree->selectionModel()->clearSelection();
-    QTest::qWait(0);
-    QCOMPARE(m_server.requests().size(), requests);
     QVERIFY(!m_window->ui().progressWheel->isAnimating());
+    tree->selectionModel()->select(root, QItemSelectionModel::ClearAndSelect);
+    QVERIFY(shown.wait(30000));
+    QCOMPARE(m_controller->genre(), genres->genreText(root));
+    const QStringList since = m_server.requests().mid(requests);
+    QVERIFY(!since.isEmpty());
+    for (const QString &request : since)
+        QVERIFY2(!QUrl::fromPercentEncoding(request.toUtf8()).contains(genres->genreText(sub)), qPrintable(request));
 }
 
 void TestBrowserWindow::searchLeavesTheGenreAndEmptySearchDoesNothing()

@@ -296,7 +296,14 @@ void TestDesktopListening::newSongIsNotifiedWhileOutOfSight()
     const qsizetype before = service.shown.size();
     QSignalSpy songs(m_shell->controller(), &TunoraController::nowPlayingChanged);
     QVERIFY(songs.wait(kWaitMs));
-    QVERIFY(!notified.wait(500));
+    // A message the notifier's connection sends now reaches the service
+    // after anything it sent for that song.
+    QDBusPendingCallWatcher ping(QDBusConnection::sessionBus().asyncCall(QDBusMessage::createMethodCall(
+        u"org.freedesktop.Notifications"_s, u"/org/freedesktop/Notifications"_s,
+        u"org.freedesktop.DBus.Peer"_s, u"Ping"_s)));
+    QSignalSpy pinged(&ping, &QDBusPendingCallWatcher::finished);
+    QVERIFY(pinged.wait(kWaitMs));
+    QVERIFY2(!ping.isError(), qPrintable(ping.error().message()));
     QCOMPARE(service.shown.size(), before);
     m_serviceBus.unregisterService(u"org.freedesktop.Notifications"_s);
     m_serviceBus.unregisterObject(u"/org/freedesktop/Notifications"_s);

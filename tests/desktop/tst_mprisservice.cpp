@@ -8,6 +8,7 @@
 #include <QDBusReply>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -395,6 +396,8 @@ void TestMprisService::secondInstanceTakesANameOfItsOwn()
 
 void TestMprisService::withoutBusRegistrationFailsQuietly()
 {
+    // Quietly: not a warning on the way.
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
     const QString name = u"no-bus"_s;
     {
         const QDBusConnection noBus =
@@ -407,6 +410,7 @@ void TestMprisService::withoutBusRegistrationFailsQuietly()
         QVERIFY(!service.isRegistered());
         state.setStatus(Status::Playing);
         state.setSongTitle(u"A - B"_s);
+        QVERIFY(!service.isRegistered());
     }
     QDBusConnection::disconnectFromBus(name);
 }

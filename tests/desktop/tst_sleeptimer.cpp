@@ -1,5 +1,6 @@
 #include "SleepTimer.h"
 
+#include <QDebug>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -28,10 +29,16 @@ void TestSleepTimer::expiresOnceAndTicksDown()
     QCOMPARE(expired.size(), 1);
     QVERIFY(!timer.isRunning());
     QCOMPARE(timer.remainingSeconds(), 0);
-    QCOMPARE(remaining.last().first().toInt(), 0);
-    // It counted down on the way, never up.
-    for (qsizetype i = 1; i < remaining.size(); ++i)
-        QVERIFY(remaining.at(i).first().toInt() <= remaining.at(i - 1).first().toInt());
+    // 3, then each second as it passes, to 0: every value once, downwards,
+    // and at least one on the way (how many depends on the machine's load).
+    QList<int> seen;
+    for (const QList<QVariant> &arguments : std::as_const(remaining))
+        seen.append(arguments.first().toInt());
+    QCOMPARE(seen.first(), 3);
+    QCOMPARE(seen.last(), 0);
+    QVERIFY2(seen.size() >= 3, qPrintable(QDebug::toString(seen)));
+    for (qsizetype i = 1; i < seen.size(); ++i)
+        QVERIFY2(seen.at(i) < seen.at(i - 1), qPrintable(QDebug::toString(seen)));
     QVERIFY(!expired.wait(1500));
 }
 

@@ -269,24 +269,29 @@ void TestFrontPage::failedFetchIsReportedWithItsReason()
 
 void TestFrontPage::parserGoneBeforeThePageArrives()
 {
-    LoopbackHttpServer::Reply slow;
-    slow.neverAnswer = true;
-    m_server.setReply(u"/"_s, slow);
+    LoopbackHttpServer::Reply held;
+    held.neverAnswer = true;
+    m_server.setReply(u"/"_s, held);
     CallbackDelegate delegate;
+    const int before = m_server.requestCount();
     {
         InterfaceParser parser;
         parser.setDelegate(&delegate);
         parser.generateInterface();
-        QTRY_VERIFY(m_server.requests().size() > 0 && m_server.requests().last() == u"/"_s);
+        QTRY_COMPARE(m_server.requests().mid(before), QStringList{u"/"_s});
     }
-    // The answer now arrives for nobody.
+    // The page now arrives whole, for nobody.
     m_server.setReply(u"/"_s, 200, fixture("front.html").toUtf8());
+    QCOMPARE(m_server.releaseHeld(u"/"_s), 1);
+    QTRY_COMPARE(m_server.openConnections(), 0);
+    // A page asked for after it has been sent is read after it.
     InterfaceParser second;
     CallbackDelegate secondDelegate;
     second.setDelegate(&secondDelegate);
     second.generateInterface();
     QTRY_COMPARE(secondDelegate.finished, 1);
     QCOMPARE(delegate.finished, 0);
+    QVERIFY(delegate.failures.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFrontPage)

@@ -1,6 +1,7 @@
 #include "IcecastCopyReading.h"
 #include "IcecastDirectory.h"
 #include "IcecastSource.h"
+#include "LoopbackHttpServer.h"
 #include "SampleDirectoryServer.h"
 #include "TestEnvironment.h"
 #include "YpXmlCache.h"
@@ -425,10 +426,7 @@ void TestIcecastSource::noCopyAndNoDirectoryFails_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<int>("status");
-    QTcpServer closed;
-    QVERIFY(closed.listen(QHostAddress::LocalHost));
-    const QString nobody = u"http://127.0.0.1:"_s + QString::number(closed.serverPort()) + u"/yp.xml"_s;
-    closed.close();
+    const QString nobody = u"http://127.0.0.1:"_s + QString::number(LoopbackHttpServer::closedPort()) + u"/yp.xml"_s;
     QTest::newRow("nothing listens") << nobody << 0;
     QTest::newRow("error status") << m_server.ypXmlUrl() << 404;
     QTest::newRow("not a directory") << m_server.baseUrl() + u"/"_s << 0;

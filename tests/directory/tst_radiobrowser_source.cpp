@@ -4,6 +4,7 @@
 // listed one when it fails), and fail-over between servers.
 #include "CappedFetch.h"
 #include "Catalogue.h"
+#include "LoopbackHttpServer.h"
 #include "RadioBrowserCatalogue.h"
 #include "RadioBrowserClick.h"
 #include "RadioBrowserClickRequest.h"
@@ -45,11 +46,20 @@ std::unique_ptr<SampleDirectoryServer> startServer()
 // A base address where nothing listens: connections to it are refused.
 QString closedAddress()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return u"http://127.0.0.1:"_s + QString::number(port);
+    return u"http://127.0.0.1:"_s + QString::number(LoopbackHttpServer::closedPort());
+}
+
+// Returns once every answer the server has sent has been read here too:
+// the server has closed all but `open` connections, and a fetch through
+// the same gateway, asked after them, has come back.
+bool settle(const SampleDirectoryServer &server, int open = 0)
+{
+    if (!QTest::qWaitFor([&] { return server.openConnections() <= open; }, 20000))
+        return false;
+    CappedFetch fetch(QUrl(server.baseUrl() + u"/tunora/"_s), CappedFetch::kPageBytes);
+    QSignalSpy done(&fetch, &CappedFetch::finished);
+    fetch.start();
+    return done.wait(20000);
 }
 
 struct Source
@@ -191,7 +201,8 @@ void TestRadioBrowserSource::frontPageAsksTagsAndFiguresAtOnce()
     server->stopHolding();
     server->releaseHeld(u"/json/stats"_s);
     QTRY_COMPARE(server->heldRequests(), 1);
-    QVERIFY(!ready.wait(200)); // the figures alone are not a front page
+    QVERIFY(settle(*server, 1));
+    QCOMPARE(ready.size(), 0); // the figures alone are not a front page
     server->releaseHeld();
     QVERIFY(ready.wait(20000));
     QCOMPARE(ready.size(), 1);
@@ -239,7 +250,7 @@ void TestRadioBrowserSource::firstListBesideTheFrontPage()
     QCOMPARE(got.constFirst().stationId, RadioBrowserCatalogue::uuid(expected.constFirst().id));
     QCOMPARE(got.constLast().stationId, RadioBrowserCatalogue::uuid(expected.at(499).id));
     QCOMPARE(server->timesRequested(kMostPlayedPage), 1);
-    QVERIFY(!listed.wait(300));
+    QVERIFY(settle(*server));
     QCOMPARE(listed.size(), 1);
 
     // Asked again later, it is fetched afresh.
@@ -263,7 +274,7 @@ void TestRadioBrowserSource::firstListGivesWayToAnother()
     server->stopHolding();
     server->releaseHeld();
     QTRY_COMPARE(server->heldRequests(), 0);
-    QVERIFY(!listed.wait(300));
+    QVERIFY(settle(*server));
     QCOMPARE(listed.size(), 1);
     QVERIFY(s.list([&] { s.source->listGenre(RadioBrowserSource::mostPlayed()); }));
     QCOMPARE(s.source->stations().value().size(), 500);
@@ -398,7 +409,7 @@ void TestRadioBrowserSource::newListSupersedes()
     compareListing(s.source->stations().value(), server->catalogue().listing(u"Jazz"_s), server->baseUrl());
     // The rock list, answered now, reports nothing.
     QTRY_COMPARE(server->heldRequests(), 0);
-    QVERIFY(!ready.wait(300));
+    QVERIFY(settle(*server));
     QCOMPARE(ready.size(), 1);
     QCOMPARE(failed.size(), 0);
 }

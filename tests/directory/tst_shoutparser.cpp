@@ -425,22 +425,35 @@ void TestShoutParser::sortedViews()
 
 void TestShoutParser::parserGoneWhilePagesAreOnTheirWay()
 {
-    serveListing(genrePath(u"Gone"_s), [](int startat) { return furtherPath(u"sgenre"_s, u"Gone"_s, startat); },
-                 u"Gone"_s, 4, 3);
+    const auto serveGone = [this] {
+        serveListing(genrePath(u"Gone"_s), [](int startat) { return furtherPath(u"sgenre"_s, u"Gone"_s, startat); },
+                     u"Gone"_s, 4, 3);
+    };
+    serveGone();
     const auto after = serveListing(genrePath(u"After"_s), {}, u"After"_s, 1, 2);
+    LoopbackHttpServer::Reply held;
+    held.neverAnswer = true;
+    m_server.setReply(genrePath(u"Gone"_s), held);
     Client client;
     client.currentGenre = u"Gone"_s;
     {
         ShoutParser parser(&client);
         parser.setDelegate(&client);
-        parser.gatherDirectoryForGenre(u"Gone"_s); // its first page is on its way
+        parser.gatherDirectoryForGenre(u"Gone"_s);
+        QTRY_VERIFY(m_server.requests().contains(genrePath(u"Gone"_s)));
     }
+    // Its first page now arrives whole, for nobody, and asks for no more.
+    serveGone();
+    QCOMPARE(m_server.releaseHeld(genrePath(u"Gone"_s)), 1);
+    QTRY_COMPARE(m_server.openConnections(), 0);
     ShoutParser next(&client);
     next.setDelegate(&client);
     client.currentGenre = u"After"_s;
     next.gatherDirectoryForGenre(u"After"_s);
-    QTRY_COMPARE(client.finished.size(), 1);
+    QTRY_VERIFY(!client.finished.isEmpty());
+    QCOMPARE(client.finished.size(), 1);
     QCOMPARE(client.finished.first(), ResultPageText::entries(after, m_server.baseUrl()));
+    QVERIFY(!m_server.requests().contains(furtherPath(u"sgenre"_s, u"Gone"_s, 100)));
 }
 
 QTEST_GUILESS_MAIN(TestShoutParser)

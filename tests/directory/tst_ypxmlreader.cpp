@@ -18,10 +18,12 @@ namespace {
 
 using Stations = QList<IcecastStation>;
 
+// words: the genre's words as the reader is to give them.
 IcecastStation station(const QString &name, const QString &url, const QString &type = u"audio/mpeg"_s,
-                       int bitrate = 128, const QString &genre = u"rock"_s, const QString &song = QString())
+                       int bitrate = 128, const QString &genre = u"rock"_s,
+                       const QStringList &words = {u"rock"_s}, const QString &song = QString())
 {
-    return {name, url, type, bitrate, genre, YpFields::genreWords(genre), song};
+    return {name, url, type, bitrate, genre, words, song};
 }
 
 QByteArray entry(const QByteArray &name, const QByteArray &url, const QByteArray &bitrate = "128",
@@ -203,15 +205,16 @@ void TestYpXmlReader::files_data()
     QTest::addColumn<bool>("complete");
 
     const IcecastStation a = station(u"Alpha FM"_s, u"http://a.example:8000/live"_s);
-    const IcecastStation b = station(u"Beta"_s, u"http://b.example/stream?yp=6&x=1"_s, u"audio/mpeg"_s, 64, u"jazz"_s);
-    const IcecastStation c = station(u"Gamma"_s, u"https://c.example/c.ogg"_s, u"audio/mpeg"_s, 320, u"pop"_s);
+    const IcecastStation b = station(u"Beta"_s, u"http://b.example/stream?yp=6&x=1"_s, u"audio/mpeg"_s, 64, u"jazz"_s, {u"jazz"_s});
+    const IcecastStation c = station(u"Gamma"_s, u"https://c.example/c.ogg"_s, u"audio/mpeg"_s, 320, u"pop"_s, {u"pop"_s});
 
     QTest::newRow("three entries") << directory(kA + kB + kC) << Stations{a, b, c} << true;
     QTest::newRow("quirks of the real file")
         << directory(entry("Tom &amp;amp; Jerry&#039;s  \t Radio\xC2\x86", "http://t.example/",
                            "Quality 4,00", "Rock,Dance/HIPHOP", "Rock &amp; Roll &#039;n&#039; more &lt;live&gt;"))
         << Stations{station(u"Tom & Jerry's Radio"_s, u"http://t.example/"_s, u"audio/mpeg"_s, 0,
-                            u"Rock,Dance/HIPHOP"_s, u"Rock & Roll 'n' more <live>"_s)}
+                            u"Rock,Dance/HIPHOP"_s, {u"rock"_s, u"dance"_s, u"hiphop"_s},
+                            u"Rock & Roll 'n' more <live>"_s)}
         << true;
     QTest::newRow("bit/s, channels and samplerate")
         << directory(entry("S", "http://s.example/", "128000").replace("<channels>0", "<channels>2"))
@@ -220,11 +223,11 @@ void TestYpXmlReader::files_data()
         << directory("<entry id=\"7\"><!-- x --><current_song><![CDATA[A & B]]></current_song><listeners>5</listeners>"
                      "<genre>pop</genre><bitrate>64k</bitrate><listen_url>http://o.example/</listen_url>"
                      "<server_type>audio/aacp</server_type><server_name>O<b>n</b>e</server_name></entry>\n")
-        << Stations{station(u"One"_s, u"http://o.example/"_s, u"audio/aacp"_s, 64, u"pop"_s, u"A & B"_s)} << true;
+        << Stations{station(u"One"_s, u"http://o.example/"_s, u"audio/aacp"_s, 64, u"pop"_s, {u"pop"_s}, u"A & B"_s)} << true;
     QTest::newRow("a field given twice keeps the last")
         << directory("<entry><server_name>Old</server_name><server_name>New</server_name>"
                      "<listen_url>http://n.example/</listen_url></entry>")
-        << Stations{station(u"New"_s, u"http://n.example/"_s, QString(), 0, QString())} << true;
+        << Stations{station(u"New"_s, u"http://n.example/"_s, QString(), 0, QString(), {})} << true;
     QTest::newRow("entries without a usable address skipped")
         << directory(kA + entry("No URL", "") + entry("Blank", " \t ")
                      + "<entry><server_name>Missing</server_name></entry>\n" + entry("Ftp", "ftp://f.example/x")
@@ -263,7 +266,7 @@ void TestYpXmlReader::files_data()
     QTest::newRow("empty elements")
         << directory("<entry><server_name>E</server_name><listen_url>http://e.example/</listen_url>"
                      "<server_type/><genre /><current_song/></entry>\n")
-        << Stations{station(u"E"_s, u"http://e.example/"_s, QString(), 0, QString())} << true;
+        << Stations{station(u"E"_s, u"http://e.example/"_s, QString(), 0, QString(), {})} << true;
     QTest::newRow("Windows line ends")
         << directory(kA).replace("\n", "\r\n").replace("Alpha FM", "Alpha\r\nFM") << Stations{a} << true;
     QTest::newRow("declaration not first")

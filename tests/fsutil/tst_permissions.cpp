@@ -218,8 +218,7 @@ void TestPermissions::refusedWriteBackAnswersNo()
 {
     // The kernel refuses mode changes on process folders, even to root.
     const QString procFolder = u"/proc/self"_s;
-    if (!QFileInfo(procFolder).isDir())
-        QSKIP("no /proc");
+    QVERIFY2(QFileInfo(procFolder).isDir(), "no /proc");
     const mode_t before = modeOf(procFolder);
     QVERIFY(!FM::setWritePermissionAtPathForUserOfGroup(procFolder, kStranger, kStrangeGroup));
     QVERIFY(!FM::clearPermissionAtPathForUserOfGroup(procFolder, kStranger, kStrangeGroup));
@@ -322,11 +321,12 @@ void TestPermissions::adjustOpensTheChain()
     QFETCH(QList<int>, after);
 
     // Above our own folders nothing may need opening, or the test would
-    // change the machine's folders.
+    // change the machine's folders: the test runner's private folder lets
+    // others pass (as /tmp does), and a TMPDIR that does not is a mistake.
     QStringList ancestors;
     for (QString p = m_tmp.path(); p != u"/"; p = parentOf(p)) {
         if (!FM::userOfGroupCanTraverseDirectory(kStranger, kStrangeGroup, p))
-            QSKIP("the temporary folder lies in a folder closed to others");
+            QFAIL(qPrintable(p + u" is closed to others: run with a TMPDIR that others may pass through"_s));
         ancestors.append(p);
     }
 
@@ -358,8 +358,8 @@ void TestPermissions::adjustLeavesRefusedFoldersUnchanged()
 {
     // Process folders refuse mode changes: each line stays empty.
     const QString procFolder = u"/proc/self/fd"_s;
-    if (!QFileInfo(procFolder).isDir() || FM::userOfGroupCanTraverseDirectory(kStranger, kStrangeGroup, procFolder))
-        QSKIP("no closed process folder");
+    QVERIFY2(QFileInfo(procFolder).isDir(), "no /proc");
+    QVERIFY(!FM::userOfGroupCanTraverseDirectory(kStranger, kStrangeGroup, procFolder));
     bool modified = true;
     const QStringList result =
         FM::adjustAccessPermissionsToForUserOfGroupModified(procFolder, kStranger, kStrangeGroup, &modified);

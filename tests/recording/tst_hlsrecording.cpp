@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -79,6 +81,8 @@ private Q_SLOTS:
     void refusedAddresses();
     void endShapes_data();
     void endShapes();
+    void realStreamThatEndsStops();
+    void realRecorderEndedFromOutsideFails();
     void launcherMissing();
     void safeComponent_data();
     void safeComponent();
@@ -130,6 +134,7 @@ void TestHlsRecording::init()
 {
     qputenv("TUNORA_RESOURCES", m_resources);
     m_dialogs.clear();
+    m_server.resetKnobs();
 }
 
 void TestHlsRecording::useFakeLauncher()
@@ -283,6 +288,45 @@ void TestHlsRecording::endShapes()
     QCOMPARE(recording->recordedBytes(), std::optional<qint64>(2048));
     const QString source = failed ? address : u"Fake FM"_s;
     QCOMPARE(recording->statusText(), (RecordingStatusText{firstLine, source + u" (2 kB, "_s + end + u')'}));
+}
+
+// The broadcast ends (the playlist's end tag): the real ffmpeg copies what
+// is listed and ends by itself, which is a stop, not a failure.
+void TestHlsRecording::realStreamThatEndsStops()
+{
+    m_server.setHlsEnded(true);
+    QTemporaryDir folder;
+    auto recording = HlsRecording::create(QUrl(m_server.hlsUrl(m_station)), m_name, folder.path());
+    QVERIFY(recording);
+    QSignalSpy ended(recording.get(), &Recording::ended);
+    QVERIFY(ended.wait(kWaitMs));
+    QVERIFY2(!recording->hasFailed(), qPrintable(recording->errorMessage()));
+    const QFileInfo file(recording->filePath());
+    QVERIFY(file.size() > 0);
+    QCOMPARE(recording->statusText(),
+             (RecordingStatusText{QString(), m_name + u" ("_s + RecordedSize::toText(file.size()) + u", Stopped)"_s}));
+    int status = -1;
+    QCOMPARE(run(u"ffmpeg"_s, {u"-nostdin"_s, u"-v"_s, u"error"_s, u"-i"_s, file.filePath(), u"-f"_s, u"null"_s, u"-"_s},
+                 &status),
+             QByteArray());
+    QCOMPARE(status, 0);
+}
+
+// A signal we did not send (another program, the system) ends the real
+// ffmpeg: the recording failed, whatever status ffmpeg chose to give.
+void TestHlsRecording::realRecorderEndedFromOutsideFails()
+{
+    QTemporaryDir folder;
+    auto recording = HlsRecording::create(QUrl(m_server.hlsUrl(m_station)), m_name, folder.path());
+    QVERIFY(recording);
+    QTRY_VERIFY_WITH_TIMEOUT(recording->recordedBytes().value_or(0) > 0, kWaitMs);
+    QSignalSpy ended(recording.get(), &Recording::ended);
+    const qint64 pid = recording->recorder()->task()->processId();
+    QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
+    QVERIFY(ended.wait(kWaitMs));
+    QVERIFY(recording->hasFailed());
+    QVERIFY2(recording->statusText().secondLine.endsWith(u", Failed.)"_s), qPrintable(recording->statusText().secondLine));
+    QVERIFY(processGone(pid));
 }
 
 void TestHlsRecording::launcherMissing()

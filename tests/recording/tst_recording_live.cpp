@@ -256,8 +256,9 @@ void TestRecordingLive::launcherIgnoresBrokenPipes_data()
 void TestRecordingLive::launcherIgnoresBrokenPipes()
 {
     QFETCH(bool, setprivFound);
-    if (setprivFound && QStandardPaths::findExecutable(u"setpriv"_s).isEmpty())
-        QSKIP("setpriv is not installed");
+    // setpriv comes with util-linux, which every Debian system has.
+    if (setprivFound)
+        QVERIFY2(!QStandardPaths::findExecutable(u"setpriv"_s).isEmpty(), "setpriv is missing (util-linux)");
     QTemporaryDir folder;
     QTemporaryDir emptyFolder;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -1,4 +1,3 @@
-#include "DisplayText.h"
 #include "Localisation.h"
 #include "RecordingFolderChoice.h"
 #include "RecordingStateDelegate.h"
@@ -27,6 +26,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTranslator>
 
@@ -55,7 +55,16 @@ exit 0
 
 const QString kWaits = u"icy://127.0.0.1:1/wait"_s;
 const QString kEnds = u"icy://127.0.0.1:1/end"_s;
-const QString kFails = u"icy://127.0.0.1:1/fail"_s;
+// Markup in the address: shown as it is written, never as markup.
+const QString kFails = u"icy://127.0.0.1:1/fail?x=&lt;b&gt;y&amp;z"_s;
+
+// What a tool tip shows, its markup read the way the desktop reads it.
+QString shownToolTip(const QVariant &toolTip)
+{
+    QTextDocument document;
+    document.setHtml(toolTip.toString());
+    return document.toPlainText();
+}
 
 // A status chunk as the ripper writes it when a new song begins.
 void reportNewSong(Streamripper *recording, const QString &song)
@@ -573,8 +582,8 @@ void TestStreamRecorder::failedRecordingShowsWhy()
     QCOMPARE(recording->streamName(), u" Failing FM"_s);
     const QString status = u"HTTP:404 Not Found\n"_s + kFails + u" (Failed.)"_s;
     QTRY_COMPARE(cell(0, u"STATE"_s).data().toString(), status);
-    QCOMPARE(cell(0, u"STATE"_s).data(Qt::ToolTipRole).toString(), DisplayText::plainToolTip(status));
-    QCOMPARE(cell(0, u"STOP"_s).data(Qt::ToolTipRole).toString(), DisplayText::plainToolTip(status));
+    QCOMPARE(shownToolTip(cell(0, u"STATE"_s).data(Qt::ToolTipRole)), status);
+    QCOMPARE(shownToolTip(cell(0, u"STOP"_s).data(Qt::ToolTipRole)), status);
     QVERIFY(m_dialogs.shownOfKind(ScriptedDialogs::Kind::CriticalAlertPanel).isEmpty());
     QVERIFY(m_dialogs.shownOfKind(ScriptedDialogs::Kind::AlertPanel).isEmpty());
 }
@@ -646,8 +655,7 @@ void TestStreamRecorder::tableColumns()
     // Reading the table leaves the recording as it was.
     QCOMPARE(recording->description(), RecordingStatusText());
     QCOMPARE(cell(0, u"STATE"_s).data().toString(), text.toPlainText());
-    QCOMPARE(cell(0, u"STATE"_s).data(Qt::ToolTipRole).toString(),
-             DisplayText::plainToolTip(text.toPlainText()));
+    QCOMPARE(shownToolTip(cell(0, u"STATE"_s).data(Qt::ToolTipRole)), text.toPlainText());
     QVERIFY(!cell(0, u"STOP"_s).data().isValid());
     QCOMPARE(cell(0, u"STOP"_s).data(Qt::ToolTipRole).toString(), u"Stop this recording"_s);
     QVERIFY(m_recorder->recordTable()->rowHeight(0) >= 2 * QFontMetrics(m_recorder->recordTable()->font()).height());

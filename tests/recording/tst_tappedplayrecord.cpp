@@ -232,7 +232,10 @@ void TestTappedPlayRecord::streamEndEndsPlayerAndRipper()
     // The ripper ends too, and does not call the station again.
     QVERIFY(recordingEnded.size() > 0 || recordingEnded.wait(kWaitMs));
     QVERIFY(recording->hasEnded());
-    QTest::qWait(500);
+    // Both programs have gone, and with them every connection to the tap
+    // they could have made: the station was never asked for again.
+    const QPointer<TappedStation> tapped = m_tap->station(station->playedAddress());
+    QTRY_VERIFY_WITH_TIMEOUT(!tapped || (tapped->consumerCount() == 0 && !tapped->isConnected()), kWaitMs);
     QCOMPARE(m_server->timesRequested(streamPath()), requestsBefore);
 }
 

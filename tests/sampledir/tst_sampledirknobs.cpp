@@ -2,6 +2,7 @@
 #include "HttpProbe.h"
 #include "SampleDirectoryServer.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -110,28 +111,34 @@ HttpProbe *TestSampleDirectoryKnobs::start(const QByteArray &target)
 
 void TestSampleDirectoryKnobs::latencyDelaysEveryAnswer()
 {
-    // A delayed answer comes after an answer that was not delayed, asked later.
-    m_server->setLatency(300);
+    // A delayed answer comes after an answer that was not delayed, asked
+    // later, and never sooner than the latency: a bound that holds on a
+    // machine of any speed. The latency leaves the other answer seconds.
+    const int latencyMs = 3000;
+    m_server->setLatency(latencyMs);
+    const QDeadlineTimer notBefore(latencyMs);
     HttpProbe *slow = start("/tunora/");
     QTRY_COMPARE(m_server->requests().size(), 1);
     m_server->setLatency(0);
     HttpProbe *fast = start("/tunora/");
     QTRY_VERIFY(fast->isFinished());
     QVERIFY(!slow->isFinished());
-    QTRY_VERIFY(slow->isFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(slow->isFinished(), 30000);
+    QVERIFY(notBefore.hasExpired());
     QCOMPARE(slow->status(), 200);
 }
 
 void TestSampleDirectoryKnobs::pageLatencyReordersPages()
 {
-    m_server->setPageLatency(100, 600);
+    // Seconds: the other pages come well before, on a machine of any speed.
+    m_server->setPageLatency(100, 3000);
     QStringList arrival;
     const QList<QByteArray> startats = {"0", "100", "200"};
     for (const QByteArray &startat : startats) {
         HttpProbe *p = start("/directory/index.phtml?sgenre=Pop&startat=" + startat + "&numresult=100");
         connect(p, &HttpProbe::finished, this, [&arrival, startat] { arrival.append(QString::fromLatin1(startat)); });
     }
-    QTRY_COMPARE(arrival.size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(arrival.size(), 3, 30000);
     QCOMPARE(arrival.last(), u"100"_s);
     for (const auto &p : m_probes) {
         QCOMPARE(p->status(), 200);

@@ -493,18 +493,22 @@ void TestStreamTap::upstreamThatDoesNotAnswer()
 
 void TestStreamTap::connectionLastsWhileSomeoneListens()
 {
-    m_tap->setIdleTimeout(1000);
+    m_tap->setIdleTimeout(60000);
     const QUrl local = m_tap->open(upstream());
     QPointer<TappedStation> tapped = m_tap->station(local);
     {
         HttpProbe listener(m_tap->port(), target(local));
         QTRY_VERIFY(listener.body().size() > 0);
         QCOMPARE(m_server->openStreams(), 1);
+        QCOMPARE(tapped->idleRemainingMs(), -1);
     }
-    // The last listener has gone: so has the connection to the station.
+    // The last listener has gone: so has the connection to the station,
+    // and the idle time runs.
     QTRY_COMPARE(m_server->openStreams(), 0);
     QVERIFY(tapped && !tapped->isConnected());
+    QVERIFY(tapped->idleRemainingMs() > 0);
     // Nobody comes back within the idle time: the address is given up.
+    m_tap->setIdleTimeout(0);
     QTRY_VERIFY(!tapped);
     QVERIFY(!m_tap->station(local));
     HttpProbe late(m_tap->port(), target(local));
@@ -522,15 +526,14 @@ void TestStreamTap::connectionLastsWhileSomeoneListens()
 
 void TestStreamTap::addressHandedOutAgainWaitsAnew()
 {
-    // A station played again just before its idle time ran out: the player
-    // on its way must not find the address given up.
-    m_tap->setIdleTimeout(3000);
+    // A station played again while its idle time runs: the player on its
+    // way must not find the address given up.
+    m_tap->setIdleTimeout(60000);
     const QUrl local = m_tap->open(upstream());
     QPointer<TappedStation> tapped = m_tap->station(local);
-    QTest::qWait(2000);
+    QTRY_VERIFY_WITH_TIMEOUT(tapped->idleRemainingMs() < 59000, 10000);
     QCOMPARE(m_tap->open(upstream()), local);
-    QTest::qWait(2000); // past the first deadline
-    QVERIFY(tapped);
+    QVERIFY(tapped->idleRemainingMs() > 59000); // the whole idle time, anew
     HttpProbe listener(m_tap->port(), target(local));
     QTRY_VERIFY(listener.body().size() > 0);
 }

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 // A tiny HTTP/1.0 server on 127.0.0.1 for tests that need exact answers.
 // Each path answers with a fixed status and body; unknown paths get 404.
@@ -17,7 +19,7 @@ public:
         QByteArray body;
         QByteArray extraHeaders; // "Name: value\r\n" lines
         bool closeBeforeBody = false; // headers promise the body, then the connection drops
-        bool neverAnswer = false;
+        bool neverAnswer = false; // held until releaseHeld()
         bool stallMidBody = false; // headers and half the body, then the connection stays open
     };
 
@@ -36,10 +38,15 @@ public:
         r.body = body;
         setReply(pathAndQuery, r);
     }
+    // Answers the held requests for this path, still connected, with the
+    // reply set for it now; returns how many.
+    int releaseHeld(const QString &pathAndQuery);
+    // Connections accepted and not yet closed by either side.
+    int openConnections() const { return m_openConnections; }
     int requestCount() const { return m_requests.size(); }
     QStringList requests() const { return m_requests; }
 
-    // A port on which nothing listens.
+    // A loopback port that refuses connections for the whole test run.
     static quint16 closedPort();
 
 Q_SIGNALS:
@@ -47,8 +54,11 @@ Q_SIGNALS:
 
 private:
     void onNewConnection();
+    void answer(QTcpSocket *socket, const Reply &reply);
 
     QTcpServer m_server;
     QHash<QString, Reply> m_replies;
     QStringList m_requests;
+    QList<std::pair<QString, QPointer<QTcpSocket>>> m_held;
+    int m_openConnections = 0;
 };

@@ -3,6 +3,9 @@
 # test (or the program under test) leaves behind fails that test, not another.
 base="${TMPDIR:-/tmp}"
 tmp=$(mktemp -d "$base/tunora-test-XXXXXX") || exit 1
+# Others may pass through, as through /tmp itself (not list it): the
+# permission tests open folder chains below it for another user.
+chmod 0711 "$tmp"
 # Qt makes its runtime folder under TMPDIR when the session gives none.
 runtime=$(mktemp -d "$base/tunora-runtime-XXXXXX") || exit 1
 TMPDIR="$tmp" XDG_RUNTIME_DIR="$runtime" "$@"

@@ -63,6 +63,13 @@ QUrl StreamTap::open(const QUrl &upstream)
     return local;
 }
 
+void StreamTap::setIdleTimeout(int ms)
+{
+    m_settings.idleTimeoutMs = ms;
+    for (TappedStation *station : std::as_const(m_byPath))
+        station->setIdleTimeout(ms);
+}
+
 TappedStation *StreamTap::station(const QUrl &address) const
 {
     if (TappedStation *byUpstream = m_byUpstream.value(upstreamKey(address)))

@@ -42,7 +42,8 @@ public:
 
     // For stations opened afterwards (see TappedStation::Settings).
     void setStallTimeout(int ms) { m_settings.stallTimeoutMs = ms; }
-    void setIdleTimeout(int ms) { m_settings.idleTimeoutMs = ms; }
+    // For every station, open ones too: an idle one waits it from now.
+    void setIdleTimeout(int ms);
     void setQueueLimit(qint64 bytes) { m_settings.queueLimit = bytes; }
 
     static constexpr int kTokenBits = 128;

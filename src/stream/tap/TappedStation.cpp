@@ -59,6 +59,14 @@ void TappedStation::handedOut()
         m_idleTimer.start();
 }
 
+void TappedStation::setIdleTimeout(int ms)
+{
+    m_settings.idleTimeoutMs = ms;
+    m_idleTimer.setInterval(ms);
+    if (m_idleTimer.isActive())
+        m_idleTimer.start();
+}
+
 void TappedStation::removeConsumer(TapConsumer *consumer)
 {
     m_consumers.removeIf([consumer](const QPointer<TapConsumer> &c) { return !c || c == consumer; });

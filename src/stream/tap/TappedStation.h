@@ -58,6 +58,10 @@ public:
     // For the tap: its address has been handed out again. An idle station
     // waits the whole idle time anew for the program to connect.
     void handedOut();
+    // A new idle time; an idle station waits it from now.
+    void setIdleTimeout(int ms);
+    // While nobody is connected, what is left of the idle time; else -1.
+    int idleRemainingMs() const { return m_idleTimer.remainingTime(); }
 
 Q_SIGNALS:
     void titleChanged(const QString &title);

@@ -79,8 +79,7 @@ bool TestQtdrMovies::make(const QString &name, const QStringList &options)
 void TestQtdrMovies::initTestCase()
 {
     QVERIFY(m_tmp.isValid());
-    if (QStandardPaths::findExecutable(u"ffmpeg"_s).isEmpty())
-        QSKIP("ffmpeg is needed to make the media files");
+    QVERIFY2(!QStandardPaths::findExecutable(u"ffmpeg"_s).isEmpty(), "ffmpeg is missing (it makes the media files)");
     const QString title = u"-metadata:s:a:0"_s;
     QVERIFY(make(u"titled.mp4"_s, {u"-c:a"_s, u"aac"_s, title, u"title=My Track"_s}));
     QVERIFY(make(u"titled.mka"_s, {title, u"title=Sine"_s}));
