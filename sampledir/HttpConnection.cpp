@@ -23,6 +23,12 @@ HttpConnection::HttpConnection(QTcpSocket *socket, ServerState &state, const Cat
     m_socket->setParent(this);
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readRequest);
     connect(m_socket, &QTcpSocket::disconnected, this, &HttpConnection::end);
+    // The client has closed its side: it reads no more, so nothing still
+    // queued for it (an endless body, a stream) is worth waiting for.
+    connect(m_socket, &QTcpSocket::readChannelFinished, this, [this] {
+        m_socket->abort();
+        end();
+    });
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
         if (m_socket->state() == QAbstractSocket::UnconnectedState)
             end();

@@ -181,10 +181,9 @@ void TestDownloadFile::answersPastTheCapFailAndLeaveNoFile()
     QCOMPARE(delegate.failed, 1);
     QVERIFY(!delegate.error.isEmpty());
     QTRY_VERIFY(QDir(m_tmp.path()).isEmpty());
-    // The transfer has been ended, not left running. The sample server can
-    // see an endless body's end only at its 30 s head timeout (slower under
-    // the sanitizers), hence the long bound.
-    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 120000);
+    // The transfer has been ended, not left running: the server sees the
+    // connection closed.
+    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
 }
 
 void TestDownloadFile::collidingNamesGetSuffixes()

@@ -6,6 +6,7 @@
 #include "Settings.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -278,12 +279,15 @@ void TestFrontPage::parserGoneBeforeThePageArrives()
         InterfaceParser parser;
         parser.setDelegate(&delegate);
         parser.generateInterface();
-        QTRY_COMPARE(m_server.requests().mid(before), QStringList{u"/"_s});
+        QTRY_VERIFY(m_server.requests().mid(before).contains(u"/"_s));
+        // (The network layer may send it again on a new connection.)
+        QTRY_COMPARE(m_server.heldRequests(u"/"_s), 1);
     }
     // The page now arrives whole, for nobody.
     m_server.setReply(u"/"_s, 200, fixture("front.html").toUtf8());
+    QSignalSpy sent(&m_server, &LoopbackHttpServer::releasedAnswerSent);
     QCOMPARE(m_server.releaseHeld(u"/"_s), 1);
-    QTRY_COMPARE(m_server.openConnections(), 0);
+    QVERIFY(sent.wait(20000));
     // A page asked for after it has been sent is read after it.
     InterfaceParser second;
     CallbackDelegate secondDelegate;

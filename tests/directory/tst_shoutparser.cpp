@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <QUrlQuery>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -440,12 +441,14 @@ void TestShoutParser::parserGoneWhilePagesAreOnTheirWay()
         ShoutParser parser(&client);
         parser.setDelegate(&client);
         parser.gatherDirectoryForGenre(u"Gone"_s);
-        QTRY_VERIFY(m_server.requests().contains(genrePath(u"Gone"_s)));
+        // (The network layer may send it again on a new connection.)
+        QTRY_COMPARE(m_server.heldRequests(genrePath(u"Gone"_s)), 1);
     }
     // Its first page now arrives whole, for nobody, and asks for no more.
     serveGone();
+    QSignalSpy sent(&m_server, &LoopbackHttpServer::releasedAnswerSent);
     QCOMPARE(m_server.releaseHeld(genrePath(u"Gone"_s)), 1);
-    QTRY_COMPARE(m_server.openConnections(), 0);
+    QVERIFY(sent.wait(20000));
     ShoutParser next(&client);
     next.setDelegate(&client);
     client.currentGenre = u"After"_s;

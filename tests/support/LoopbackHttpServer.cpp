@@ -3,6 +3,8 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -49,8 +51,6 @@ quint16 LoopbackHttpServer::closedPort()
 void LoopbackHttpServer::onNewConnection()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-        ++m_openConnections;
-        connect(socket, &QObject::destroyed, this, [this] { --m_openConnections; });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine() || socket->property("answered").toBool())
@@ -80,11 +80,19 @@ int LoopbackHttpServer::releaseHeld(const QString &pathAndQuery)
             continue;
         m_held.remove(i);
         if (socket && socket->state() == QAbstractSocket::ConnectedState) {
+            connect(socket, &QTcpSocket::disconnected, this, [this, path] { Q_EMIT releasedAnswerSent(path); });
             answer(socket, m_replies.value(path));
             ++released;
         }
     }
     return released;
+}
+
+int LoopbackHttpServer::heldRequests(const QString &pathAndQuery) const
+{
+    return int(std::count_if(m_held.cbegin(), m_held.cend(), [&](const auto &held) {
+        return held.first == pathAndQuery && held.second && held.second->state() == QAbstractSocket::ConnectedState;
+    }));
 }
 
 void LoopbackHttpServer::answer(QTcpSocket *socket, const Reply &reply)

@@ -41,8 +41,8 @@ public:
     // Answers the held requests for this path, still connected, with the
     // reply set for it now; returns how many.
     int releaseHeld(const QString &pathAndQuery);
-    // Connections accepted and not yet closed by either side.
-    int openConnections() const { return m_openConnections; }
+    // Held requests for this path whose client is still connected.
+    int heldRequests(const QString &pathAndQuery) const;
     int requestCount() const { return m_requests.size(); }
     QStringList requests() const { return m_requests; }
 
@@ -51,6 +51,9 @@ public:
 
 Q_SIGNALS:
     void requested(const QString &pathAndQuery);
+    // A held request, released, has had its whole answer and the server has
+    // closed the connection.
+    void releasedAnswerSent(const QString &pathAndQuery);
 
 private:
     void onNewConnection();
@@ -60,5 +63,4 @@ private:
     QHash<QString, Reply> m_replies;
     QStringList m_requests;
     QList<std::pair<QString, QPointer<QTcpSocket>>> m_held;
-    int m_openConnections = 0;
 };
