@@ -18,6 +18,9 @@ QString neitherText()
 
 AddressProbe::AddressProbe(const QUrl &url, QObject *parent) : QObject(parent), m_url(url)
 {
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this,
+            [this] { fail(ResolveFailure::NoAnswer, L("The server did not answer in time.")); });
 }
 
 AddressProbe::~AddressProbe()
@@ -52,8 +55,9 @@ void AddressProbe::start()
         return;
     }
     m_stream = new HttpStream(m_url, this);
-    if (m_stallTimeoutMs > 0)
-        m_stream->setStallTimeout(m_stallTimeoutMs);
+    m_stream->setLimits(m_limits);
+    if (m_limits.probeDeadlineMs > 0)
+        m_deadline.start(m_limits.probeDeadlineMs);
     connect(m_stream, &HttpStream::headersReceived, this, &AddressProbe::onHeadersReceived);
     connect(m_stream, &HttpStream::readyRead, this, &AddressProbe::onReadyRead);
     connect(m_stream, &HttpStream::finished, this, &AddressProbe::onStreamFinished);
@@ -77,8 +81,8 @@ void AddressProbe::onReadyRead()
 {
     const qsizetype before = m_body.size();
     m_body += m_stream->readAll();
-    if (before < kSniffBytes) {
-        const QByteArrayView head = QByteArrayView(m_body).first(std::min<qsizetype>(m_body.size(), kSniffBytes));
+    if (before < m_limits.sniffBytes) {
+        const QByteArrayView head = QByteArrayView(m_body).first(std::min<qsizetype>(m_body.size(), m_limits.sniffBytes));
         if (StreamSignature::startsLikeAudio(head)) {
             succeed(Result::Stream);
             return;
@@ -89,8 +93,13 @@ void AddressProbe::onReadyRead()
             return;
         }
     }
-    if (m_body.size() > kMaxPlaylistBytes)
+    if (m_body.size() > bodyLimit())
         fail(ResolveFailure::NotAStream, neitherText());
+}
+
+qint64 AddressProbe::bodyLimit() const
+{
+    return PlaylistReader::startsAsHls(m_body) ? m_limits.hlsPlaylistBytes : m_limits.playlistBytes;
 }
 
 void AddressProbe::onStreamFinished()
@@ -113,7 +122,7 @@ void AddressProbe::onStreamFinished()
 void AddressProbe::decideFromBody()
 {
     m_body += m_stream->readAll();
-    if (StreamSignature::startsLikeAudio(QByteArrayView(m_body).first(std::min<qsizetype>(m_body.size(), kSniffBytes)))) {
+    if (StreamSignature::startsLikeAudio(QByteArrayView(m_body).first(std::min<qsizetype>(m_body.size(), m_limits.sniffBytes)))) {
         succeed(Result::Stream);
         return;
     }
@@ -158,6 +167,7 @@ void AddressProbe::fail(ResolveFailure failure, const QString &why)
 
 void AddressProbe::report()
 {
+    m_deadline.stop();
     // Nothing more is read: a live stream ends here, after its first bytes.
     dropStream();
     QMetaObject::invokeMethod(this, &AddressProbe::finished, Qt::QueuedConnection);

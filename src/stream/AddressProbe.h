@@ -2,11 +2,13 @@
 
 #include "ResolveFailure.h"
 #include "StreamAddress.h"
+#include "StreamLimits.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 class HttpStream;
@@ -15,7 +17,9 @@ class HttpStream;
 // playlist, a playlist with entries, or why it is none of them. A stream is
 // known from its status line, headers or first bytes, and the connection
 // ends there: a live stream is never read as if it were a playlist. A
-// playlist is read to its end, up to kMaxPlaylistBytes.
+// playlist is read to its end, up to its limit (an HLS playlist, known from
+// its first lines, has a larger one), and the whole answer must come
+// within the probe's deadline however slowly its bytes trickle in.
 //
 // finished() comes once, from an event of its own. Deleting the probe ends
 // its connection.
@@ -25,15 +29,11 @@ class AddressProbe : public QObject
 public:
     enum class Result { Pending, Stream, Hls, Playlist, Failed };
 
-    static constexpr qint64 kMaxPlaylistBytes = 64 * 1024;
-    // How far into the body audio is looked for under a vague type.
-    static constexpr qint64 kSniffBytes = 16 * 1024;
-
     explicit AddressProbe(const QUrl &url, QObject *parent = nullptr);
     ~AddressProbe() override;
 
-    // Before start(): how long the fetch may wait for the next byte.
-    void setStallTimeout(int ms) { m_stallTimeoutMs = ms; }
+    // Before start(): the bounds to keep (StreamLimits' defaults unless set).
+    void setLimits(const StreamLimits &limits) { m_limits = limits; }
     void start();
 
     QUrl url() const { return m_url; }
@@ -60,8 +60,11 @@ private:
     void report();
     void dropStream();
 
+    qint64 bodyLimit() const;
+
     QUrl m_url;
-    int m_stallTimeoutMs = 0; // 0: the fetch's own
+    StreamLimits m_limits;
+    QTimer m_deadline;
     QPointer<HttpStream> m_stream;
     QByteArray m_contentType;
     QByteArray m_body;

@@ -30,7 +30,16 @@ void AddressResolver::start()
     if (m_started)
         return;
     m_started = true;
+    m_running = true;
     m_pending.append(Pending{StreamAddress{m_address, false, QString()}, 1});
+    probeNext();
+}
+
+void AddressResolver::findNext()
+{
+    if (!m_started || m_running)
+        return;
+    m_running = true;
     probeNext();
 }
 
@@ -45,8 +54,7 @@ void AddressResolver::probeNext()
         m_fetched.insert(key);
         ++m_fetches;
         m_probe = new AddressProbe(m_current.entry.url, this);
-        if (m_stallTimeoutMs > 0)
-            m_probe->setStallTimeout(m_stallTimeoutMs);
+        m_probe->setLimits(m_limits);
         connect(m_probe, &AddressProbe::finished, this, &AddressResolver::onProbeFinished);
         // The probe reports from an event of its own, even for an address it cannot fetch.
         m_probe->start();
@@ -66,14 +74,12 @@ void AddressResolver::onProbeFinished()
     const StreamAddress &entry = m_current.entry;
     switch (probe->result()) {
     case AddressProbe::Result::Stream:
-    case AddressProbe::Result::Hls: {
-        const StreamAddress found{asHttp(entry.url), probe->result() == AddressProbe::Result::Hls, entry.title};
-        const bool known = std::any_of(m_addresses.cbegin(), m_addresses.cend(),
-                                       [&](const StreamAddress &a) { return a.url == found.url; });
-        if (!known)
-            m_addresses.append(found);
+    case AddressProbe::Result::Hls:
+        if (found({asHttp(entry.url), probe->result() == AddressProbe::Result::Hls, entry.title})) {
+            finish();
+            return;
+        }
         break;
-    }
     case AddressProbe::Result::Playlist: {
         if (m_current.depth > kMaxDepth) {
             noteFailure(Failure::TooDeep, L("The playlist leads through too many further playlists."));
@@ -98,6 +104,16 @@ void AddressResolver::onProbeFinished()
     probeNext();
 }
 
+bool AddressResolver::found(const StreamAddress &address)
+{
+    const bool known = std::any_of(m_addresses.cbegin(), m_addresses.cend(),
+                                   [&](const StreamAddress &a) { return a.url == address.url; });
+    if (known)
+        return false;
+    m_addresses.append(address);
+    return m_firstOnly;
+}
+
 void AddressResolver::noteFailure(Failure failure, const QString &why)
 {
     // The first one met is the one told, should nothing be found at all.
@@ -109,7 +125,9 @@ void AddressResolver::noteFailure(Failure failure, const QString &why)
 
 void AddressResolver::finish()
 {
-    m_pending.clear();
+    m_running = false;
+    if (!m_firstOnly)
+        m_pending.clear();
     if (!m_addresses.isEmpty()) {
         m_failure = Failure::None;
         m_errorString.clear();

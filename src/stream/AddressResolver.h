@@ -2,6 +2,7 @@
 
 #include "ResolveFailure.h"
 #include "StreamAddress.h"
+#include "StreamLimits.h"
 
 #include <QList>
 #include <QObject>
@@ -20,8 +21,12 @@ class AddressProbe;
 // that fails is skipped. When nothing is found, the first failure met says
 // why. Only http, https and icy (as http) addresses are ever fetched.
 //
-// finished() comes once, from an event of its own, never inside start().
-// Deleting the resolver cancels it and ends its connection.
+// To play, one stream is enough: with firstOnly, the resolution stops at the
+// first stream found, and findNext() goes on from there when that one fails
+// (a dead first mirror); entries after it cost no connection until then.
+//
+// finished() comes once per start() or findNext(), from an event of its
+// own. Deleting the resolver cancels it and ends its connection.
 class AddressResolver : public QObject
 {
     Q_OBJECT
@@ -37,9 +42,17 @@ public:
     explicit AddressResolver(const QUrl &address, QObject *parent = nullptr);
     ~AddressResolver() override;
 
-    // Before start(): how long each fetch may wait for the next byte.
-    void setStallTimeout(int ms) { m_stallTimeoutMs = ms; }
+    // Before start(): the bounds each fetch keeps.
+    void setLimits(const StreamLimits &limits) { m_limits = limits; }
+    // Before start(): stop at each stream found (see findNext()).
+    void setFirstOnly(bool firstOnly) { m_firstOnly = firstOnly; }
     void start();
+    // After finished(): looks further for one more stream; finished() comes
+    // again, with one more address, or none when nothing more was found
+    // (hasMore() is false then).
+    void findNext();
+    // Whether entries remain that have not been looked at.
+    bool hasMore() const { return !m_pending.isEmpty() && m_fetches < kMaxFetches; }
 
     QUrl address() const { return m_address; }
     // The streams found, in the order to try them; empty on failure.
@@ -60,12 +73,16 @@ private:
 
     void probeNext();
     void onProbeFinished();
+    // A stream found: true when the resolution stops here.
+    bool found(const StreamAddress &address);
     void noteFailure(Failure failure, const QString &why);
     void finish();
 
     QUrl m_address;
-    int m_stallTimeoutMs = 0;
+    StreamLimits m_limits;
+    bool m_firstOnly = false;
     bool m_started = false;
+    bool m_running = false;
     QList<Pending> m_pending; // depth first: a playlist's entries go to the front
     Pending m_current;
     QPointer<AddressProbe> m_probe;

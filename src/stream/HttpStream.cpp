@@ -1,7 +1,6 @@
 #include "HttpStream.h"
 
 #include "Localisation.h"
-#include "Network.h"
 #include "Settings.h"
 
 #include <QFile>
@@ -10,7 +9,6 @@
 
 namespace {
 
-constexpr qsizetype kMaxHead = 64 * 1024;
 constexpr qint64 kReadChunk = 64 * 1024;
 // Chunk states besides "bytes left in this chunk".
 constexpr qint64 kChunkSizeDue = -1;
@@ -41,13 +39,13 @@ QSslConfiguration tlsConfiguration()
 
 } // namespace
 
-HttpStream::HttpStream(const QUrl &url, QObject *parent)
-    : QObject(parent), m_url(url), m_stallTimeoutMs(Network::kTransferTimeoutMs)
+HttpStream::HttpStream(const QUrl &url, QObject *parent) : QObject(parent), m_url(url)
 {
     m_stallTimer.setSingleShot(true);
-    connect(&m_stallTimer, &QTimer::timeout, this, [this] {
-        fail(Failure::TimedOut, L("The server did not answer in time."));
-    });
+    m_headDeadline.setSingleShot(true);
+    const auto timedOut = [this] { fail(Failure::TimedOut, L("The server did not answer in time.")); };
+    connect(&m_stallTimer, &QTimer::timeout, this, timedOut);
+    connect(&m_headDeadline, &QTimer::timeout, this, timedOut);
 }
 
 HttpStream::~HttpStream()
@@ -107,6 +105,8 @@ void HttpStream::start()
         }, Qt::QueuedConnection);
         return;
     }
+    if (m_limits.headDeadlineMs > 0)
+        m_headDeadline.start(m_limits.headDeadlineMs);
     connectTo(asHttp(m_url));
 }
 
@@ -114,6 +114,7 @@ void HttpStream::abort()
 {
     m_finished = true;
     m_stallTimer.stop();
+    m_headDeadline.stop();
     m_state = State::Done;
     dropSocket();
 }
@@ -169,8 +170,8 @@ void HttpStream::sendRequest()
 
 void HttpStream::restartStallTimer()
 {
-    if (m_stallTimeoutMs > 0)
-        m_stallTimer.start(m_stallTimeoutMs);
+    if (m_limits.stallMs > 0)
+        m_stallTimer.start(m_limits.stallMs);
 }
 
 void HttpStream::onReadyRead()
@@ -202,7 +203,7 @@ bool HttpStream::parseHead()
         skip = 2;
     }
     if (end < 0) {
-        if (m_raw.size() > kMaxHead)
+        if (m_raw.size() > m_limits.headBytes)
             fail(Failure::BadAnswer, L("The server's answer cannot be read."));
         return false;
     }
@@ -236,6 +237,7 @@ bool HttpStream::parseHead()
     m_chunkLeft = kChunkSizeDue;
     m_bodyReceived = 0;
     m_state = State::Body;
+    m_headDeadline.stop();
     const QPointer<HttpStream> alive(this);
     Q_EMIT headersReceived();
     if (!alive || m_state != State::Body)
@@ -286,19 +288,27 @@ void HttpStream::takeBody(const QByteArray &bytes)
 }
 
 // Takes whole chunks out of m_raw; returns false once the fetch has ended.
+// The bytes taken are cut off m_raw once, at the end: linear in what came.
 bool HttpStream::takeChunked()
 {
+    qsizetype at = 0;
+    const auto keepRest = [this, &at] { m_raw.remove(0, at); };
     for (;;) {
+        const QByteArrayView rest = QByteArrayView(m_raw).sliced(at);
         if (m_chunkLeft == kChunkSizeDue) {
-            const qsizetype lineEnd = m_raw.indexOf('\n');
+            // Only the bytes a size line may take are looked at.
+            const qsizetype lineEnd = rest.first(std::min(rest.size(), m_limits.chunkLineBytes + 1)).indexOf('\n');
             if (lineEnd < 0) {
-                if (m_raw.size() > 1024)
+                if (rest.size() > m_limits.chunkLineBytes) {
                     fail(Failure::BadAnswer, L("The server's answer cannot be read."));
-                return m_state == State::Body;
+                    return false;
+                }
+                keepRest();
+                return true;
             }
             bool ok = false;
-            const qint64 size = m_raw.left(lineEnd).split(';').constFirst().trimmed().toLongLong(&ok, 16);
-            m_raw.remove(0, lineEnd + 1);
+            const qint64 size = rest.first(lineEnd).toByteArray().split(';').constFirst().trimmed().toLongLong(&ok, 16);
+            at += lineEnd + 1;
             if (!ok || size < 0) {
                 fail(Failure::BadAnswer, L("The server's answer cannot be read."));
                 return false;
@@ -316,17 +326,26 @@ bool HttpStream::takeChunked()
             }
             m_chunkLeft = size;
         } else if (m_chunkLeft == kChunkEndDue) {
-            const qsizetype lineEnd = m_raw.indexOf('\n');
-            if (lineEnd < 0)
-                return true;
-            m_raw.remove(0, lineEnd + 1);
+            // A chunk's data ends with its line break and nothing else.
+            const qsizetype breakLength = rest.startsWith("\r\n") ? 2 : rest.startsWith('\n') ? 1 : 0;
+            if (breakLength == 0) {
+                if (rest.isEmpty() || rest == "\r") {
+                    keepRest();
+                    return true;
+                }
+                fail(Failure::BadAnswer, L("The server's answer cannot be read."));
+                return false;
+            }
+            at += breakLength;
             m_chunkLeft = kChunkSizeDue;
         } else {
-            if (m_raw.isEmpty())
+            if (rest.isEmpty()) {
+                keepRest();
                 return true;
-            const qsizetype n = std::min<qint64>(m_chunkLeft, m_raw.size());
-            m_body += m_raw.left(n);
-            m_raw.remove(0, n);
+            }
+            const qsizetype n = std::min<qint64>(m_chunkLeft, rest.size());
+            m_body += rest.first(n);
+            at += n;
             m_bodyReceived += n;
             m_chunkLeft -= n;
             if (m_chunkLeft == 0)
@@ -382,6 +401,7 @@ void HttpStream::fail(Failure failure, const QString &why)
     m_errorString = why;
     m_state = State::Done;
     m_stallTimer.stop();
+    m_headDeadline.stop();
     dropSocket();
     Q_EMIT finished();
 }
@@ -393,6 +413,7 @@ void HttpStream::complete()
     m_finished = true;
     m_state = State::Done;
     m_stallTimer.stop();
+    m_headDeadline.stop();
     dropSocket();
     Q_EMIT finished();
 }

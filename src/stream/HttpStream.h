@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "StreamLimits.h"
+
 class QSslSocket;
 
 // One GET of a stream (or of what may be a playlist) over a socket of our
@@ -19,8 +21,10 @@ class QSslSocket;
 // followed up to five times, never from https down to http; certificates are
 // verified (TUNORA_EXTRA_CA_CERTS names a file of further ones to trust, for
 // tests and private servers); a plain or chunked body is delivered decoded;
-// nothing arriving for the stall timeout ends the fetch. The request is
-// HTTP/1.0 with a Host header, as stream servers expect.
+// nothing arriving for the stall time ends the fetch, and so does a head
+// (status and headers) not complete within its deadline, however slowly its
+// bytes trickle in. The request is HTTP/1.0 with a Host header, as stream
+// servers expect. Every bound is the StreamLimits' it is given.
 //
 // Signals come from the socket's own events, never from inside start().
 class HttpStream : public QObject
@@ -34,7 +38,7 @@ public:
         NoAnswer,          // no connection, or closed before any answer
         BadAnswer,         // not an HTTP or ICY answer, or a head too large
         TooManyRedirects,  // more than five, or from https down to http
-        TimedOut,          // nothing arrived for the stall timeout
+        TimedOut,          // nothing arrived for the stall time, or no head by its deadline
         Interrupted,       // the body broke off before its announced end
     };
 
@@ -45,8 +49,8 @@ public:
 
     // Before start(): a further request header ("Icy-MetaData", "1").
     void setRequestHeader(const QByteArray &name, const QByteArray &value);
-    // Before start(): how long the fetch may wait for the next byte.
-    void setStallTimeout(int ms) { m_stallTimeoutMs = ms; }
+    // Before start(): the bounds to keep (StreamLimits' defaults unless set).
+    void setLimits(const StreamLimits &limits) { m_limits = limits; }
 
     void start();
     // Ends the transfer; no signal follows.
@@ -103,9 +107,10 @@ private:
     QUrl m_url;
     QUrl m_current;
     QList<QPair<QByteArray, QByteArray>> m_requestHeaders;
-    int m_stallTimeoutMs;
+    StreamLimits m_limits;
     QPointer<QSslSocket> m_socket;
     QTimer m_stallTimer;
+    QTimer m_headDeadline;
     State m_state = State::Idle;
     int m_redirects = 0;
     QByteArray m_raw;  // bytes read and not yet taken apart

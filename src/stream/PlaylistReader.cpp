@@ -460,6 +460,14 @@ bool startsAsWebPage(QByteArrayView bytes)
     return firstLine(text).startsWith(u'<') && isWebPageRoot(rootElement(text));
 }
 
+bool startsAsHls(QByteArrayView bytes)
+{
+    constexpr qsizetype kHead = 4096;
+    const QString text = decodeText(bytes.first(std::min(bytes.size(), kHead)));
+    const QList<QStringView> lines = QStringView(text).split(u'\n');
+    return firstLine(text).startsWith(u"#EXTM3U") && hasHlsTag(lines);
+}
+
 Playlist read(QByteArrayView bytes, QByteArrayView contentType, const QUrl &address, qsizetype maxEntries)
 {
     const QString text = decodeText(bytes);

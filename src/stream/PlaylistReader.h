@@ -42,6 +42,9 @@ Kind kindClaimed(QByteArrayView contentType);
 // Whether the first bytes of an answer, however few, prove a web page
 // (an HTML document type or root element), whatever its type says.
 bool startsAsWebPage(QByteArrayView bytes);
+// Whether the first lines of an answer make it an HLS playlist: "#EXTM3U",
+// then a tag only HLS has, within the first few kilobytes.
+bool startsAsHls(QByteArrayView bytes);
 
 // Text as UTF-8 when it is valid UTF-8 (a byte-order mark dropped), UTF-16
 // after its byte-order mark, else Windows-1252.

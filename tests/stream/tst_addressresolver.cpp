@@ -46,10 +46,14 @@ private Q_SLOTS:
     void entriesThatFailAreSkipped();
     void deletingMidWayEndsTheConnection_data();
     void deletingMidWayEndsTheConnection();
+    void firstOnlyFetchesNoMoreThanItNeeds();
+    void longHlsPlaylistIsRead();
+    void trickledPlaylistEndsAtTheDeadline();
 
 private:
     // Runs a resolver to its end; checks finished() comes once, never inside start().
-    std::unique_ptr<AddressResolver> resolve(const QString &address, int stallTimeoutMs = 10000);
+    std::unique_ptr<AddressResolver> resolve(const QString &address, int stallTimeoutMs = 10000,
+                                             bool firstOnly = false, const StreamLimits &limits = {});
 
     SampleDirectoryServer m_server;
     QString m_name;
@@ -68,10 +72,14 @@ void TestAddressResolver::init()
     m_server.resetKnobs();
 }
 
-std::unique_ptr<AddressResolver> TestAddressResolver::resolve(const QString &address, int stallTimeoutMs)
+std::unique_ptr<AddressResolver> TestAddressResolver::resolve(const QString &address, int stallTimeoutMs,
+                                                             bool firstOnly, const StreamLimits &limits)
 {
     auto resolver = std::make_unique<AddressResolver>(QUrl(address));
-    resolver->setStallTimeout(stallTimeoutMs);
+    StreamLimits bounded = limits;
+    bounded.stallMs = stallTimeoutMs;
+    resolver->setLimits(bounded);
+    resolver->setFirstOnly(firstOnly);
     QSignalSpy finished(resolver.get(), &AddressResolver::finished);
     resolver->start();
     if (!finished.isEmpty()) {
@@ -285,6 +293,78 @@ void TestAddressResolver::deletingMidWayEndsTheConnection()
     QTRY_COMPARE(m_server.openConnections(), 0);
     QCoreApplication::processEvents();
     QVERIFY(!finished);
+}
+
+// A playlist of ten mirrors costs the connections it needs: the playlist
+// and the first stream; each findNext() one more. A mirror that never
+// answers, after the first, delays nothing.
+void TestAddressResolver::firstOnlyFetchesNoMoreThanItNeeds()
+{
+    LoopbackHttpServer loop;
+    QVERIFY(loop.listen());
+    LoopbackHttpServer::Reply hung;
+    hung.neverAnswer = true;
+    loop.setReply(u"/hung"_s, hung);
+    const QList<Catalogue::Station> stations = m_server.catalogue().stations().mid(0, 9);
+    QByteArray playlist = "#EXTM3U\n" + m_server.streamUrls(stations.at(0).id).constFirst().toUtf8() + '\n'
+        + loop.baseUrl().toUtf8() + "/hung\n";
+    for (qsizetype i = 1; i < stations.size() - 1; ++i)
+        playlist += m_server.streamUrls(stations.at(i).id).constFirst().toUtf8() + '\n';
+    loop.setReply(u"/list.m3u"_s, 200, playlist);
+    const qsizetype before = m_server.requests().size();
+
+    const auto resolver = resolve(loop.baseUrl() + u"/list.m3u"_s, 10000, true);
+    QVERIFY(resolver);
+    QCOMPARE(resolver->addresses().size(), 1);
+    QCOMPARE(resolver->addresses().constFirst().url.toString(), m_server.streamUrls(stations.at(0).id).constFirst());
+    QCOMPARE(loop.requests(), QStringList{u"/list.m3u"_s});
+    QCOMPARE(m_server.requests().mid(before).size(), 1);
+    QVERIFY(resolver->hasMore());
+
+    // The first one failed to play: the next is looked for, past the hung one.
+    QSignalSpy finished(resolver.get(), &AddressResolver::finished);
+    LoopbackHttpServer::Reply gone;
+    gone.status = 404;
+    loop.setReply(u"/hung"_s, gone);
+    resolver->findNext();
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(resolver->addresses().size(), 2);
+    QCOMPARE(loop.requests(), (QStringList{u"/list.m3u"_s, u"/hung"_s}));
+    QCOMPARE(m_server.requests().mid(before).size(), 2);
+}
+
+// Long timeshift windows make HLS playlists far larger than any other
+// playlist; recognised from their first lines, they get a limit of their own.
+void TestAddressResolver::longHlsPlaylistIsRead()
+{
+    QByteArray playlist = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:6\n#EXT-X-MEDIA-SEQUENCE:1\n";
+    for (int n = 1; playlist.size() < 100 * 1024; ++n)
+        playlist += "#EXTINF:6.000,\nsegment-" + QByteArray::number(n) + ".ts\n";
+    LoopbackHttpServer loop;
+    QVERIFY(loop.listen());
+    loop.setReply(u"/live.m3u8"_s, 200, playlist);
+    auto resolver = resolve(loop.baseUrl() + u"/live.m3u8"_s);
+    QVERIFY(resolver);
+    QCOMPARE(describe(resolver->addresses()), QStringList{loop.baseUrl() + u"/live.m3u8 [hls] | "_s});
+
+    // Any other text that long is still refused.
+    loop.setReply(u"/long.m3u"_s, 200, "#EXTM3U\n" + playlist.mid(8).replace("#EXT-X-", "#EXT-Y-"));
+    resolver = resolve(loop.baseUrl() + u"/long.m3u"_s);
+    QVERIFY(resolver);
+    QCOMPARE(resolver->failure(), Failure::NotAStream);
+}
+
+// A playlist whose bytes come one by one, each before any stall time, ends
+// at the deadline of the whole answer.
+void TestAddressResolver::trickledPlaylistEndsAtTheDeadline()
+{
+    m_server.setBodyRate(20);
+    StreamLimits limits;
+    limits.probeDeadlineMs = 1500;
+    const auto resolver = resolve(m_server.playlistUrl(kStation, Kind::Pls), 1000, false, limits);
+    QVERIFY(resolver);
+    QCOMPARE(resolver->failure(), Failure::NoAnswer);
+    QCOMPARE(resolver->errorString(), u"The server did not answer in time."_s);
 }
 
 QTEST_GUILESS_MAIN(TestAddressResolver)

@@ -5,6 +5,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using Failure = HttpStream::Failure;
@@ -33,7 +34,8 @@ public:
                     if (answer.isEmpty())
                         return; // silent
                     socket->write(answer);
-                    socket->disconnectFromHost();
+                    if (!keepOpen)
+                        socket->disconnectFromHost();
                 });
             }
         });
@@ -45,11 +47,46 @@ public:
 
     QHash<QByteArray, QByteArray> answers;
     QByteArrayList heads;
+    bool keepOpen = false;
 
 private:
     QTcpServer m_server;
     QHash<QTcpSocket *, QByteArray> m_partial;
 };
+
+// Sends an answer's head one byte at a time, one every 50 ms, for ever:
+// each byte comes long before any stall time.
+class TricklingServer : public QObject
+{
+public:
+    TricklingServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                socket->setParent(this);
+                auto *timer = new QTimer(socket);
+                connect(timer, &QTimer::timeout, socket, [socket, sent = qsizetype(0)]() mutable {
+                    static const QByteArray head = "HTTP/1.0 200 OK\r\nX-Slow: " + QByteArray(1 << 20, 'a');
+                    socket->write(head.mid(sent++ % head.size(), 1));
+                });
+                timer->start(50);
+            }
+        });
+    }
+    QString url() const { return u"http://127.0.0.1:%1/"_s.arg(m_server.serverPort()); }
+
+private:
+    QTcpServer m_server;
+};
+
+StreamLimits shortLimits()
+{
+    StreamLimits limits;
+    limits.stallMs = 1000;
+    limits.headDeadlineMs = 2000;
+    return limits;
+}
 
 } // namespace
 
@@ -59,6 +96,9 @@ class TestHttpStream : public QObject
 private Q_SLOTS:
     void answers_data();
     void answers();
+    void hostileAnswersEndWithinBounds_data();
+    void hostileAnswersEndWithinBounds();
+    void trickledHeadEndsAtItsDeadline();
     void requestNamesItsHostAndExtraHeaders();
 };
 
@@ -120,7 +160,7 @@ void TestHttpStream::answers()
     server.answers.insert("/", answer);
     server.answers.insert("/target", "HTTP/1.0 200 OK\r\n\r\narrived");
     HttpStream stream(QUrl(address.isEmpty() ? server.url(u"/"_s) : address));
-    stream.setStallTimeout(1000);
+    stream.setLimits(shortLimits());
     QByteArray received;
     connect(&stream, &HttpStream::readyRead, &stream, [&] { received += stream.readAll(); });
     QSignalSpy finished(&stream, &HttpStream::finished);
@@ -133,6 +173,53 @@ void TestHttpStream::answers()
     QCOMPARE(stream.isIcy(), icy);
     QCOMPARE(received, body);
     QCOMPARE(finished.size(), 1);
+}
+
+// Answers that would make memory grow, or the work, without the bounds:
+// each ends as soon as it breaks one, not when the server lets go.
+void TestHttpStream::hostileAnswersEndWithinBounds_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QByteArray>("body");
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const QByteArray plenty(4 << 20, 'x');
+    QTest::newRow("chunk without its line break") << chunked + "5\r\nhello" + plenty << QByteArray("hello");
+    QTest::newRow("endless chunk size line") << chunked + QByteArray(4 << 20, 'f') << QByteArray();
+    QTest::newRow("chunk size line with endless extensions") << chunked + "5;" + plenty << QByteArray();
+    QTest::newRow("endless head") << "HTTP/1.0 200 OK\r\nX-Long: " + plenty << QByteArray();
+}
+
+void TestHttpStream::hostileAnswersEndWithinBounds()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QByteArray, body);
+    RawServer server;
+    server.keepOpen = true; // the server never lets go by itself
+    server.answers.insert("/", answer);
+    HttpStream stream(QUrl(server.url(u"/"_s)));
+    stream.setLimits(shortLimits());
+    QByteArray received;
+    connect(&stream, &HttpStream::readyRead, &stream, [&] { received += stream.readAll(); });
+    QSignalSpy finished(&stream, &HttpStream::finished);
+    stream.start();
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(stream.failure(), Failure::BadAnswer);
+    received += stream.readAll(); // what came before the fault stands
+    QCOMPARE(received, body);
+}
+
+// However slowly the bytes come, a head that does not end within its
+// deadline ends the fetch.
+void TestHttpStream::trickledHeadEndsAtItsDeadline()
+{
+    TricklingServer server;
+    HttpStream stream{QUrl(server.url())};
+    stream.setLimits(shortLimits());
+    QSignalSpy finished(&stream, &HttpStream::finished);
+    stream.start();
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(stream.failure(), Failure::TimedOut);
+    QCOMPARE(stream.status(), 0);
 }
 
 void TestHttpStream::requestNamesItsHostAndExtraHeaders()
