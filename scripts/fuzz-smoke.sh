@@ -9,7 +9,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-${FUZZ_SECONDS:-45}}"
 build="$here/build-fuzz"
-harnesses=(frontpage stationwalk pagecount playlist radiobrowser icymetadata ypxml)
+harnesses=(frontpage stationwalk pagecount playlist radiobrowser icymetadata oggpage ypxml)
 
 CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTUNORA_BUILD_FUZZ=ON -DTUNORA_BUILD_TESTS=OFF -DTUNORA_BUILD_BENCH=OFF -DTUNORA_WERROR=ON >/dev/null
