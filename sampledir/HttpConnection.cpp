@@ -1,8 +1,10 @@
 #include "HttpConnection.h"
 
 #include "Catalogue.h"
+#include "ConnectionReset.h"
 #include "HttpRequest.h"
 #include "IcyStream.h"
+#include "OggStream.h"
 #include "PacedBody.h"
 #include "ServerState.h"
 #include "SitePages.h"
@@ -52,6 +54,23 @@ bool HttpConnection::releaseIfHeld(const QString &part)
     const HttpRequest request = *m_held;
     forgetHeld();
     serve(request);
+    return true;
+}
+
+bool HttpConnection::cutStream()
+{
+    if (!m_stream || m_socket->state() != QAbstractSocket::ConnectedState)
+        return false;
+    resetConnection(m_socket);
+    end();
+    return true;
+}
+
+bool HttpConnection::stallStreamFor(int ms)
+{
+    if (!m_stream || m_socket->state() != QAbstractSocket::ConnectedState)
+        return false;
+    m_stream->pauseFor(ms);
     return true;
 }
 
@@ -151,15 +170,7 @@ void HttpConnection::answer(const HttpRequest &request, int forcedStatus)
         return;
     }
     if (stream) {
-        IcyStream::Options options;
-        options.titles = settings.streamTitles.isEmpty() ? m_catalogue.streamTitles(a.streamStationId)
-                                                         : settings.streamTitles;
-        options.titleEncoding = settings.titleEncoding;
-        options.stallS = settings.streamStallS;
-        options.metadata = a.icyMetadata;
-        options.titleIntervalS = settings.titleIntervalS;
-        options.durationS = settings.streamDurationS;
-        new IcyStream(m_socket, options, m_state, this);
+        startStream(a, settings);
         return;
     }
     if (endless) {
@@ -177,6 +188,32 @@ void HttpConnection::answer(const HttpRequest &request, int forcedStatus)
     }
     m_socket->write(body);
     m_socket->disconnectFromHost();
+}
+
+void HttpConnection::startStream(const RequestRouter::Answer &a, const ServerState::Settings &settings)
+{
+    using Kind = SampleDirectoryServer::StreamKind;
+    const QStringList titles = settings.streamTitles.isEmpty() ? m_catalogue.streamTitles(a.streamStationId)
+                                                               : settings.streamTitles;
+    m_state.countStream(a.streamKind);
+    if (a.streamKind == Kind::Mp3) {
+        IcyStream::Options options;
+        options.titles = titles;
+        options.titleEncoding = settings.titleEncoding;
+        options.stallS = settings.streamStallS;
+        options.metadata = a.icyMetadata;
+        options.titleIntervalS = settings.titleIntervalS;
+        options.durationS = settings.streamDurationS;
+        m_stream = new IcyStream(m_socket, options, m_state, this);
+        return;
+    }
+    OggStream::Options options;
+    options.codec = a.streamKind == Kind::OggVorbis ? SampleDirectoryServer::OggCodec::Vorbis
+                                                    : SampleDirectoryServer::OggCodec::Opus;
+    options.stationId = a.streamStationId;
+    options.titles = titles;
+    options.timing = {settings.streamDurationS, settings.streamStallS};
+    m_stream = new OggStream(m_socket, options, m_state, this);
 }
 
 void HttpConnection::writeEndlessFiller()

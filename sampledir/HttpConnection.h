@@ -10,6 +10,7 @@
 #include <optional>
 
 class Catalogue;
+class LiveStream;
 class QTcpSocket;
 class ServerState;
 
@@ -27,6 +28,9 @@ public:
     // A held request whose "path?query" contains part goes on as if it had
     // just arrived; false when this connection holds no such request.
     bool releaseIfHeld(const QString &part);
+    // The faults of a live stream; false when this connection sends none.
+    bool cutStream();            // resets the connection (RST)
+    bool stallStreamFor(int ms); // the stream sends nothing for ms milliseconds
 
 Q_SIGNALS:
     void requested(const QString &pathAndQuery);
@@ -38,6 +42,7 @@ private:
     void forgetHeld();
     void answer(const HttpRequest &request, int forcedStatus);
     void writeEndlessFiller();
+    void startStream(const RequestRouter::Answer &answer, const ServerState::Settings &settings);
 
     QTcpSocket *m_socket;
     ServerState &m_state;
@@ -49,4 +54,5 @@ private:
     QString m_target;
     bool m_requestTaken = false;
     bool m_endless = false;
+    LiveStream *m_stream = nullptr;
 };

@@ -1,16 +1,10 @@
 #include "IcyStream.h"
 
-#include "ServerState.h"
 #include "ToneAudio.h"
-
-#include <QTcpSocket>
 
 #include <algorithm>
 
 namespace {
-// Keep at most this much queued for a slow reader; the stream just waits.
-constexpr qint64 maxQueued = 64 * 1024;
-constexpr int tickMs = 50;
 
 // Windows-1252 bytes 0x80 to 0x9F; 0 where the code page leaves one unused.
 constexpr char16_t windows1252High[32] = {
@@ -41,30 +35,12 @@ QByteArray toWindows1252(const QString &text)
 } // namespace
 
 IcyStream::IcyStream(QTcpSocket *socket, const Options &options, ServerState &state, QObject *parent)
-    : QObject(parent), m_socket(socket), m_options(options), m_state(state)
+    : LiveStream(socket, {options.durationS, options.stallS}, state, parent), m_options(options)
 {
     if (m_options.titles.isEmpty())
         m_options.titles.append(QString());
     m_options.titleIntervalS = std::max(1, m_options.titleIntervalS);
-    ++m_state.openStreams;
-    m_clock.start();
-    m_ticker.setInterval(tickMs);
-    connect(&m_ticker, &QTimer::timeout, this, &IcyStream::pump);
-    connect(m_socket, &QTcpSocket::bytesWritten, this, &IcyStream::pump);
-    m_ticker.start();
-    if (m_options.durationS > 0)
-        QTimer::singleShot(m_options.durationS * 1000, this, [this] {
-            m_ticker.stop();
-            m_socket->disconnectFromHost();
-        });
-    if (m_options.stallS > 0)
-        QTimer::singleShot(m_options.stallS * 1000, this, [this] { m_ticker.stop(); });
-    pump();
-}
-
-IcyStream::~IcyStream()
-{
-    --m_state.openStreams;
+    begin();
 }
 
 QByteArray IcyStream::metadataBlock(const QString &title, SampleDirectoryServer::TitleEncoding encoding)
@@ -87,21 +63,13 @@ int IcyStream::titleIndexAt(qint64 blockEnd, int bytesPerSecond, int titleInterv
     return int((audioStart / perTitle) % std::max(1, titleCount));
 }
 
-void IcyStream::write(const QByteArray &bytes)
-{
-    m_socket->write(bytes);
-    m_state.streamBytesSent += bytes.size();
-}
-
 void IcyStream::pump()
 {
-    if (!m_ticker.isActive() || m_socket->state() != QAbstractSocket::ConnectedState)
-        return;
     const ToneAudio &audio = ToneAudio::instance();
     const QByteArray &data = audio.bytes();
     const qint64 rate = audio.bytesPerSecond();
-    const qint64 due = rate * burstSeconds + m_clock.elapsed() * rate / 1000;
-    while (m_audioSent < due && m_socket->bytesToWrite() < maxQueued) {
+    const qint64 due = dueMs() * rate / 1000;
+    while (m_audioSent < due && mayWrite()) {
         const qint64 offset = m_audioSent % data.size();
         qint64 chunk = std::min<qint64>({due - m_audioSent, 4096, data.size() - offset});
         if (m_options.metadata)

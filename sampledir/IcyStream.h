@@ -1,26 +1,18 @@
 #pragma once
 
+#include "LiveStream.h"
 #include "SampleDirectoryServer.h"
 
-#include <QElapsedTimer>
-#include <QObject>
 #include <QStringList>
-#include <QTimer>
 
-class QTcpSocket;
-class ServerState;
-
-// A live MP3 stream on a socket whose response head has been written:
-// the tone audio looped, paced at its bit rate after a short start burst,
-// with an ICY metadata block every metaInterval audio bytes when the client
-// asked for metadata. It may fall silent after a while (the connection
-// stays open) or close.
-class IcyStream : public QObject
+// A live MP3 stream: the tone audio looped, paced at its bit rate after a
+// short start burst, with an ICY metadata block every metaInterval audio
+// bytes when the client asked for metadata.
+class IcyStream : public LiveStream
 {
     Q_OBJECT
 public:
     static constexpr int metaInterval = 16000;
-    static constexpr int burstSeconds = 2;
 
     struct Options
     {
@@ -33,7 +25,6 @@ public:
     };
 
     IcyStream(QTcpSocket *socket, const Options &options, ServerState &state, QObject *parent = nullptr);
-    ~IcyStream() override;
 
     // The metadata block for a title: one length byte (in 16-byte units),
     // then "StreamTitle='...';" padded with NUL bytes, at most 255 units
@@ -48,14 +39,10 @@ public:
     // blockEnd (a multiple of metaInterval), for a stream of this byte rate.
     static int titleIndexAt(qint64 blockEnd, int bytesPerSecond, int titleIntervalS, int titleCount);
 
-private:
-    void pump();
-    void write(const QByteArray &bytes);
+protected:
+    void pump() override;
 
-    QTcpSocket *m_socket;
+private:
     Options m_options;
-    ServerState &m_state;
-    QElapsedTimer m_clock;
-    QTimer m_ticker;
     qint64 m_audioSent = 0;
 };

@@ -7,6 +7,7 @@
 #include "IcecastDirectory.h"
 #include "IcyStream.h"
 #include "ListenRoutes.h"
+#include "OggLinks.h"
 #include "PlaylistFile.h"
 #include "RadioBrowserApi.h"
 #include "SitePages.h"
@@ -20,6 +21,7 @@ constexpr QByteArrayView htmlType = "text/html; charset=utf-8";
 const QByteArray resultPath = "/directory/index.phtml";
 const QByteArray playlistPath = "/sbin/shoutcast-playlist.pls";
 const QByteArray streamPrefix = "/stream/";
+const QByteArray oggPrefix = "/ogg/";
 
 RequestRouter::Answer error(int status)
 {
@@ -68,6 +70,12 @@ QStringList RequestRouter::streamUrls(const QString &baseUrl, int stationId)
     return {stream, stream + u"?relay=2"_s};
 }
 
+QString RequestRouter::oggUrl(const QString &baseUrl, int stationId, SampleDirectoryServer::OggCodec codec)
+{
+    const QString name = codec == SampleDirectoryServer::OggCodec::Vorbis ? u"vorbis/"_s : u"opus/"_s;
+    return baseUrl + QString::fromLatin1(oggPrefix) + name + QString::number(stationId);
+}
+
 int RequestRouter::extraLatency(const HttpRequest &request, const ServerState::Settings &settings)
 {
     if (request.path() != resultPath || settings.pageLatencyMs.isEmpty())
@@ -94,6 +102,8 @@ RequestRouter::Answer RequestRouter::route(const HttpRequest &request, const Ser
         return playlist(request, settings);
     if (path.startsWith(streamPrefix))
         return stream(request, path.mid(streamPrefix.size()));
+    if (path.startsWith(oggPrefix))
+        return oggStream(path.mid(oggPrefix.size()));
     if (path.startsWith(ListenRoutes::kPrefix))
         return ListenRoutes(m_catalogue, m_baseUrl).route(request);
     if (path.startsWith(RadioBrowserApi::kPrefix))
@@ -139,13 +149,41 @@ RequestRouter::Answer RequestRouter::stream(const HttpRequest &request, const QB
     a.contentType = "audio/mpeg";
     a.streamStationId = station->id;
     a.icyMetadata = request.header("icy-metadata").trimmed() == "1";
-    a.headers << "icy-name: " + headerText(station->name)
-              << "icy-genre: " + headerText(station->genre.trimmed())
-              << "icy-br: " + QByteArray::number(ToneAudio::instance().bitrateKbps())
-              << "icy-url: " + headerText(m_baseUrl) + '/'
-              << "icy-pub: 1"
-              << "Cache-Control: no-cache";
+    a.headers = stationHeaders(station->id, ToneAudio::instance().bitrateKbps());
     if (a.icyMetadata)
         a.headers << "icy-metaint: " + QByteArray::number(IcyStream::metaInterval);
     return a;
+}
+
+RequestRouter::Answer RequestRouter::oggStream(const QByteArray &codecAndId) const
+{
+    // vorbis/ID or opus/ID. Ogg carries its titles in the stream itself:
+    // never ICY metadata, whatever the client asks for.
+    using Codec = SampleDirectoryServer::OggCodec;
+    const QList<QByteArray> parts = codecAndId.split('/');
+    if (parts.size() != 2 || (parts.at(0) != "vorbis" && parts.at(0) != "opus"))
+        return error(404);
+    bool ok = false;
+    const Catalogue::Station *station = m_catalogue.station(parts.at(1).toInt(&ok));
+    if (!ok || !station)
+        return error(404);
+    const Codec codec = parts.at(0) == "vorbis" ? Codec::Vorbis : Codec::Opus;
+    Answer a;
+    a.contentType = codec == Codec::Vorbis ? "application/ogg" : "audio/ogg";
+    a.streamStationId = station->id;
+    a.streamKind = codec == Codec::Vorbis ? SampleDirectoryServer::StreamKind::OggVorbis
+                                          : SampleDirectoryServer::StreamKind::OggOpus;
+    a.headers = stationHeaders(station->id, OggLinks::instance(codec).bitrateKbps());
+    return a;
+}
+
+QByteArrayList RequestRouter::stationHeaders(int stationId, int bitrateKbps) const
+{
+    const Catalogue::Station *station = m_catalogue.station(stationId);
+    return {"icy-name: " + headerText(station->name),
+            "icy-genre: " + headerText(station->genre.trimmed()),
+            "icy-br: " + QByteArray::number(bitrateKbps),
+            "icy-url: " + headerText(m_baseUrl) + '/',
+            "icy-pub: 1",
+            "Cache-Control: no-cache"};
 }

@@ -24,6 +24,7 @@ public:
         int streamStationId = 0; // a live stream of this station follows the head
         bool icyMetadata = false;
         bool icyStatusLine = false; // "ICY 200 OK" instead of "HTTP/1.0 200 OK", as SHOUTcast 1 answers
+        SampleDirectoryServer::StreamKind streamKind = SampleDirectoryServer::StreamKind::Mp3;
     };
 
     RequestRouter(const Catalogue &catalogue, const QString &baseUrl)
@@ -37,10 +38,13 @@ public:
     static QByteArray reasonPhrase(int status);
 
     static QStringList streamUrls(const QString &baseUrl, int stationId);
+    static QString oggUrl(const QString &baseUrl, int stationId, SampleDirectoryServer::OggCodec codec);
 
 private:
     Answer playlist(const HttpRequest &request, const ServerState::Settings &settings) const;
     Answer stream(const HttpRequest &request, const QByteArray &id) const;
+    Answer oggStream(const QByteArray &codecAndId) const;
+    QByteArrayList stationHeaders(int stationId, int bitrateKbps) const;
 
     const Catalogue &m_catalogue;
     QString m_baseUrl;

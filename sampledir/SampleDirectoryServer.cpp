@@ -48,6 +48,11 @@ bool SampleDirectoryServer::listen(quint16 port)
     return ok;
 }
 
+void SampleDirectoryServer::close()
+{
+    QMetaObject::invokeMethod(d->worker, [w = d->worker] { w->shutdown(); }, Qt::BlockingQueuedConnection);
+}
+
 quint16 SampleDirectoryServer::port() const
 {
     return d->port;
@@ -129,6 +134,16 @@ QString SampleDirectoryServer::hlsUrl(int stationId) const
     return HlsStream::masterUrl(baseUrl(), stationId);
 }
 
+QString SampleDirectoryServer::hlsUrl(int stationId, HlsShape shape) const
+{
+    return HlsStream::masterUrl(baseUrl(), stationId, shape);
+}
+
+QString SampleDirectoryServer::oggUrl(int stationId, OggCodec codec) const
+{
+    return RequestRouter::oggUrl(baseUrl(), stationId, codec);
+}
+
 QString SampleDirectoryServer::ypXmlUrl() const
 {
     return IcecastDirectory::url(baseUrl());
@@ -147,6 +162,11 @@ void SampleDirectoryServer::setPageLatency(int startat, int ms)
 void SampleDirectoryServer::refuseNext(int n)
 {
     d->state.addRefusals(n);
+}
+
+void SampleDirectoryServer::refuseFor(int ms)
+{
+    d->state.refuseFor(ms);
 }
 
 void SampleDirectoryServer::dropNext(int n)
@@ -272,6 +292,21 @@ int SampleDirectoryServer::heldRequests() const
     return d->state.heldRequests.load();
 }
 
+int SampleDirectoryServer::cutStreams()
+{
+    int cut = 0;
+    QMetaObject::invokeMethod(d->worker, [&] { cut = d->worker->cutStreams(); }, Qt::BlockingQueuedConnection);
+    return cut;
+}
+
+int SampleDirectoryServer::stallStreamsFor(int ms)
+{
+    int stalled = 0;
+    QMetaObject::invokeMethod(
+        d->worker, [&] { stalled = d->worker->stallStreamsFor(ms); }, Qt::BlockingQueuedConnection);
+    return stalled;
+}
+
 void SampleDirectoryServer::resetKnobs()
 {
     d->state.resetKnobs();
@@ -311,4 +346,9 @@ int SampleDirectoryServer::openConnections() const
 int SampleDirectoryServer::openStreams() const
 {
     return d->state.openStreams.load();
+}
+
+int SampleDirectoryServer::streamsServed(StreamKind kind) const
+{
+    return d->state.streamsServed.at(std::size_t(kind)).load();
 }

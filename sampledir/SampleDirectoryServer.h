@@ -13,7 +13,8 @@
 class Catalogue;
 
 // The sample directory service: the directory's pages, playlists, live MP3
-// streams with ICY metadata, live HLS streams and the update feed, on 127.0.0.1 only. Used as
+// streams with ICY metadata, chained Ogg streams, live HLS streams of several
+// shapes and the update feed, on 127.0.0.1 only. Used as
 // a library by tests (port 0), by `tunora-sampledir` and by the program when
 // no directory is configured. Knobs let tests shape the answers.
 class SampleDirectoryServer : public QObject
@@ -54,12 +55,41 @@ public:
         Nested,           // nested.pls: names the station's XSPF
         LocalFilesOnly,   // local.pls: file:, dvd: and smb: entries only
     };
+    // The codec of a station's chained Ogg stream.
+    enum class OggCodec { Vorbis, Opus };
+    // The kinds of live stream, as counted by streamsServed().
+    enum class StreamKind { Mp3, OggVorbis, OggOpus };
+    // HLS streams as real encoders write them: AAC in MPEG-TS segments, in
+    // packed-audio ADTS segments (.aac, an ID3 timestamp in front) or in
+    // fragmented MP4 (an #EXT-X-MAP init segment and .m4s fragments); mono or
+    // stereo; 44.1 or 48 kHz. TsMono48k is the shape of hlsUrl(id).
+    enum class HlsShape {
+        TsMono48k,
+        TsStereo48k,
+        TsMono44k,
+        TsStereo44k,
+        AdtsMono48k,
+        AdtsStereo48k,
+        AdtsMono44k,
+        AdtsStereo44k,
+        Fmp4Mono48k,
+        Fmp4Stereo48k,
+        Fmp4Mono44k,
+        Fmp4Stereo44k,
+    };
 
     explicit SampleDirectoryServer(QObject *parent = nullptr);
     ~SampleDirectoryServer() override;
 
-    // Binds 127.0.0.1; port 0 picks a free one.
+    // Binds 127.0.0.1; port 0 picks a free one. Again after close(), on the
+    // same port or another: a server that restarts.
     bool listen(quint16 port = 0);
+    // Stops listening (the TLS port too) and closes every connection, as a
+    // server whose process ends: plainly (FIN), held requests unanswered.
+    // Knobs, logs and counts stay.
+    void close();
+    // The port listened on last; kept after close(), so that
+    // listen(port()) restarts the server where it was.
     quint16 port() const;
     QString baseUrl() const; // "http://127.0.0.1:PORT", no trailing slash
 
@@ -91,6 +121,10 @@ public:
     QString stationPageUrl(int stationId) const;
     // The station's live HLS stream: its master playlist.
     QString hlsUrl(int stationId) const;
+    // The station's live HLS stream of this shape: its master playlist.
+    QString hlsUrl(int stationId, HlsShape shape) const;
+    // The station's chained Ogg stream of this codec.
+    QString oggUrl(int stationId, OggCodec codec) const;
     // The Icecast directory of the catalogue.
     QString ypXmlUrl() const;
 
@@ -98,6 +132,7 @@ public:
     void setLatency(int ms);                        // added to every response
     void setPageLatency(int startat, int ms);       // extra for one result page
     void refuseNext(int n);                         // accept, then reset at once
+    void refuseFor(int ms);                         // every connection of the next ms milliseconds: accept, reset
     void dropNext(int n);                           // read the request, close without answer
     void setStatusForNext(int status, int n = 1);   // answer with this status (body kept)
     void setBodyMode(BodyMode mode);
@@ -138,6 +173,14 @@ public:
     // /json/ answers sent gzip-compressed (the client asked for it).
     int radioBrowserGzipAnswers() const;
 
+    // Faults of the live streams (MP3 and Ogg) being sent right now; the
+    // streams that start later are served as usual.
+    // Resets their connections (RST), as a server that dies does; returns how many.
+    int cutStreams();
+    // They send nothing for ms milliseconds (at least), connections kept,
+    // then go on where they were, at the audio's pace; returns how many.
+    int stallStreamsFor(int ms);
+
     // Back to normal answers, holding stopped and held requests released.
     void resetKnobs();
 
@@ -157,7 +200,8 @@ public:
     // Observations for tests; safe to read at any time.
     qint64 streamBytesSent() const; // audio and metadata bytes handed to stream sockets so far
     int openConnections() const;    // client connections open right now
-    int openStreams() const;        // live streams being sent right now
+    int openStreams() const;        // live streams (MP3 and Ogg) being sent right now
+    int streamsServed(StreamKind kind) const; // live streams of this kind begun so far
 
 Q_SIGNALS:
     void requested(const QString &pathAndQuery);

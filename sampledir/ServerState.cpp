@@ -33,9 +33,18 @@ void ServerState::setForcedStatus(int status, int n)
     m_forcedCount = qMax(0, n);
 }
 
+void ServerState::refuseFor(int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    // Precise: the refusal lasts at least that long.
+    m_refuseUntil = QDeadlineTimer(qMax(0, ms), Qt::PreciseTimer);
+}
+
 bool ServerState::takeRefusal()
 {
     QMutexLocker lock(&m_mutex);
+    if (!m_refuseUntil.hasExpired())
+        return true;
     if (m_refusals <= 0)
         return false;
     --m_refusals;
@@ -65,6 +74,7 @@ void ServerState::resetKnobs()
     QMutexLocker lock(&m_mutex);
     m_settings = Settings();
     m_refusals = 0;
+    m_refuseUntil = QDeadlineTimer();
     m_drops = 0;
     m_forcedStatus = 0;
     m_forcedCount = 0;

@@ -3,10 +3,12 @@
 #include "RadioBrowserKnobs.h"
 #include "SampleDirectoryServer.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QMutex>
 #include <QStringList>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -20,6 +22,7 @@ public:
     using PlaylistShape = SampleDirectoryServer::PlaylistShape;
     using BodyMode = SampleDirectoryServer::BodyMode;
     using TitleEncoding = SampleDirectoryServer::TitleEncoding;
+    using StreamKind = SampleDirectoryServer::StreamKind;
 
     // The knobs that hold until changed, as one consistent copy.
     struct Settings
@@ -52,9 +55,11 @@ public:
 
     // The "next N" knobs. Each take*() uses one up.
     void addRefusals(int n);
+    // Every connection refused until ms milliseconds from now.
+    void refuseFor(int ms);
     void addDrops(int n);
     void setForcedStatus(int status, int n);
-    bool takeRefusal();
+    bool takeRefusal(); // one of the next n, or any while refusing for a time
     bool takeDrop();
     int takeForcedStatus(); // 0 when none is due
 
@@ -72,11 +77,15 @@ public:
     std::atomic<int> openConnections{0};
     std::atomic<int> openStreams{0};
     std::atomic<int> heldRequests{0};
+    std::array<std::atomic<int>, 3> streamsServed{}; // by StreamKind
+
+    void countStream(StreamKind kind) { ++streamsServed.at(std::size_t(kind)); }
 
 private:
     mutable QMutex m_mutex;
     Settings m_settings;
     int m_refusals = 0;
+    QDeadlineTimer m_refuseUntil; // expired: none refused for a time
     int m_drops = 0;
     int m_forcedStatus = 0;
     int m_forcedCount = 0;

@@ -1,5 +1,6 @@
 #include "ServerWorker.h"
 
+#include "ConnectionReset.h"
 #include "HttpConnection.h"
 #include "ServerState.h"
 
@@ -10,18 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <sys/socket.h>
-
 namespace {
-
-// Closing with a zero linger time makes the kernel answer with a reset.
-void resetConnection(QTcpSocket *socket)
-{
-    const struct linger now = {1, 0};
-    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
-    socket->abort();
-    socket->deleteLater();
-}
 
 QSslKey readKey(const QString &keyFile)
 {
@@ -93,12 +83,35 @@ bool ServerWorker::listenTls(const QString &certificateFile, const QString &keyF
 
 void ServerWorker::shutdown()
 {
-    // Children go now, in this thread: connections, their sockets, streams.
+    // Children go now, in this thread: listeners, connections, their
+    // sockets (closed plainly as they go), streams.
     const QObjectList children = this->children();
     for (QObject *child : children)
         delete child;
     m_server = nullptr;
     m_tlsServer = nullptr;
+}
+
+int ServerWorker::cutStreams()
+{
+    int cut = 0;
+    const QList<HttpConnection *> connections = findChildren<HttpConnection *>(Qt::FindDirectChildrenOnly);
+    for (HttpConnection *connection : connections) {
+        if (connection->cutStream())
+            ++cut;
+    }
+    return cut;
+}
+
+int ServerWorker::stallStreamsFor(int ms)
+{
+    int stalled = 0;
+    const QList<HttpConnection *> connections = findChildren<HttpConnection *>(Qt::FindDirectChildrenOnly);
+    for (HttpConnection *connection : connections) {
+        if (connection->stallStreamFor(ms))
+            ++stalled;
+    }
+    return stalled;
 }
 
 int ServerWorker::releaseHeld(const QString &part)
@@ -119,6 +132,7 @@ void ServerWorker::acceptConnections(QTcpServer *server, const QString &baseUrl)
         QTcpSocket *socket = server->nextPendingConnection();
         if (m_state.takeRefusal() || m_state.settings().radioBrowser.fault == RadioBrowserKnobs::Fault::Refused) {
             resetConnection(socket);
+            socket->deleteLater();
             continue;
         }
         auto *connection = new HttpConnection(socket, m_state, m_catalogue, baseUrl, this);

@@ -16,12 +16,14 @@ public:
     ServerWorker(ServerState &state, const Catalogue &catalogue);
     ~ServerWorker() override;
 
-    // All four are called in the worker's thread.
-    bool listen(quint16 port);
+    // All of these are called in the worker's thread.
+    bool listen(quint16 port); // again after shutdown(): a restart
     // A second listener that speaks TLS, on a free port; see SampleDirectoryServer.
     bool listenTls(const QString &certificateFile, const QString &keyFile);
     void shutdown();
     int releaseHeld(const QString &part); // in connection order; how many went on
+    int cutStreams();                     // live streams reset; how many
+    int stallStreamsFor(int ms);          // live streams paused; how many
 
     quint16 port() const { return m_port; }
     quint16 tlsPort() const { return m_tlsPort; }

@@ -1,7 +1,9 @@
 #include "Catalogue.h"
 #include "HlsSegments.h"
+#include "HlsShapes.h"
 #include "HlsStream.h"
 #include "HttpProbe.h"
+#include "PackedAudioSegments.h"
 #include "SampleDirectoryServer.h"
 
 #include <QFile>
@@ -12,6 +14,9 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using Shape = SampleDirectoryServer::HlsShape;
+
+Q_DECLARE_METATYPE(SampleDirectoryServer::HlsShape)
 
 namespace {
 
@@ -91,6 +96,11 @@ private Q_SLOTS:
     void windowFollowsTheClock();
     void windowSlidesWhileServed();
     void loopedSegmentsMakeOneStream();
+    void shapes_data();
+    void shapes();
+    void loopedShapesMakeOneStream_data();
+    void loopedShapesMakeOneStream();
+    void packedAudioTimestampTag();
 
 private:
     QByteArray get(const QByteArray &target, int *status = nullptr, QByteArray *type = nullptr);
@@ -259,6 +269,161 @@ void TestHlsStream::loopedSegmentsMakeOneStream()
     QCOMPARE(run(u"ffmpeg"_s, {u"-nostdin"_s, u"-v"_s, u"error"_s, u"-i"_s, joined, u"-f"_s, u"null"_s, u"-"_s}, &status),
              QByteArray());
     QCOMPARE(status, 0);
+}
+
+void TestHlsStream::shapes_data()
+{
+    QTest::addColumn<Shape>("shape");
+    QTest::addColumn<bool>("ended");
+    for (const HlsShapes::Info &info : HlsShapes::all()) {
+        for (const bool ended : {false, true}) {
+            QTest::addRow("%s, %s", info.name.constData(), ended ? "ended" : "live") << info.shape << ended;
+        }
+    }
+}
+
+// Every shape, live and ended: its playlists as real encoders write them,
+// its segments typed, and the real FFmpeg tools, following the master
+// playlist, find AAC of the shape's channels and rate and decode it
+// without a word.
+void TestHlsStream::shapes()
+{
+    QFETCH(Shape, shape);
+    QFETCH(bool, ended);
+    const HlsShapes::Info &info = HlsShapes::of(shape);
+    const bool fmp4 = info.container == HlsShapes::Container::Fmp4;
+    const QByteArray extension = HlsShapes::segmentExtension(info.container);
+    m_server.setHlsEnded(ended);
+    const QString master = m_server.hlsUrl(m_station, shape);
+    const QByteArray prefix = m_prefix + info.name + '/';
+    QCOMPARE(master, m_server.baseUrl() + QString::fromLatin1(prefix) + u"master.m3u8"_s);
+
+    int status = 0;
+    QByteArray type;
+    const QByteArray masterBody = get(prefix + "master.m3u8", &status, &type);
+    QCOMPARE(status, 200);
+    QCOMPARE(type, "application/vnd.apple.mpegurl"_ba);
+    QVERIFY2(QRegularExpression(u"^#EXTM3U\n#EXT-X-VERSION:[37]\n#EXT-X-STREAM-INF:BANDWIDTH=[1-9][0-9]*,"
+                                "CODECS=\"mp4a\\.40\\.2\"\nmedia\\.m3u8\n$"_s)
+                 .match(QString::fromLatin1(masterBody))
+                 .hasMatch(),
+             masterBody.constData());
+
+    const QByteArray body = get(prefix + "media.m3u8", &status, &type);
+    QCOMPARE(status, 200);
+    QCOMPARE(type, "application/vnd.apple.mpegurl"_ba);
+    QCOMPARE(body.contains("#EXT-X-VERSION:7\n#"), fmp4);
+    QCOMPARE(body.contains("\n#EXT-X-MAP:URI=\"init.mp4\"\n"), fmp4);
+    const Playlist media = readMedia(body);
+    QCOMPARE(media.ended, ended);
+    QCOMPARE(media.segments.size(), HlsStream::windowSize);
+    for (qsizetype i = 0; i < media.segments.size(); ++i) {
+        QCOMPARE(media.segments.at(i), "seg" + QByteArray::number(media.sequence + i) + '.' + extension);
+        QVERIFY(media.durations.at(i) > 1.0 && media.durations.at(i) <= media.targetDuration);
+        const QByteArray segment = get(prefix + media.segments.at(i), &status, &type);
+        QCOMPARE(status, 200);
+        QCOMPARE(type, HlsShapes::segmentType(info.container));
+        QCOMPARE(segment, HlsSegments::instance(shape).segment(media.sequence + i));
+    }
+    get(prefix + "init.mp4", &status, &type);
+    QCOMPARE(status, fmp4 ? 200 : 404);
+    get(prefix + "seg0.ts" + (info.container == HlsShapes::Container::Ts ? "x" : ""), &status);
+    QCOMPARE(status, 404);
+
+    int exitCode = -1;
+    const QByteArray streams = run(u"ffprobe"_s, {u"-v"_s, u"error"_s, u"-show_entries"_s, u"stream=codec_name,channels,sample_rate"_s,
+                                                  u"-of"_s, u"csv=p=0"_s, master}, &exitCode);
+    QCOMPARE(exitCode, 0);
+    const QByteArray expected = "aac," + QByteArray::number(info.sampleRate) + ',' + QByteArray::number(info.channels);
+    int found = 0;
+    for (const QByteArray &line : streams.split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        QCOMPARE(line.trimmed(), expected);
+        ++found;
+    }
+    QVERIFY(found > 0);
+    QCOMPARE(run(u"ffmpeg"_s, {u"-nostdin"_s, u"-v"_s, u"error"_s, u"-i"_s, master, u"-t"_s, u"4"_s, u"-f"_s, u"null"_s, u"-"_s}, &exitCode),
+             QByteArray());
+    QCOMPARE(exitCode, 0);
+}
+
+void TestHlsStream::loopedShapesMakeOneStream_data()
+{
+    QTest::addColumn<Shape>("shape");
+    for (const HlsShapes::Info &info : HlsShapes::all())
+        QTest::newRow(info.name.constData()) << info.shape;
+}
+
+// More than two turns of the loop of every shape, as a client that
+// follows the stream receives them: the real FFmpeg tools see time run on
+// by a frame at a time, never back, never skipping, and decode it cleanly.
+void TestHlsStream::loopedShapesMakeOneStream()
+{
+    QFETCH(Shape, shape);
+    const HlsShapes::Info &info = HlsShapes::of(shape);
+    const HlsSegments &s = HlsSegments::instance(shape);
+    QTemporaryDir dir;
+    const QByteArray extension = HlsShapes::segmentExtension(info.container);
+    QByteArray playlist = "#EXTM3U\n#EXT-X-VERSION:7\n#EXT-X-TARGETDURATION:3\n#EXT-X-MEDIA-SEQUENCE:0\n";
+    if (!s.initSegment().isEmpty()) {
+        QFile init(dir.filePath(u"init.mp4"_s));
+        QVERIFY(init.open(QIODevice::WriteOnly));
+        init.write(s.initSegment());
+        playlist += "#EXT-X-MAP:URI=\"init.mp4\"\n";
+    }
+    const qint64 segments = 2 * s.count() + 2;
+    for (qint64 n = 0; n < segments; ++n) {
+        const QByteArray name = "seg" + QByteArray::number(n) + '.' + extension;
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(s.segment(n));
+        playlist += "#EXTINF:" + QByteArray::number(double(s.durationTicks(n)) / HlsSegments::ticksPerSecond, 'f', 3) + ",\n" + name + '\n';
+    }
+    playlist += "#EXT-X-ENDLIST\n";
+    const QString index = dir.filePath(u"index.m3u8"_s);
+    QFile file(index);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(playlist);
+    file.close();
+
+    int status = -1;
+    const QByteArray out = run(u"ffprobe"_s, {u"-v"_s, u"error"_s, u"-select_streams"_s, u"a"_s, u"-show_entries"_s,
+                                              u"packet=pts_time"_s, u"-of"_s, u"csv=p=0"_s, index}, &status);
+    QCOMPARE(status, 0);
+    QList<double> times;
+    for (const QByteArray &line : out.split('\n')) {
+        bool number = false;
+        const double t = line.split(',').constFirst().trimmed().toDouble(&number);
+        if (number)
+            times << t;
+    }
+    const double frame = 1024.0 / info.sampleRate;
+    const double total = double(s.startTicks(segments) - s.startTicks(0)) / HlsSegments::ticksPerSecond;
+    QVERIFY2(qAbs(times.size() * frame - total) < 3 * frame, qPrintable(u"%1 packets for %2 s"_s.arg(times.size()).arg(total)));
+    for (qsizetype i = 1; i < times.size(); ++i) {
+        const double step = times.at(i) - times.at(i - 1);
+        QVERIFY2(step >= 0 && step < 2.5 * frame, qPrintable(u"packet %1: %2 after %3"_s.arg(i).arg(times.at(i)).arg(times.at(i - 1))));
+    }
+    QVERIFY(qAbs(times.constLast() - times.constFirst() - total) < 2 * frame);
+    QCOMPARE(run(u"ffmpeg"_s, {u"-nostdin"_s, u"-v"_s, u"error"_s, u"-i"_s, index, u"-f"_s, u"null"_s, u"-"_s}, &status), QByteArray());
+    QCOMPARE(status, 0);
+}
+
+// The ID3 tag in front of a packed-audio segment, byte for byte, and the
+// time it tells for each segment of the loop and beyond.
+void TestHlsStream::packedAudioTimestampTag()
+{
+    const QByteArray tag = PackedAudioSegments::timestampTag(0x1'2345'6789);
+    QCOMPARE(tag.toHex(), "4944330400000000003f" "50524956" "00000035" "0000"
+                          "636f6d2e6170706c652e73747265616d696e672e7472616e73706f727453747265616d54696d657374616d7000"
+                          "0000000123456789"_ba);
+    const HlsSegments &s = HlsSegments::instance(Shape::AdtsStereo44k);
+    for (qint64 n = 0; n < 3 * s.count(); ++n) {
+        const QByteArray segment = s.segment(n);
+        QCOMPARE(segment.left(tag.size()), PackedAudioSegments::timestampTag(PackedAudioSegments::firstTimestamp + s.startTicks(n)));
+        QCOMPARE(quint8(segment.at(tag.size())), quint8(0xff)); // ADTS sync
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHlsStream)
