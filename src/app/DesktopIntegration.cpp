@@ -3,6 +3,7 @@
 #include "ListeningControls.h"
 #include "MprisService.h"
 #include "NowPlaying.h"
+#include "PlaybackSession.h"
 #include "SongNotifier.h"
 #include "Station.h"
 #include "Termination.h"
@@ -23,7 +24,7 @@ DesktopIntegration::DesktopIntegration(TunoraController *controller, playerContr
     m_notifier->setEnabled(UserPreferences::notificationsEnabled());
     m_state.setVolume(m_controls->volume() / 100.0);
     connect(m_controller, &TunoraController::nowPlayingChanged, this, &DesktopIntegration::showNowPlaying);
-    connect(m_controls, &ListeningControls::pausedChanged, this, &DesktopIntegration::updateStatus);
+    connect(m_controller->session(), &PlaybackSession::changed, this, &DesktopIntegration::updateStatus);
     connect(m_controls, &ListeningControls::volumeChanged, this,
             [this](int volume) { m_state.setVolume(volume / 100.0); });
     m_mpris->registerOnBus(); // quietly without a bus
@@ -46,12 +47,25 @@ void DesktopIntegration::showNowPlaying(const NowPlaying &nowPlaying)
 
 void DesktopIntegration::updateStatus()
 {
+    // MPRIS knows three states. Connecting and reconnecting are "Playing",
+    // as a player buffering is: the song is cleared meanwhile (the session
+    // gives none), and a media key's play-pause pauses what comes.
     using Status = PlaybackState::Status;
-    const std::shared_ptr<Station> station = m_controller->currentStation();
-    if (!station || m_controller->nowPlaying().station.isEmpty())
+    using State = PlaybackSession::State;
+    switch (m_controller->session()->state()) {
+    case State::Connecting:
+    case State::Playing:
+    case State::Reconnecting:
+        m_state.setStatus(Status::Playing);
+        break;
+    case State::Paused:
+        m_state.setStatus(Status::Paused);
+        break;
+    case State::Stopped:
+    case State::Failed:
         m_state.setStatus(Status::Stopped);
-    else
-        m_state.setStatus(m_controls->isPaused() ? Status::Paused : Status::Playing);
+        break;
+    }
 }
 
 bool DesktopIntegration::windowInView() const

@@ -2,8 +2,8 @@
 
 #include "Format.h"
 #include "Localisation.h"
+#include "PlaybackSession.h"
 #include "SleepTimer.h"
-#include "Station.h"
 #include "TunoraController.h"
 #include "UserPreferences.h"
 
@@ -22,7 +22,8 @@ constexpr int kStopAfterMinutes[] = {15, 30, 60, 90};
 } // namespace
 
 ListeningControls::ListeningControls(TunoraController *controller, QBoxLayout *bar, QMenu *playMenu, QObject *parent)
-    : QObject(parent), m_controller(controller), m_pauseButton(new QPushButton(L("Pause"))),
+    : QObject(parent), m_controller(controller), m_session(controller->session()),
+      m_pauseButton(new QPushButton(L("Pause"))),
       m_volume(new QSlider(Qt::Horizontal)), m_sleepLabel(new QLabel),
       m_pauseAction(new QAction(L("Pause"), this)), m_sleepTimer(new SleepTimer(this))
 {
@@ -43,8 +44,7 @@ ListeningControls::ListeningControls(TunoraController *controller, QBoxLayout *b
     connect(m_pauseAction, &QAction::triggered, this, &ListeningControls::togglePause);
     connect(m_volume, &QSlider::valueChanged, this, [this](int volume) {
         UserPreferences::setVolume(volume);
-        if (m_followed)
-            m_followed->setVolume(volume);
+        m_session->setVolume(volume);
         Q_EMIT volumeChanged(volume);
     });
 
@@ -65,43 +65,33 @@ ListeningControls::ListeningControls(TunoraController *controller, QBoxLayout *b
 
     connect(m_sleepTimer, &SleepTimer::remainingChanged, this, &ListeningControls::showRemaining);
     connect(m_sleepTimer, &SleepTimer::expired, m_controller, &TunoraController::stopCurrentStation);
-    connect(m_controller, &TunoraController::nowPlayingChanged, this, [this](const NowPlaying &nowPlaying) {
-        followStation(m_controller->currentStation().get());
-        // Stopped: a sleep timer has nothing left to stop.
-        if (nowPlaying.station.isEmpty())
-            m_sleepTimer->cancel();
-    });
-    // Nothing plays yet: nothing to pause.
-    m_pauseButton->setEnabled(false);
-    m_pauseAction->setEnabled(false);
+    m_session->setVolume(m_volume->value());
+    connect(m_session, &PlaybackSession::changed, this, &ListeningControls::followSession);
+    followSession();
 }
 
-void ListeningControls::followStation(Station *station)
+void ListeningControls::followSession()
 {
-    if (station == m_followed)
-        return;
-    if (m_followed)
-        m_followed->disconnect(this);
-    m_followed = station;
-    if (station) {
-        station->setVolume(m_volume->value());
-        connect(station, &Station::pausedChanged, this, &ListeningControls::showPaused);
-    }
-    m_pauseButton->setEnabled(station != nullptr);
-    m_pauseAction->setEnabled(station != nullptr);
-    showPaused(station && station->isPaused());
+    using State = PlaybackSession::State;
+    const State state = m_session->state();
+    const bool pausable = state == State::Playing || state == State::Paused;
+    m_pauseButton->setEnabled(pausable);
+    m_pauseAction->setEnabled(pausable);
+    // Stopped or failed: a sleep timer has nothing left to stop.
+    if (!m_session->isActive())
+        m_sleepTimer->cancel();
+    if (m_paused != (state == State::Paused))
+        showPaused(state == State::Paused);
 }
 
 void ListeningControls::pause()
 {
-    if (m_followed && !m_followed->isPaused())
-        m_followed->pause();
+    m_session->pause();
 }
 
 void ListeningControls::resume()
 {
-    if (m_followed && m_followed->isPaused())
-        m_followed->resume();
+    m_session->resume();
 }
 
 void ListeningControls::togglePause()
@@ -114,7 +104,7 @@ void ListeningControls::togglePause()
 
 bool ListeningControls::isPaused() const
 {
-    return m_followed && m_followed->isPaused();
+    return m_session->state() == PlaybackSession::State::Paused;
 }
 
 int ListeningControls::volume() const
@@ -140,6 +130,7 @@ void ListeningControls::stopAfter(int minutes)
 
 void ListeningControls::showPaused(bool paused)
 {
+    m_paused = paused;
     const QString text = paused ? L("Resume") : L("Pause");
     m_pauseButton->setText(text);
     m_pauseAction->setText(text);

@@ -9,13 +9,15 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QSlider;
+class PlaybackSession;
 class SleepTimer;
-class Station;
 class TunoraController;
 
 // The controls of the station playing beside Play, Rip and Stop: Pause and
 // Resume, the volume (kept between runs) and Play → Stop After, whose time
-// left shows beside the volume.
+// left shows beside the volume. They follow the playback session: Pause
+// is offered while a station plays or is paused, Stop After counts while
+// anything is under way.
 class ListeningControls : public QObject
 {
     Q_OBJECT
@@ -47,12 +49,13 @@ Q_SIGNALS:
     void volumeChanged(int volume);
 
 private:
-    void followStation(Station *station);
+    void followSession();
     void showPaused(bool paused);
     void showRemaining(int seconds);
 
     TunoraController *m_controller;
-    QPointer<Station> m_followed;
+    PlaybackSession *m_session;
+    bool m_paused = false;
     QPushButton *m_pauseButton;
     QSlider *m_volume;
     QLabel *m_sleepLabel;

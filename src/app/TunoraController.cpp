@@ -17,6 +17,8 @@
 #include "TwoLineDelegate.h"
 #include "ui_MainWindow.h"
 
+#include "PlaybackSession.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -42,6 +44,13 @@ TunoraController::TunoraController()
     theController = this;
     m_myStations = new MyStations(this);
     m_history = new StationHistory(this);
+    m_session = new PlaybackSession(this);
+    connect(m_session, &PlaybackSession::changed, this, [this] {
+        showPlayback();
+        updateLibraryActions();
+    });
+    connect(m_session, &PlaybackSession::startedPlaying, m_history,
+            [this](const DirectoryEntry &entry) { m_history->played(entry); });
     setDirectorySource(std::make_unique<ClassicDirectorySource>(
         QUrl(Settings::directoryBaseURL()).host()));
 }
@@ -63,8 +72,6 @@ void TunoraController::setDirectorySource(std::unique_ptr<DirectorySource> sourc
 
 TunoraController::~TunoraController()
 {
-    if (m_currentStation)
-        m_currentStation->setDelegate(nullptr); // a pending playlist may outlive us
     if (theController == this)
         theController = nullptr;
 }
@@ -212,8 +219,7 @@ bool TunoraController::applicationShouldTerminate()
 
 void TunoraController::applicationWillTerminate()
 {
-    if (m_currentStation && m_currentStation->isPlaying())
-        m_currentStation->stop();
+    m_session->stop();
     StreamRecorder::getInstance()->killProcesses();
 }
 

@@ -5,7 +5,6 @@
 #include "HistoryItem.h"
 #include "ListedStations.h"
 #include "NowPlaying.h"
-#include "StationDelegate.h"
 #include "StationRows.h"
 
 #include <QList>
@@ -20,6 +19,7 @@ class DirectorySource;
 class GenreTreeModel;
 class HistoryTableModel;
 class MyStations;
+class PlaybackSession;
 class StationHistory;
 class MainWindow;
 class QItemSelection;
@@ -43,7 +43,7 @@ class StreamTap;
 // TunoraControllerGenres.cpp (genre browser), TunoraControllerStations.cpp
 // (station tables, playing) and TunoraControllerLibrary.cpp (My stations,
 // history, playlist files, an address typed in).
-class TunoraController : public QObject, public StationDelegate
+class TunoraController : public QObject
 {
     Q_OBJECT
 public:
@@ -106,16 +106,13 @@ public:
     void prepareShoutcastDirectory();
     void filterStreams();
     void doubleActionTableView();
-    void stationDidLoad(Station *station) override;
-    void stationIsLoading(Station *station) override;
-    void stationDidStartPlaying(Station *station) override;
-    void stationDidStopPlaying(Station *station) override;
-    void stationDidFailToLoad(Station *station, const QString &reason) override;
     const std::optional<StationRows> &shoutcastDirectory() const { return m_shoutcastDirectory; }
     const NowPlaying &nowPlaying() const { return m_nowPlaying; }
-    std::shared_ptr<Station> currentStation() const { return m_currentStation; }
+    // What plays: the one account of it (a child of the controller).
+    PlaybackSession *session() const { return m_session; }
+    // The station playing (or loading, or reconnecting); null when stopped or failed.
+    std::shared_ptr<Station> currentStation() const;
     std::shared_ptr<Station> selectedStation() const { return m_selectedStation; }
-    void setCurrentStation(std::shared_ptr<Station> station);
     void tableViewSelectionDidChange();
     // Plays or stops nothing new: stops the current station (the Stop button).
     void stopCurrentStation();
@@ -138,7 +135,7 @@ public:
     MyStations *myStations() const { return m_myStations; }
     StationHistory *history() const { return m_history; }
     // The entry of the station playing (or loading); none when nothing does.
-    const std::optional<DirectoryEntry> &currentEntry() const { return m_currentEntry; }
+    const std::optional<DirectoryEntry> &currentEntry() const;
 
     const std::optional<QList<GenreNode>> &allGenresArray() const { return m_allGenresArray; }
     GenreTreeModel *genreModel() const { return m_genreModel; }
@@ -173,8 +170,8 @@ private:
     void keepFrontPage() const;
     void updateStationSelection();
     void setNowPlaying(const NowPlaying &nowPlaying);
-    // Stops the current station and lets go of it.
-    void releaseCurrentStation();
+    // The status line, the busy wheel and the now-playing line, from the session.
+    void showPlayback();
     // Stops what plays and starts this station (its playlist first).
     void playEntry(const DirectoryEntry &entry);
     // The entry selected on the tab shown; none when no row is.
@@ -226,9 +223,8 @@ private:
     std::optional<QList<GenreNode>> m_allGenresArray;
     std::optional<QList<DirectoryEntry>> myStreamsArray; // My stations as listed
     std::optional<QList<HistoryItem>> m_historyShown;
-    std::shared_ptr<Station> m_currentStation;
+    PlaybackSession *m_session = nullptr;
     std::shared_ptr<Station> m_selectedStation;
-    std::optional<DirectoryEntry> m_currentEntry;
     std::optional<DirectoryEntry> m_selectedEntry; // what m_selectedStation was made from
     MyStations *m_myStations = nullptr;
     QString m_playlistFolder; // where the last playlist file was imported or exported

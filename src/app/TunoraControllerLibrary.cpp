@@ -90,8 +90,8 @@ void TunoraController::updateLibraryActions()
     ui.actionAddToMyStations->setEnabled(!onPersonalTab && selected
                                          && !m_myStations->contains(selected->urlPlaylist));
     ui.actionRemoveFromMyStations->setEnabled(onPersonalTab && selected);
-    ui.actionAddPlayingToMyStations->setEnabled(m_currentEntry
-                                                && !m_myStations->contains(m_currentEntry->urlPlaylist));
+    const std::optional<DirectoryEntry> &playing = currentEntry();
+    ui.actionAddPlayingToMyStations->setEnabled(playing && !m_myStations->contains(playing->urlPlaylist));
     ui.actionExportMyStations->setEnabled(!m_myStations->stations().isEmpty());
     ui.actionClearHistory->setEnabled(!m_history->items().isEmpty());
 }
@@ -122,8 +122,8 @@ void TunoraController::addSelectedToMyStations()
 
 void TunoraController::addPlayingToMyStations()
 {
-    if (m_currentEntry)
-        m_myStations->add(withDirectory(*m_currentEntry));
+    if (const std::optional<DirectoryEntry> &playing = currentEntry())
+        m_myStations->add(withDirectory(*playing));
     updateLibraryActions();
 }
 

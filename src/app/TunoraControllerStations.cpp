@@ -8,6 +8,7 @@
 #include "Localisation.h"
 #include "StreamTap.h"
 #include "MainWindow.h"
+#include "PlaybackSession.h"
 #include "ProgressWheel.h"
 #include "DirectorySource.h"
 #include "Station.h"
@@ -183,6 +184,7 @@ void TunoraController::updateStationSelection()
 void TunoraController::setStreamTap(StreamTap *tap)
 {
     m_tap = tap;
+    m_session->setStreamTap(tap);
 }
 
 void TunoraController::tableViewSelectionDidChange()
@@ -205,117 +207,57 @@ void TunoraController::doubleActionTableView()
     if (tab != QLatin1StringView(kShoutcastTab) && tab != QLatin1StringView(kPersonalTab)
         && tab != QLatin1StringView(kHistoryTab))
         return;
-    const std::optional<DirectoryEntry> entry = selectedEntry();
-    releaseCurrentStation();
-    if (entry)
+    if (const std::optional<DirectoryEntry> entry = selectedEntry())
         playEntry(*entry);
     updateLibraryActions();
 }
 
-void TunoraController::releaseCurrentStation()
+std::shared_ptr<Station> TunoraController::currentStation() const
 {
-    if (!m_currentStation)
-        return;
-    if (m_currentStation->isPlaying())
-        m_currentStation->stop();
-    // A playlist still on its way keeps the station alive: it must not call
-    // back into a controller that let go of it (or is gone).
-    m_currentStation->setDelegate(nullptr);
-    m_currentStation.reset();
-    m_currentEntry.reset();
+    return m_session->station();
+}
+
+const std::optional<DirectoryEntry> &TunoraController::currentEntry() const
+{
+    return m_session->entry();
 }
 
 void TunoraController::playEntry(const DirectoryEntry &entry)
 {
-    releaseCurrentStation();
-    m_currentEntry = entry;
-    m_currentStation = Station::create(entry);
-    m_currentStation->setDelegate(this);
-    m_currentStation->setStreamTap(m_tap);
-    Station *station = m_currentStation.get();
-    connect(station, &Station::titleChanged, this, [this, station](const QString &title) {
-        if (station == m_currentStation.get())
-            setNowPlaying({m_nowPlaying.station, title, QString()});
-    });
-    m_currentStation->initPlaylist();
-    if (progressWheel)
-        progressWheel->startAnimation();
-    setProgressFieldTitle(L("Downloading..."));
-    setNowPlaying({HtmlText::decodeEntities(m_currentStation->description()), QString(), QString()});
+    m_session->play(entry);
 }
 
-void TunoraController::stationDidLoad(Station *station)
+void TunoraController::showPlayback()
 {
-    // A station replaced while its playlist was on the way stays silent.
-    if (!m_currentStation || station != m_currentStation.get())
-        return;
-    if (progressWheel)
-        progressWheel->stopAnimation();
-    setProgressFieldTitle(QString());
-    station->play();
-}
-
-void TunoraController::stationIsLoading(Station *)
-{
-    setProgressFieldTitle(L("Analysing stream..."));
-}
-
-void TunoraController::stationDidStartPlaying(Station *station)
-{
-    if (station != m_currentStation.get())
-        return;
-    setProgressFieldTitle(L("Playing"));
-    if (m_currentEntry)
-        m_history->played(*m_currentEntry);
-}
-
-void TunoraController::stationDidStopPlaying(Station *station)
-{
-    if (station != m_currentStation.get())
-        return;
-    setIdle();
-    // A tapped stream that ended: the window says so until something else plays.
-    if (!station->streamEndReason().isEmpty()) {
-        setNowPlaying({m_nowPlaying.station, QString(), L("The stream has ended.")});
-        return;
+    using State = PlaybackSession::State;
+    const State state = m_session->state();
+    if (progressWheel) {
+        if (state == State::Connecting || state == State::Reconnecting)
+            progressWheel->startAnimation();
+        else
+            progressWheel->stopAnimation();
     }
-    setNowPlaying({});
+    setProgressFieldTitle(m_session->statusText());
+    // The window says why a station failed until something else plays.
+    setNowPlaying({m_session->stationName(), m_session->song(),
+                   state == State::Failed ? m_session->reason() : QString()});
 }
 
 void TunoraController::setNowPlaying(const NowPlaying &nowPlaying)
 {
+    const bool same = nowPlaying.station == m_nowPlaying.station && nowPlaying.song == m_nowPlaying.song
+        && nowPlaying.status == m_nowPlaying.status;
     m_nowPlaying = nowPlaying;
     if (nowPlayingField)
         nowPlayingField->setText(nowPlaying.line());
-    Q_EMIT nowPlayingChanged(m_nowPlaying);
-}
-
-void TunoraController::stationDidFailToLoad(Station *station, const QString &)
-{
-    if (!m_currentStation || station != m_currentStation.get())
-        return;
-    setIdle(L("The station's playlist could not be downloaded."));
-}
-
-void TunoraController::setCurrentStation(std::shared_ptr<Station> station)
-{
-    if (m_currentStation && m_currentStation->isPlaying()) {
-        m_currentStation->stop();
-        m_currentStation.reset();
-    }
-    if (station) {
-        m_currentStation = std::move(station);
-        m_currentEntry.reset(); // a station made elsewhere: its entry is not known
-    }
-    updateLibraryActions();
+    if (!same)
+        Q_EMIT nowPlayingChanged(m_nowPlaying);
 }
 
 void TunoraController::stopCurrentStation()
 {
-    if (!m_currentStation)
+    if (m_session->state() == PlaybackSession::State::Stopped)
         return;
-    releaseCurrentStation(); // a playlist still on its way will not start it
-    setIdle(); // nothing loads or plays any more
-    setNowPlaying({});
+    m_session->stop(); // a playlist still on its way will not start it
     updateLibraryActions();
 }

@@ -3,9 +3,9 @@
 #include "CliOutput.h"
 #include "TimedArguments.h"
 #include "ConsoleDialogs.h"
+#include "PlaybackSession.h"
 #include "PlayerProcess.h"
 #include "Station.h"
-#include "StationDelegate.h"
 #include "StreamTap.h"
 #include "TappedStation.h"
 #include "TerminationSignal.h"
@@ -31,45 +31,11 @@ int usage()
     return CliOutput::usageError("play ADDRESS [--seconds N]");
 }
 
-// What the station says while it loads and plays.
-class PlayWatcher : public StationDelegate
+void printLine(const QStringList &fields)
 {
-public:
-    explicit PlayWatcher(QEventLoop &loop) : m_loop(loop) {}
-
-    void stationDidLoad(Station *station) override
-    {
-        station->play();
-        if (!station->isPlaying())
-            finish(false, QString());
-        else if (onStarted)
-            onStarted();
-    }
-    void stationDidFailToLoad(Station *, const QString &reason) override { finish(false, reason); }
-    void stationDidStartPlaying(Station *) override { played = true; }
-    // The player has ended by itself: the stream ended, or it could not be played.
-    void stationDidStopPlaying(Station *) override { finish(played, QString()); }
-
-    void finish(bool ok, const QString &why)
-    {
-        if (done)
-            return;
-        done = true;
-        success = ok;
-        reason = why;
-        m_loop.quit();
-    }
-
-    // Once a player has been started.
-    std::function<void()> onStarted;
-    bool played = false;
-    bool done = false;
-    bool success = false;
-    QString reason;
-
-private:
-    QEventLoop &m_loop;
-};
+    CliOutput::printLine(fields);
+    std::fflush(stdout);
+}
 
 } // namespace
 
@@ -86,60 +52,99 @@ int CliCommands::play(const QStringList &args)
 
     ConsoleDialogs dialogs;
     // The player reads http and https stations from the tap, which reads
-    // their titles (mplayer shows none over https) in whatever encoding.
+    // their titles (mplayer shows none over https) in whatever encoding,
+    // and bridges a dropped connection.
     StreamTap tap;
     QEventLoop loop;
-    PlayWatcher watcher(loop);
-    const std::shared_ptr<Station> station = Station::forAddress(url);
-    station->setDelegate(&watcher);
-    station->setStreamTap(&tap);
+    PlaybackSession session;
+    session.setStreamTap(&tap);
+    using State = PlaybackSession::State;
+
+    bool played = false;
+    bool done = false;
+    bool success = false;
+    QString reason;
+    const auto finish = [&](bool ok, const QString &why) {
+        if (done)
+            return;
+        done = true;
+        success = ok;
+        reason = why;
+        loop.quit();
+    };
 
     bool namePrinted = false;
     const auto printName = [&](const QString &name) {
         if (namePrinted || name.isEmpty())
             return;
         namePrinted = true;
-        CliOutput::printLine({u"station"_s, name});
-        std::fflush(stdout);
+        printLine({u"station"_s, name});
     };
-    QObject::connect(station.get(), &Station::titleChanged, &loop, [](const QString &title) {
-        CliOutput::printLine({u"title"_s, title});
-        std::fflush(stdout);
-    });
-    watcher.onStarted = [&] {
+    // The name comes with the station's answer; an HLS station's is the one
+    // its playlist gave, if any. Followed from the player's start.
+    bool followingName = false;
+    const auto followName = [&] {
+        const std::shared_ptr<Station> station = session.station();
+        if (followingName || !station || station->playedAddress().isEmpty())
+            return;
+        followingName = true;
         if (TappedStation *tapped = tap.station(station->playedAddress())) {
-            // The name comes with the station's answer.
             const QPointer<TappedStation> guard(tapped);
             QObject::connect(tapped, &TappedStation::infoChanged, &loop,
                              [&printName, guard] { if (guard) printName(guard->name()); });
             printName(tapped->name());
             return;
         }
-        // Not tapped (HLS): the name the playlist gave, if any.
         for (const StreamAddress &address : station->addresses()) {
             if (address.url == station->playedAddress())
                 printName(address.title);
         }
     };
 
+    QString song;
+    State shown = State::Connecting;
+    bool stopping = false;
+    QObject::connect(&session, &PlaybackSession::changed, &loop, [&] {
+        const State state = session.state();
+        followName();
+        if (state == State::Playing)
+            played = true;
+        if (!session.song().isEmpty() && session.song() != song) {
+            song = session.song();
+            printLine({u"title"_s, song});
+        }
+        if (state != shown && (state == State::Playing || state == State::Paused || state == State::Reconnecting)) {
+            shown = state;
+            printLine({u"state"_s, PlaybackSession::stateName(state)});
+        }
+        if (state == State::Failed)
+            finish(false, session.reason());
+        else if (state == State::Stopped && !stopping)
+            finish(false, u"The stream has ended."_s);
+    });
+
     // The time limit is counted here, not by a timer of its own: a timer
     // takes at most 2^31 ms, and --seconds may be any length.
     const QDeadlineTimer limit = seconds > 0 ? QDeadlineTimer(std::chrono::seconds(seconds))
                                              : QDeadlineTimer(QDeadlineTimer::Forever);
-    bool stopping = false;
+    // Played to the end asked for (or interrupted): a success if it played.
     const auto stop = [&] {
-        if (stopping || watcher.done)
+        if (stopping || done)
             return;
         stopping = true;
-        PlayerProcess *player = station->playerProcess();
-        if (!player || !station->isPlaying()) {
-            watcher.finish(watcher.played, QString());
+        // No reference to the station is kept: stop() lets it go, and its
+        // player with it.
+        QPointer<PlayerProcess> player;
+        if (const std::shared_ptr<Station> station = session.station())
+            player = station->playerProcess();
+        const bool ok = played;
+        session.stop();
+        if (!player) {
+            finish(ok, QString());
             return;
         }
         // Ends once the player has gone.
-        QObject::connect(player, &PlayerProcess::exited, &loop,
-                         [&watcher] { watcher.finish(watcher.played, QString()); });
-        station->stop();
+        QObject::connect(player, &QObject::destroyed, &loop, [&finish, ok] { finish(ok, QString()); });
     };
     QTimer check;
     check.setInterval(std::chrono::milliseconds(200));
@@ -153,20 +158,14 @@ int CliCommands::play(const QStringList &args)
     if (auto *stopSignals = TerminationSignal::install(&loop, {SIGINT, SIGTERM}))
         QObject::connect(stopSignals, &TerminationSignal::terminationRequested, &loop, stop);
 
-    station->initPlaylist();
-    if (!watcher.done)
+    session.play(Station::entryForAddress(url));
+    if (!done)
         loop.exec();
     check.stop();
-    station->setDelegate(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    if (!watcher.success) {
-        QString why = watcher.reason;
-        if (why.isEmpty())
-            why = station->streamEndReason();
-        if (why.isEmpty())
-            why = u"nothing could be played"_s;
-        CliOutput::printError(url.toString() + u": "_s + why);
+    if (!success) {
+        CliOutput::printError(url.toString() + u": "_s + (reason.isEmpty() ? u"nothing could be played"_s : reason));
         return kUnreachable;
     }
     return kOk;

@@ -4,6 +4,7 @@
 #include "RadioBrowserClickRequest.h"
 #include "Dialogs.h"
 #include "DownloadFile.h"
+#include "Format.h"
 #include "HttpStream.h"
 #include "Localisation.h"
 #include "NSStringEx.h"
@@ -22,13 +23,25 @@
 
 using namespace Qt::StringLiterals;
 
-Station::Station() = default;
+namespace {
+// A stream address that fails this soon after it began to play was no good
+// (a mirror that plays a second of an error message, say): the next is tried.
+constexpr qint64 kEarlyFailureMs = 5000;
+} // namespace
+
+Station::Station()
+{
+    m_restartTimer.setSingleShot(true);
+    connect(&m_restartTimer, &QTimer::timeout, this, &Station::restart);
+}
 
 Station::Station(const DirectoryEntry &entry)
     : m_song(entry.currentSong), m_description(entry.streamDescription),
       m_bitrate(entry.bitrate), m_urlPlaylist(entry.urlPlaylist), m_clickUrl(entry.clickUrl),
       m_addressKind(entry.addressKind)
 {
+    m_restartTimer.setSingleShot(true);
+    connect(&m_restartTimer, &QTimer::timeout, this, &Station::restart);
     // Only a web address: the desktop fetches it to show beside the song.
     const QUrl icon(entry.iconUrl.trimmed());
     if (icon.isValid() && (icon.scheme() == QLatin1StringView("http") || icon.scheme() == QLatin1StringView("https")))
@@ -39,6 +52,8 @@ Station::Station(const StationSnapshot &snapshot)
     : m_song(snapshot.currentSong), m_description(snapshot.streamDescription),
       m_bitrate(snapshot.bitrate), m_playing(snapshot.isPlaying)
 {
+    m_restartTimer.setSingleShot(true);
+    connect(&m_restartTimer, &QTimer::timeout, this, &Station::restart);
 }
 
 Station::~Station()
@@ -54,11 +69,16 @@ std::shared_ptr<Station> Station::create(const DirectoryEntry &entry)
 
 std::shared_ptr<Station> Station::forAddress(const QUrl &address, const QString &name)
 {
+    return create(entryForAddress(address, name));
+}
+
+DirectoryEntry Station::entryForAddress(const QUrl &address, const QString &name)
+{
     DirectoryEntry entry;
     entry.urlPlaylist = address.toString();
     entry.streamDescription = name.isEmpty() ? address.toDisplayString() : name;
     entry.addressKind = DirectoryEntry::AddressKind::Resolvable;
-    return create(entry);
+    return entry;
 }
 
 std::shared_ptr<Station> Station::create(const StationSnapshot &snapshot)
@@ -73,13 +93,14 @@ std::shared_ptr<Station> Station::copyWithZone() const
 
 void Station::initPlaylist()
 {
-    if (!m_streams.isEmpty() || m_resolver || m_clicking)
+    if (!m_streams.isEmpty() || m_resolving || m_clicking)
         return;
     if (m_addressKind == DirectoryEntry::AddressKind::Resolvable && !m_clickUrl.isEmpty()) {
         // The directory's fresh address (tokens in stored ones expire), else
         // the stored one; the request keeps the station until it answers.
         m_clicking = true;
         auto *click = new RadioBrowserClickRequest(QUrl(m_clickUrl), m_urlPlaylist, this);
+        m_click = click;
         connect(click, &RadioBrowserClickRequest::finished, this,
                 [this, click, keep = weak_from_this().lock()](const QString &address) {
                     click->deleteLater();
@@ -102,24 +123,38 @@ void Station::initPlaylist()
 void Station::resolve(const QUrl &address)
 {
     m_failureReason.clear();
+    delete m_resolver;
     m_resolver = new AddressResolver(address, this);
+    m_resolver->setLimits(m_limits);
+    // One stream is enough to play; the next is looked for when it fails.
+    m_resolver->setFirstOnly(true);
     connect(m_resolver, &AddressResolver::finished, this, &Station::resolutionFinished);
     // Like a download, the resolution keeps its station until it has reported.
     m_selfWhileResolving = weak_from_this().lock();
+    m_resolving = true;
     m_resolver->start();
 }
 
 void Station::resolutionFinished()
 {
     const std::shared_ptr<Station> keep = std::exchange(m_selfWhileResolving, nullptr);
-    AddressResolver *resolver = m_resolver;
-    m_resolver = nullptr;
-    resolver->deleteLater();
-    m_resolved = resolver->addresses();
-    for (const StreamAddress &address : std::as_const(m_resolved))
+    m_resolving = false;
+    const StreamAddresses found = m_resolver->addresses().mid(m_resolved.size());
+    for (const StreamAddress &address : found) {
+        m_resolved.append(address);
         m_streams.append(address.url.toString());
+    }
+    if (std::exchange(m_awaitingNext, false)) {
+        // Looked further because the address playing failed.
+        if (found.isEmpty() || !playNext()) {
+            if (!m_awaitingNext)
+                failToPlay(m_failureReason, true);
+        }
+        return;
+    }
     if (m_resolved.isEmpty()) {
-        m_failureReason = resolver->errorString();
+        m_failureReason = m_resolver->errorString();
+        m_resolver->deleteLater();
         if (m_delegate)
             m_delegate->stationDidFailToLoad(this, m_failureReason);
         return;
@@ -170,17 +205,98 @@ void Station::play()
 {
     if (m_delegate)
         m_delegate->stationIsLoading(this);
-    if (m_addressKind == DirectoryEntry::AddressKind::Resolvable) {
-        for (const StreamAddress &address : std::as_const(m_resolved)) {
-            if (playAddress(address))
-                break;
-        }
+    endReconnecting();
+    m_playingIndex = -1;
+    m_failureReason.clear();
+    // Nothing that can be started is told at once: the window must not
+    // wait for a player that never comes.
+    if (!playNext() && !m_awaitingNext)
+        failToPlay(L("The selected radio could not be located."), false);
+}
+
+qsizetype Station::candidateCount() const
+{
+    return m_addressKind == DirectoryEntry::AddressKind::Resolvable ? m_resolved.size() : m_streams.size();
+}
+
+bool Station::playCandidate(qsizetype index)
+{
+    if (m_addressKind == DirectoryEntry::AddressKind::Resolvable)
+        return playAddress(m_resolved.at(index));
+    return playTuneAtAddress(m_streams.at(index));
+}
+
+bool Station::playNext()
+{
+    for (qsizetype i = m_playingIndex + 1; i < candidateCount(); ++i) {
+        m_playingIndex = i;
+        if (playCandidate(i))
+            return true;
+    }
+    // Further streams are looked for only now, one at a time.
+    if (m_addressKind == DirectoryEntry::AddressKind::Resolvable && m_resolver && m_resolver->hasMore()) {
+        m_awaitingNext = true;
+        m_resolving = true;
+        m_selfWhileResolving = weak_from_this().lock();
+        m_resolver->findNext();
+    }
+    return false;
+}
+
+void Station::giveWayOrFail(const QString &reason)
+{
+    if (m_failureReason.isEmpty())
+        m_failureReason = reason; // the first address's reason is the one told
+    if (playNext() || m_awaitingNext)
+        return;
+    failToPlay(m_failureReason, true);
+}
+
+void Station::failToPlay(const QString &reason, bool alert)
+{
+    m_playing = false;
+    setPaused(false);
+    endReconnecting();
+    if (alert) {
+        // The panel runs its own event loop, in which the owner may let go.
+        const QPointer<Station> alive(this);
+        Dialogs::current().runAlertPanel(L("Player error."), L("The selected radio could not be located."));
+        if (!alive)
+            return;
+    }
+    if (m_delegate)
+        m_delegate->stationDidFailToPlay(this, reason);
+}
+
+void Station::restartLater(const QString &reason)
+{
+    if (!isReconnecting()) {
+        m_away.start();
+        m_lastDropReason = reason;
+        Q_EMIT dropped(reason);
+    }
+    if (m_limits.givesUpAfter(m_away.elapsed())) {
+        failToPlay(Format::format(L("The station did not come back: %@"), m_lastDropReason), false);
         return;
     }
-    for (const QString &address : std::as_const(m_streams)) {
-        if (playTuneAtAddress(address))
-            break;
-    }
+    ++m_reconnectAttempt;
+    m_restartTimer.start(m_limits.retryDelayMs(m_reconnectAttempt));
+}
+
+void Station::restart()
+{
+    if (!m_playing || m_playingIndex < 0 || m_playingIndex >= candidateCount())
+        return;
+    Q_EMIT reconnecting(m_reconnectAttempt);
+    if (!playCandidate(m_playingIndex))
+        restartLater(m_lastDropReason);
+}
+
+void Station::endReconnecting()
+{
+    m_restartTimer.stop();
+    m_reconnectAttempt = 0;
+    m_away.invalidate();
 }
 
 bool Station::playTuneAtAddress(const QString &address)
@@ -225,6 +341,7 @@ QUrl Station::tapped(const QUrl &stream)
     unfollowTappedStation();
     m_streamEndReason.clear();
     m_streamFailedBeforePlay = false;
+    m_tapFailure.clear();
     if (!m_tap || !HttpStream::isFetchable(stream))
         return stream;
     const QUrl local = m_tap->open(stream);
@@ -240,11 +357,15 @@ void Station::followTappedStation(TappedStation *station)
     if (!station)
         return;
     connect(station, &TappedStation::titleChanged, this, &Station::titleChanged);
+    connect(station, &TappedStation::dropped, this, &Station::dropped);
+    connect(station, &TappedStation::reconnecting, this, &Station::reconnecting);
+    connect(station, &TappedStation::reconnected, this, &Station::reconnected);
     connect(station, &TappedStation::ended, this, [this](const QString &reason) {
         if (m_playerPlays) {
             m_streamEndReason = reason;
         } else {
             m_streamFailedBeforePlay = true;
+            m_tapFailure = reason;
             // A player still on its way to the tap would, connecting late,
             // open the station afresh and play what has just failed.
             if (mpg123 && mpg123->isRunning())
@@ -286,6 +407,12 @@ bool Station::startPlayer(const std::function<bool(PlayerProcess &, const QStrin
     connect(player, &PlayerProcess::exited, this, &Station::taskStopped);
     connect(player, &PlayerProcess::startedPlaying, this, [this] {
         m_playerPlays = true;
+        m_playingSince.start();
+        if (isReconnecting()) {
+            endReconnecting();
+            Q_EMIT reconnected();
+            return;
+        }
         if (m_delegate)
             m_delegate->stationDidStartPlaying(this);
     });
@@ -305,9 +432,22 @@ void Station::stop()
     if (mpg123 && mpg123->isRunning())
         mpg123->terminate();
     m_playing = false;
+    m_awaitingNext = false;
     setPaused(false);
+    endReconnecting();
     // Titles of the station still being recorded are no longer this one's.
     unfollowTappedStation();
+}
+
+void Station::cancel()
+{
+    stop();
+    m_resolving = false;
+    delete m_resolver;
+    delete m_click;
+    m_clicking = false;
+    // The last owner may be this very reference: it goes at the end.
+    const std::shared_ptr<Station> keep = std::exchange(m_selfWhileResolving, nullptr);
 }
 
 void Station::setVolume(int volume)
@@ -353,21 +493,34 @@ void Station::setPaused(bool paused)
 
 void Station::taskStopped(int status)
 {
+    (void)status; // how it ended matters less than when
     setPaused(false);
-    // A tapped stream that ended or failed ends the player too (mplayer
-    // exits 0 then); the delegate says why, no alert of a player error.
-    if ((status != PlayerProcess::kNormalEnd || m_streamFailedBeforePlay) && m_streamEndReason.isEmpty()) {
-        // The panel runs its own event loop, in which the owner may let go.
-        const QPointer<Station> alive(this);
-        Dialogs::current().runAlertPanel(L("Player error."),
-                                         L("The selected radio could not be located."));
-        if (!alive)
-            return;
+    if (!m_playing)
+        return; // stopped by us
+    // A tapped stream that ended for good after it had played ends the
+    // player too, once it has played what it holds: no player error.
+    if (!m_streamEndReason.isEmpty()) {
+        m_playing = false;
+        endReconnecting();
+        if (m_delegate)
+            m_delegate->stationDidStopPlaying(this);
+        return;
     }
-    const bool stoppedByUs = !m_playing;
-    m_playing = false;
-    if (m_delegate && !stoppedByUs)
-        m_delegate->stationDidStopPlaying(this);
+    const bool played = m_playerPlays;
+    // A restart that did not get to play: the next wait, or the end.
+    if (isReconnecting() && !played) {
+        restartLater(m_lastDropReason);
+        return;
+    }
+    // It played, then died: started again on the same address.
+    if (played && m_playingSince.elapsed() >= kEarlyFailureMs) {
+        restartLater(L("The player stopped playing."));
+        return;
+    }
+    // It failed before it played, or within its first seconds: the next
+    // address, or the end.
+    giveWayOrFail(m_streamFailedBeforePlay && !m_tapFailure.isEmpty() ? m_tapFailure
+                                                                        : L("The selected radio could not be located."));
 }
 
 void Station::downloadFileDidFinish(DownloadFile *download)

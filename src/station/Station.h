@@ -4,12 +4,14 @@
 #include "DownloadFileDelegate.h"
 #include "StationSnapshot.h"
 #include "StreamAddress.h"
+#include "StreamLimits.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 #include <chrono>
@@ -30,6 +32,13 @@ class TappedStation;
 // address, and the station passes on the titles the tap reads and the end
 // of the stream. Stations are shared (std::shared_ptr) so that a pending playlist
 // download keeps its station alive after the owner has let go.
+//
+// A station keeps playing through what it can ride out: the tap bridges a
+// dropped connection (dropped(), reconnecting(), reconnected() pass it on),
+// and a player that dies after it has played is started again on the same
+// address, with the same waits and the same limit. A stream address that
+// fails before it plays, or within its first seconds, gives way to the next
+// one (a dead mirror); those after it are looked for only then.
 class Station : public QObject, public DownloadFileDelegate,
                 public std::enable_shared_from_this<Station>
 {
@@ -42,8 +51,10 @@ public:
     ~Station() override;
 
     static std::shared_ptr<Station> create(const DirectoryEntry &entry);
-    // A station for an address a listener gives (a stream or a playlist).
+    // A station for an address a listener gives (a stream or a playlist),
+    // and the entry it is made from.
     static std::shared_ptr<Station> forAddress(const QUrl &address, const QString &name = QString());
+    static DirectoryEntry entryForAddress(const QUrl &address, const QString &name = QString());
     static std::shared_ptr<Station> create(const StationSnapshot &snapshot);
     // A new station with this one's song, description, bit rate and playing
     // flag only.
@@ -59,6 +70,12 @@ public:
     // was not started.
     bool playTuneAtAddress(const QString &address);
     void stop();
+    // Stops, and gives up what is still on its way (a resolution, a click):
+    // the station does nothing more of its own.
+    void cancel();
+    // The bounds for its resolution, its restarts and its tapped stream's
+    // reconnections; before play().
+    void setLimits(const StreamLimits &limits) { m_limits = limits; }
 
     // The volume, 0 to 100 (clamped), kept by the station: the running
     // player takes it at once (paused or not), every later play starts
@@ -77,6 +94,8 @@ public:
 
     // The player has exited with this status (1 is its normal end).
     void taskStopped(int status);
+    // Between a drop and sound again: the attempt under way (1 for the first).
+    bool isReconnecting() const { return m_reconnectAttempt > 0; }
 
     void downloadFileDidFinish(DownloadFile *download) override;
     void downloadFileDidFailWithError(DownloadFile *download, const QString &error) override;
@@ -132,10 +151,28 @@ Q_SIGNALS:
     // Paused or playing on again: pause(), resume(), or an end of the pause
     // by a stop, the player's end or a new play.
     void pausedChanged(bool paused);
+    // The station has dropped after it had played, and is being reached
+    // again (reason: a sentence for the user); attempt n begins; it plays
+    // again.
+    void dropped(const QString &reason);
+    void reconnecting(int attempt);
+    void reconnected();
 
 private:
     void resolve(const QUrl &address);
     void resolutionFinished();
+    // Starts the player on the next address that can be tried; false when
+    // none is left (a further one may be on its way).
+    bool playNext();
+    bool playCandidate(qsizetype index);
+    qsizetype candidateCount() const;
+    // The address playing failed early: the next one, or the end.
+    void giveWayOrFail(const QString &reason);
+    void failToPlay(const QString &reason, bool alert);
+    // The player died after it had played: start it again after a wait.
+    void restartLater(const QString &reason);
+    void restart();
+    void endReconnecting();
     bool playAddress(const StreamAddress &address);
     bool startPlayer(const std::function<bool(PlayerProcess &, const QString &)> &start);
     void replacePlayer(PlayerProcess *player);
@@ -158,8 +195,19 @@ private:
     DirectoryEntry::AddressKind m_addressKind = DirectoryEntry::AddressKind::ClassicPlaylist;
     StreamAddresses m_resolved;
     QString m_failureReason;
-    QPointer<AddressResolver> m_resolver;
+    QPointer<AddressResolver> m_resolver; // kept: it finds the next address when one fails
+    bool m_resolving = false;
+    bool m_awaitingNext = false; // the resolver looks for one more to play
     std::shared_ptr<Station> m_selfWhileResolving;
+    StreamLimits m_limits;
+    qsizetype m_playingIndex = -1; // of the address being played
+    QElapsedTimer m_playingSince;  // since the player said it plays
+    int m_reconnectAttempt = 0;    // player restarts, or the tap's attempts
+    QElapsedTimer m_away;
+    QTimer m_restartTimer;
+    QString m_lastDropReason;
+    QString m_tapFailure; // why the tapped stream failed before it played
+    QPointer<QObject> m_click;
     bool m_playing = false;
     bool m_ripping = false;
     PlayerProcess *mpg123 = nullptr; // owned; handed to PlayerProcess::release

@@ -24,6 +24,14 @@ public:
         (void)station;
         (void)reason;
     }
+    // Nothing could be played, or the station was lost for good after it
+    // had played (any alert about it has been answered); reason: a
+    // sentence for the user. Not sent after stop().
+    virtual void stationDidFailToPlay(Station *station, const QString &reason)
+    {
+        (void)station;
+        (void)reason;
+    }
 
 protected:
     ~StationDelegate() = default;

@@ -7,9 +7,11 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using Kind = SampleDirectoryServer::PlaylistKind;
@@ -28,7 +30,7 @@ private Q_SLOTS:
     void init();
     void playsAndPrintsNameAndTitles_data();
     void playsAndPrintsNameAndTitles();
-    void endsWithTheStream();
+    void ridesOutADropAndEndsWhenTheStationIsGone();
     void nothingToPlay_data();
     void nothingToPlay();
 
@@ -109,7 +111,10 @@ void TestCliPlay::playsAndPrintsNameAndTitles()
     QVERIFY(run({address, u"--seconds"_s, u"5"_s}));
     QVERIFY2(m_exitCode == 0, qPrintable(m_err));
     QVERIFY2(m_elapsedMs >= 5000, qPrintable(QString::number(m_elapsedMs)));
-    const QStringList lines = m_out.split(u'\n', Qt::SkipEmptyParts);
+    QStringList lines = m_out.split(u'\n', Qt::SkipEmptyParts);
+    // The state once it plays; nothing else happened to it.
+    QCOMPARE(lines.filter(QRegularExpression(u"^state\t"_s)), QStringList{u"state\tplaying"_s});
+    lines.removeAll(u"state\tplaying"_s);
     QVERIFY2(lines.size() >= 3, qPrintable(m_out));
     const QString name = m_server.catalogue().station(kStation)->name;
     QCOMPARE(lines.at(0), u"station\t"_s + name);
@@ -120,13 +125,35 @@ void TestCliPlay::playsAndPrintsNameAndTitles()
     QTRY_COMPARE(m_server.openStreams(), 0);
 }
 
-void TestCliPlay::endsWithTheStream()
+// A station that drops is reached again and plays on to the end asked
+// for; one that is gone for good ends the command with its reason.
+void TestCliPlay::ridesOutADropAndEndsWhenTheStationIsGone()
 {
-    m_server.setStreamDuration(3);
-    QVERIFY(run({m_server.streamUrls(kStation).constFirst()}));
+    m_server.setStreamDuration(2);
+    QVERIFY(run({m_server.streamUrls(kStation).constFirst(), u"--seconds"_s, u"7"_s}));
     QVERIFY2(m_exitCode == 0, qPrintable(m_err));
-    QVERIFY(m_out.startsWith(u"station\t"_s));
-    QVERIFY(m_out.contains(u"\ntitle\t"_s));
+    const QStringList states = m_out.split(u'\n').filter(QRegularExpression(u"^state\t"_s));
+    QVERIFY2(states.size() >= 3 && states.at(0) == u"state\tplaying"_s && states.at(1) == u"state\treconnecting"_s
+                 && states.at(2) == u"state\tplaying"_s,
+             qPrintable(m_out));
+    QVERIFY(m_server.timesRequested(u"/stream/"_s + QString::number(kStation)) >= 2);
+    QTRY_COMPARE(m_server.openStreams(), 0);
+
+    // Gone once it plays: the answers after the stream the tap reads (the
+    // resolution's look at it was the first) are 404.
+    const int before = m_server.streamsServed(SampleDirectoryServer::StreamKind::Mp3);
+    QTimer gone;
+    connect(&gone, &QTimer::timeout, this, [&] {
+        if (m_server.streamsServed(SampleDirectoryServer::StreamKind::Mp3) >= before + 2) {
+            m_server.setStatusForNext(404, 1000);
+            gone.stop();
+        }
+    });
+    gone.start(20);
+    QVERIFY(run({m_server.streamUrls(kStation).constFirst(), u"--seconds"_s, u"30"_s}));
+    QCOMPARE(m_exitCode, 1);
+    QVERIFY2(m_err.endsWith(u": The station answered with status 404 instead of its stream.\n"_s), qPrintable(m_err));
+    QVERIFY(m_out.contains(u"state\treconnecting\n"_s));
     QTRY_COMPARE(m_server.openStreams(), 0);
 }
 

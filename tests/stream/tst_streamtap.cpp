@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -93,6 +95,18 @@ QByteArray target(const QUrl &local)
     return local.path(QUrl::FullyEncoded).toLatin1();
 }
 
+// Seconds where the program has minutes.
+StreamLimits quickLimits()
+{
+    StreamLimits limits;
+    limits.stallMs = 1500;
+    limits.headDeadlineMs = 3000;
+    limits.silenceMs = 1000;
+    limits.firstRetryMs = 100;
+    limits.retryEveryMs = 500;
+    return limits;
+}
+
 } // namespace
 
 // The stream tap against the sample service: consumers are plain sockets.
@@ -110,8 +124,10 @@ private Q_SLOTS:
     void titlesArriveAsUtf8_data();
     void titlesArriveAsUtf8();
     void slowConsumerIsCutOff();
-    void upstreamEndReachesEveryConsumer_data();
-    void upstreamEndReachesEveryConsumer();
+    void dropIsBridgedUntilTheStationIsGone_data();
+    void dropIsBridgedUntilTheStationIsGone();
+    void stationAwayTooLongEnds();
+    void silentConnectionsLeaveTheTapServing();
     void otherRequestsGet404_data();
     void otherRequestsGet404();
     void httpsUpstream();
@@ -310,7 +326,9 @@ void TestStreamTap::titlesArriveAsUtf8()
 
 void TestStreamTap::slowConsumerIsCutOff()
 {
-    m_tap->setQueueLimit(64 * 1024);
+    StreamLimits limits;
+    limits.consumerQueueBytes = 64 * 1024;
+    m_tap->setLimits(limits);
     const QUrl local = m_tap->open(upstream());
     TappedStation *tapped = m_tap->station(local);
     HttpProbe reader(m_tap->port(), target(local), {"Icy-MetaData: 1"});
@@ -339,26 +357,32 @@ void TestStreamTap::slowConsumerIsCutOff()
     QCOMPARE(m_server->openStreams(), 1);
 }
 
-void TestStreamTap::upstreamEndReachesEveryConsumer_data()
+void TestStreamTap::dropIsBridgedUntilTheStationIsGone_data()
 {
     QTest::addColumn<int>("durationS");
     QTest::addColumn<int>("stallS");
     QTest::addColumn<QString>("reason");
     QTest::newRow("the station ends its stream") << 2 << 0 << u"The station ended its stream."_s;
-    QTest::newRow("the station falls silent") << 0 << 1 << u"The server did not answer in time."_s;
+    QTest::newRow("the station falls silent") << 0 << 1 << u"The station stopped sending sound."_s;
 }
 
-void TestStreamTap::upstreamEndReachesEveryConsumer()
+// A station that has played and drops is reconnected while its programs
+// stay connected: they hear a gap, each with its own unbroken ICY framing.
+// Once it answers that it is gone, they see the end.
+void TestStreamTap::dropIsBridgedUntilTheStationIsGone()
 {
     QFETCH(int, durationS);
     QFETCH(int, stallS);
     QFETCH(QString, reason);
     m_server->setStreamDuration(durationS);
     m_server->setStreamStall(stallS);
-    m_tap->setStallTimeout(1500);
+    m_tap->setLimits(quickLimits());
     m_server->holdRequests(u"/stream/"_s);
     const QUrl local = m_tap->open(upstream());
     TappedStation *tapped = m_tap->station(local);
+    QSignalSpy dropped(tapped, &TappedStation::dropped);
+    QSignalSpy reconnecting(tapped, &TappedStation::reconnecting);
+    QSignalSpy reconnected(tapped, &TappedStation::reconnected);
     QSignalSpy ended(tapped, &TappedStation::ended);
     HttpProbe withTitles(m_tap->port(), target(local), {"Icy-MetaData: 1"});
     HttpProbe plain(m_tap->port(), target(local));
@@ -367,23 +391,79 @@ void TestStreamTap::upstreamEndReachesEveryConsumer()
     m_server->stopHolding();
     QCOMPARE(m_server->releaseHeld(), 1);
 
+    QVERIFY(dropped.wait(15000));
+    QCOMPARE(dropped.at(0).at(0).toString(), reason);
+    QVERIFY(tapped->isReconnecting());
+    const qsizetype atDrop = plain.body().size();
+    QVERIFY(atDrop >= ToneAudio::instance().bytesPerSecond());
+    QVERIFY(reconnected.wait(15000));
+    QCOMPARE(reconnecting.value(0).value(0).toInt(), 1);
+    QVERIFY(!tapped->isReconnecting());
+    QTRY_VERIFY_WITH_TIMEOUT(plain.body().size() > atDrop + ToneAudio::instance().bytesPerSecond() / 2, 15000);
+    QVERIFY(!withTitles.isFinished() && !plain.isFinished());
+    QCOMPARE(ended.size(), 0);
+
+    // Gone for good: its next answer is 404.
+    m_server->setStatusForNext(404, 1000);
     QVERIFY(ended.wait(15000));
-    QCOMPARE(ended.size(), 1);
-    QCOMPARE(ended.at(0).at(0).toString(), reason);
+    QCOMPARE(ended.at(0).at(0).toString(), u"The station answered with status 404 instead of its stream."_s);
     QTRY_VERIFY(withTitles.isFinished() && plain.isFinished());
-    // Each got all there was, to the last byte.
+    QCOMPARE(plain.status(), 200);
+    // Both got the same audio, the one with titles in one framing end to end.
     const Framed framed = unframe(withTitles.body(), withTitles.header("icy-metaint").toInt());
     QVERIFY2(framed.fault.isEmpty(), qPrintable(framed.fault));
-    QVERIFY(plain.body().size() >= 2 * ToneAudio::instance().bytesPerSecond());
-    QCOMPARE(plain.body(), toneAudio(plain.body().size()));
     QCOMPARE(framed.audio, plain.body());
+    QVERIFY(plain.body().startsWith(toneAudio(atDrop / 2)));
     QVERIFY(!tapped->isConnected());
-    QTRY_COMPARE(m_server->openStreams(), 0);
+}
 
-    // One who comes afterwards makes a new connection.
-    HttpProbe again(m_tap->port(), target(local));
-    QTRY_COMPARE(m_server->timesRequested(streamPath()), 2);
-    QTRY_VERIFY(again.body().size() > 0);
+// A station that does not come back within the limit ends, with the last
+// reason it gave.
+void TestStreamTap::stationAwayTooLongEnds()
+{
+    StreamLimits limits = quickLimits();
+    limits.giveUpMs = 1500;
+    m_tap->setLimits(limits);
+    m_server->setStreamDuration(1);
+    const QUrl local = m_tap->open(upstream());
+    TappedStation *tapped = m_tap->station(local);
+    QSignalSpy dropped(tapped, &TappedStation::dropped);
+    QSignalSpy reconnecting(tapped, &TappedStation::reconnecting);
+    QSignalSpy ended(tapped, &TappedStation::ended);
+    HttpProbe listener(m_tap->port(), target(local));
+    QTRY_VERIFY(listener.body().size() > 0);
+    m_server->refuseNext(1000);
+    QVERIFY(dropped.wait(15000));
+    QVERIFY(ended.wait(15000));
+    QVERIFY2(ended.at(0).at(0).toString().startsWith(u"The station did not come back: "_s),
+             qPrintable(ended.at(0).at(0).toString()));
+    QVERIFY(reconnecting.size() >= 2);
+    QTRY_VERIFY(listener.isFinished());
+}
+
+// Connections that never ask for anything cannot crowd out a program:
+// past the limit, the oldest of them make room.
+void TestStreamTap::silentConnectionsLeaveTheTapServing()
+{
+    StreamLimits limits = quickLimits();
+    limits.unidentifiedConnections = 4;
+    m_tap->setLimits(limits);
+    const QUrl local = m_tap->open(upstream());
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    for (int i = 0; i < 50; ++i) {
+        flood.push_back(std::make_unique<QTcpSocket>());
+        flood.back()->connectToHost(QHostAddress::LocalHost, m_tap->port());
+    }
+    const auto closed = [&] {
+        return std::count_if(flood.cbegin(), flood.cend(), [](const std::unique_ptr<QTcpSocket> &s) {
+            return s->state() == QAbstractSocket::UnconnectedState;
+        });
+    };
+    QTRY_COMPARE(closed(), qsizetype(flood.size()) - 4);
+    QCOMPARE(m_tap->unidentifiedConnections(), 4);
+    HttpProbe listener(m_tap->port(), target(local));
+    QTRY_VERIFY(listener.body().size() > 0);
+    QVERIFY(m_tap->unidentifiedConnections() <= 4);
 }
 
 void TestStreamTap::otherRequestsGet404_data()
@@ -470,7 +550,7 @@ void TestStreamTap::upstreamThatDoesNotAnswer()
     } else {
         m_server->holdRequests(u"/stream/"_s);
     }
-    m_tap->setStallTimeout(1500);
+    m_tap->setLimits(quickLimits());
     const QUrl local = m_tap->open(address);
     TappedStation *tapped = m_tap->station(local);
     QSignalSpy ended(tapped, &TappedStation::ended);

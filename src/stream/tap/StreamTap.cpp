@@ -3,10 +3,12 @@
 #include "HttpStream.h"
 #include "TapConsumer.h"
 
+#include <QNetworkInformation>
 #include <QRandomGenerator>
 #include <QTcpSocket>
 
 #include <array>
+#include <algorithm>
 
 StreamTap::StreamTap(QObject *parent) : QObject(parent)
 {
@@ -56,18 +58,52 @@ QUrl StreamTap::open(const QUrl &upstream)
     local.setHost(QStringLiteral("127.0.0.1"));
     local.setPort(m_server.serverPort());
     local.setPath(QString::fromLatin1(path));
-    auto *station = new TappedStation(upstream, local, m_settings, this);
+    auto *station = new TappedStation(upstream, local, m_limits, this);
     connect(station, &TappedStation::idle, this, [this, station] { remove(station); });
+    connect(station, &TappedStation::dropped, this, &StreamTap::watchNetwork);
     m_byUpstream.insert(upstreamKey(upstream), station);
     m_byPath.insert(path, station);
     return local;
 }
 
+void StreamTap::setLimits(const StreamLimits &limits)
+{
+    m_limits = limits;
+    for (TappedStation *station : std::as_const(m_byPath))
+        station->setLimits(limits);
+}
+
 void StreamTap::setIdleTimeout(int ms)
 {
-    m_settings.idleTimeoutMs = ms;
+    StreamLimits limits = m_limits;
+    limits.idleMs = ms;
+    setLimits(limits);
+}
+
+int StreamTap::unidentifiedConnections() const
+{
+    return int(std::count_if(m_unidentified.cbegin(), m_unidentified.cend(),
+                             [](const QPointer<TapConsumer> &c) { return c && !c->hasAsked(); }));
+}
+
+void StreamTap::retryNow()
+{
     for (TappedStation *station : std::as_const(m_byPath))
-        station->setIdleTimeout(ms);
+        station->retryNow();
+}
+
+void StreamTap::watchNetwork()
+{
+    // Loaded at the first drop only: most runs never need it.
+    if (std::exchange(m_watchingNetwork, true))
+        return;
+    if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+        return;
+    connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
+            [this](QNetworkInformation::Reachability reachability) {
+                if (reachability == QNetworkInformation::Reachability::Online)
+                    retryNow();
+            });
 }
 
 TappedStation *StreamTap::station(const QUrl &address) const
@@ -96,7 +132,14 @@ void StreamTap::remove(TappedStation *station)
 void StreamTap::acceptConnections()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-        auto *consumer = new TapConsumer(socket, this);
+        // Past the limit, the one waiting longest makes room: a program of
+        // ours asks at once, a flood of silent connections pushes out only
+        // its own.
+        m_unidentified.removeIf([](const QPointer<TapConsumer> &c) { return !c || c->hasAsked(); });
+        while (m_unidentified.size() >= qMax(1, m_limits.unidentifiedConnections))
+            m_unidentified.takeFirst()->cutOff();
+        auto *consumer = new TapConsumer(socket, m_limits, this);
+        m_unidentified.append(consumer);
         connect(consumer, &TapConsumer::requestReceived, this, [this, consumer] { route(consumer); });
     }
 }

@@ -4,11 +4,13 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
 #include <QUrl>
 
-class TapConsumer;
+#include "TapConsumer.h"
 
 // The stream tap: Tunora holds the one connection to a station and serves
 // its audio on loopback to the programs that play and record it, so that
@@ -18,7 +20,12 @@ class TapConsumer;
 // Listens on 127.0.0.1, on a free port, from the first open(). Each station
 // is served at an address whose path is an unguessable token; anything else
 // is answered 404. ICY metadata is read here and put in again, in UTF-8, for
-// each program that asks for it.
+// each program that asks for it. Connections that have not named a station
+// yet are few at a time (a local program could otherwise hold every
+// descriptor): past the limit, new ones are closed at once.
+//
+// Stations that drop are reconnected (TappedStation); when the system says
+// the network is back, they are tried again at once.
 class StreamTap : public QObject
 {
     Q_OBJECT
@@ -40,23 +47,30 @@ public:
 
     quint16 port() const { return m_server.serverPort(); }
 
-    // For stations opened afterwards (see TappedStation::Settings).
-    void setStallTimeout(int ms) { m_settings.stallTimeoutMs = ms; }
-    // For every station, open ones too: an idle one waits it from now.
+    // For every station, open ones too: an idle one waits its idle time
+    // from now, connections and programs from now on keep the new bounds.
+    void setLimits(const StreamLimits &limits);
+    const StreamLimits &limits() const { return m_limits; }
     void setIdleTimeout(int ms);
-    void setQueueLimit(qint64 bytes) { m_settings.queueLimit = bytes; }
+    // Stations waiting to reconnect try again now.
+    void retryNow();
+    // Connections open that have not named a station yet.
+    int unidentifiedConnections() const;
 
     static constexpr int kTokenBits = 128;
 
 private:
     void acceptConnections();
     void route(TapConsumer *consumer);
+    void watchNetwork();
     void remove(TappedStation *station);
     static QString upstreamKey(const QUrl &upstream);
     static QByteArray newToken();
 
     QTcpServer m_server;
-    TappedStation::Settings m_settings;
+    StreamLimits m_limits;
+    QList<QPointer<TapConsumer>> m_unidentified; // oldest first
+    bool m_watchingNetwork = false;
     QHash<QString, TappedStation *> m_byUpstream;
     QHash<QByteArray, TappedStation *> m_byPath; // "/TOKEN"
 };

@@ -5,10 +5,6 @@
 namespace {
 
 constexpr qsizetype kMaxHead = 16 * 1024;
-// A program on this machine sends its request at once.
-constexpr int kHeadTimeoutMs = 10000;
-// After the end, how long a program may take to read what is left.
-constexpr int kDrainTimeoutMs = 30000;
 // The system's own buffer for the socket, fixed: grown by itself (to
 // megabytes on loopback) it would hold far more than the queue limit for a
 // program that has stopped reading. Seconds of audio at any bit rate.
@@ -26,8 +22,8 @@ QByteArray reasonPhrase(int status)
 
 } // namespace
 
-TapConsumer::TapConsumer(QTcpSocket *socket, QObject *parent)
-    : QObject(parent), m_socket(socket), m_queueLimit(kDefaultQueueLimit)
+TapConsumer::TapConsumer(QTcpSocket *socket, const StreamLimits &limits, QObject *parent)
+    : QObject(parent), m_socket(socket), m_limits(limits)
 {
     m_socket->setParent(this);
     m_socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSystemSendBuffer);
@@ -43,7 +39,7 @@ TapConsumer::TapConsumer(QTcpSocket *socket, QObject *parent)
             m_socket->abort();
         end();
     });
-    m_deadline.start(kHeadTimeoutMs);
+    m_deadline.start(m_limits.requestHeadMs);
     // Bytes may have come before this object was made.
     QMetaObject::invokeMethod(this, &TapConsumer::readRequest, Qt::QueuedConnection);
 }
@@ -76,13 +72,13 @@ void TapConsumer::readRequest()
     Q_EMIT requestReceived();
 }
 
-void TapConsumer::startStream(const QByteArray &headerLines)
+void TapConsumer::startStream(const QByteArray &headerLines, bool offerMetadata)
 {
     if (!m_socket || m_gone || m_streaming || m_finishing)
         return;
     m_streaming = true;
     QByteArray head = "HTTP/1.0 200 OK\r\n" + headerLines;
-    if (m_request && m_request->icyMetadata) {
+    if (offerMetadata && m_request && m_request->icyMetadata) {
         m_interleaver.emplace(kMetaInterval);
         head += "icy-metaint: " + QByteArray::number(kMetaInterval) + "\r\n";
     }
@@ -95,7 +91,7 @@ void TapConsumer::sendAudio(const QByteArray &audio, const QString &title)
     if (!m_socket || !m_streaming || m_finishing || m_gone)
         return;
     write(m_interleaver ? m_interleaver->interleave(audio, title) : audio);
-    if (m_socket && m_socket->bytesToWrite() > m_queueLimit) {
+    if (m_socket && m_socket->bytesToWrite() > m_limits.consumerQueueBytes) {
         // Too slow: cut off, with what is queued thrown away.
         m_socket->abort();
         end();
@@ -107,7 +103,7 @@ void TapConsumer::finish()
     if (!m_socket || m_finishing || m_gone)
         return;
     m_finishing = true;
-    m_deadline.start(kDrainTimeoutMs);
+    m_deadline.start(m_limits.drainMs);
     m_socket->disconnectFromHost();
 }
 
@@ -118,6 +114,13 @@ void TapConsumer::refuse(int status)
     write("HTTP/1.0 " + QByteArray::number(status) + ' ' + reasonPhrase(status)
           + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     finish();
+}
+
+void TapConsumer::cutOff()
+{
+    if (m_socket)
+        m_socket->abort();
+    end();
 }
 
 void TapConsumer::write(const QByteArray &bytes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IcyInterleaver.h"
+#include "StreamLimits.h"
 #include "TapRequest.h"
 
 #include <QByteArray>
@@ -13,30 +14,26 @@
 class QTcpSocket;
 
 // One program connected to the tap: reads its request, then writes it one
-// station's stream, with ICY metadata blocks when it asked for them. Its
-// queue is bounded: a program that reads too slowly is cut off rather
-// than let memory grow or hold up the others. It deletes itself once its
-// connection has gone.
+// station's stream, with ICY metadata blocks when it asked for them and the
+// station has them. Its queue is bounded: a program that reads too slowly
+// is cut off rather than let memory grow or hold up the others. It deletes
+// itself once its connection has gone.
 class TapConsumer : public QObject
 {
     Q_OBJECT
 public:
     // The interval of the metadata blocks the tap puts in.
     static constexpr int kMetaInterval = 8192;
-    // Unsent bytes a program may have queued before it is cut off: many
-    // seconds of audio at any bit rate.
-    static constexpr qint64 kDefaultQueueLimit = 2 * 1024 * 1024;
-
-    explicit TapConsumer(QTcpSocket *socket, QObject *parent = nullptr);
+    TapConsumer(QTcpSocket *socket, const StreamLimits &limits, QObject *parent = nullptr);
     ~TapConsumer() override;
 
     // Once requestReceived() has come.
     const TapRequest &request() const { return *m_request; }
-    void setQueueLimit(qint64 bytes) { m_queueLimit = bytes; }
 
     // Answers with the stream: status line and these header lines ("Name:
-    // value\r\n" each), plus icy-metaint for a program that asked.
-    void startStream(const QByteArray &headerLines);
+    // value\r\n" each), plus icy-metaint when the station has metadata to
+    // offer and the program asked for it.
+    void startStream(const QByteArray &headerLines, bool offerMetadata);
     bool isStreaming() const { return m_streaming; }
     // Audio to pass on; `title` is the station's title as it goes out.
     void sendAudio(const QByteArray &audio, const QString &title);
@@ -44,6 +41,10 @@ public:
     void finish();
     // An answer without a stream (an error status), then the end.
     void refuse(int status);
+    // Closes the connection now, nothing more sent.
+    void cutOff();
+    // Whether the program has sent its request (a valid one or not).
+    bool hasAsked() const { return m_request.has_value(); }
 
     qint64 bytesSent() const { return m_bytesSent; }
 
@@ -62,7 +63,7 @@ private:
     std::optional<TapRequest> m_request;
     std::optional<IcyInterleaver> m_interleaver;
     QTimer m_deadline; // for the request head, and for the last bytes after finish()
-    qint64 m_queueLimit;
+    StreamLimits m_limits;
     qint64 m_bytesSent = 0;
     bool m_streaming = false;
     bool m_finishing = false;

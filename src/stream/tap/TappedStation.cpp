@@ -24,15 +24,25 @@ QByteArray headerValue(QByteArray value)
     return value;
 }
 
+bool isWebPageType(const QByteArray &contentType)
+{
+    const QByteArray type = contentType.split(';').constFirst().trimmed().toLower();
+    return type == "text/html" || type == "application/xhtml+xml";
+}
+
 } // namespace
 
-TappedStation::TappedStation(const QUrl &upstream, const QUrl &localUrl, const Settings &settings, QObject *parent)
-    : QObject(parent), m_upstreamUrl(upstream), m_localUrl(localUrl), m_settings(settings)
+TappedStation::TappedStation(const QUrl &upstream, const QUrl &localUrl, const StreamLimits &limits, QObject *parent)
+    : QObject(parent), m_upstreamUrl(upstream), m_localUrl(localUrl), m_limits(limits)
 {
     m_idleTimer.setSingleShot(true);
-    m_idleTimer.setInterval(m_settings.idleTimeoutMs);
+    m_idleTimer.setInterval(m_limits.idleMs);
     connect(&m_idleTimer, &QTimer::timeout, this, &TappedStation::idle);
     m_idleTimer.start();
+    m_silence.setSingleShot(true);
+    connect(&m_silence, &QTimer::timeout, this, [this] { lose(L("The station stopped sending sound.")); });
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, &TappedStation::connectUpstream);
 }
 
 TappedStation::~TappedStation()
@@ -43,14 +53,13 @@ TappedStation::~TappedStation()
 void TappedStation::addConsumer(TapConsumer *consumer)
 {
     consumer->setParent(this);
-    consumer->setQueueLimit(m_settings.queueLimit);
     m_consumers.append(consumer);
     m_idleTimer.stop();
     connect(consumer, &TapConsumer::gone, this, [this, consumer] { removeConsumer(consumer); });
-    if (!m_upstream)
+    if (m_streamStarted)
+        consumer->startStream(headerLines(), m_reader.kind() == UpstreamReader::Kind::Icy);
+    else if (!m_upstream)
         connectUpstream();
-    else if (m_headersKnown)
-        consumer->startStream(headerLines());
 }
 
 void TappedStation::handedOut()
@@ -59,10 +68,10 @@ void TappedStation::handedOut()
         m_idleTimer.start();
 }
 
-void TappedStation::setIdleTimeout(int ms)
+void TappedStation::setLimits(const StreamLimits &limits)
 {
-    m_settings.idleTimeoutMs = ms;
-    m_idleTimer.setInterval(ms);
+    m_limits = limits;
+    m_idleTimer.setInterval(limits.idleMs);
     if (m_idleTimer.isActive())
         m_idleTimer.start();
 }
@@ -73,25 +82,32 @@ void TappedStation::removeConsumer(TapConsumer *consumer)
     if (!m_consumers.isEmpty())
         return;
     // The last one has left: nobody needs the station's stream any more.
+    stopReconnecting();
     closeUpstream();
+    m_streamStarted = false;
+    m_played = false;
     m_idleTimer.start();
 }
 
 void TappedStation::connectUpstream()
 {
+    if (!isReconnecting())
+        m_title = QString();
     m_headersKnown = false;
-    m_title = QString();
     m_upstream = new HttpStream(m_upstreamUrl, this);
+    m_upstream->setLimits(m_limits);
     m_upstream->setRequestHeader("Icy-MetaData", "1");
-    m_upstream->setStallTimeout(m_settings.stallTimeoutMs);
     connect(m_upstream, &HttpStream::headersReceived, this, &TappedStation::onUpstreamHeaders);
     connect(m_upstream, &HttpStream::readyRead, this, &TappedStation::onUpstreamData);
     connect(m_upstream, &HttpStream::finished, this, &TappedStation::onUpstreamFinished);
     m_upstream->start();
+    if (isReconnecting())
+        Q_EMIT reconnecting(m_attempt);
 }
 
 void TappedStation::closeUpstream()
 {
+    m_silence.stop();
     if (!m_upstream)
         return;
     HttpStream *upstream = std::exchange(m_upstream, nullptr);
@@ -104,25 +120,37 @@ void TappedStation::closeUpstream()
 void TappedStation::onUpstreamHeaders()
 {
     const int status = m_upstream->status();
+    const QByteArray contentType = headerValue(m_upstream->header("Content-Type"));
     if (status != 200) {
-        endStream(Format::format(L("The station answered with status %d instead of its stream."), status));
+        const QString why = Format::format(L("The station answered with status %d instead of its stream."), status);
+        // Gone is gone; anything else may pass (a server restarting says 503).
+        if (status == 404 || status == 410)
+            endStream(why);
+        else
+            lose(why);
         return;
     }
-    bool ok = false;
-    const qint64 interval = m_upstream->header("icy-metaint").trimmed().toLongLong(&ok);
-    m_deframer = IcyDeframer(ok ? interval : 0);
+    if (isWebPageType(contentType)) {
+        endStream(L("This address is a web page, not a stream."));
+        return;
+    }
+    m_reader.startConnection(contentType, m_upstream->header("icy-metaint"));
     m_name = IcyMetadata::decodeText(m_upstream->header("icy-name"));
     m_genre = IcyMetadata::decodeText(m_upstream->header("icy-genre"));
     m_bitRate = leadingNumber(m_upstream->header("icy-br").trimmed());
-    m_contentType = headerValue(m_upstream->header("Content-Type"));
-    if (m_contentType.isEmpty())
-        m_contentType = "audio/mpeg";
+    m_contentType = contentType.isEmpty() ? QByteArray("audio/mpeg") : contentType;
     m_headersKnown = true;
-    const QByteArray lines = headerLines();
-    for (const QPointer<TapConsumer> &consumer : std::as_const(m_consumers)) {
-        if (consumer)
-            consumer->startStream(lines);
+    if (!m_streamStarted) {
+        m_streamStarted = true;
+        const QByteArray lines = headerLines();
+        const bool metadata = m_reader.kind() == UpstreamReader::Kind::Icy;
+        for (const QPointer<TapConsumer> &consumer : std::as_const(m_consumers)) {
+            if (consumer)
+                consumer->startStream(lines, metadata);
+        }
     }
+    if (m_limits.silenceMs > 0)
+        m_silence.start(m_limits.silenceMs);
     Q_EMIT infoChanged();
 }
 
@@ -143,42 +171,100 @@ void TappedStation::onUpstreamData()
 {
     const QPointer<TappedStation> alive(this);
     HttpStream *upstream = m_upstream;
-    while (alive && upstream == m_upstream && m_upstream && m_upstream->bytesAvailable() > 0) {
-        const QList<IcyDeframer::Piece> pieces = m_deframer.feed(m_upstream->readAll());
-        for (const IcyDeframer::Piece &piece : pieces) {
-            if (piece.metadata) {
-                const std::optional<QString> title = IcyMetadata::streamTitle(piece.bytes);
-                if (!title || (*title == m_title && !m_title.isNull()))
-                    continue;
-                m_title = *title;
-                Q_EMIT titleChanged(m_title);
-                if (!alive || upstream != m_upstream)
-                    return;
+    while (alive && upstream == m_upstream && m_upstream && m_upstream->bytesAvailable() > 0)
+        relay(m_reader.feed(m_upstream->readAll()));
+}
+
+void TappedStation::relay(const QList<UpstreamReader::Piece> &pieces)
+{
+    const QPointer<TappedStation> alive(this);
+    HttpStream *upstream = m_upstream;
+    for (const UpstreamReader::Piece &piece : pieces) {
+        if (piece.title) {
+            if (*piece.title == m_title && !m_title.isNull())
                 continue;
-            }
-            // A copy: a consumer cut off here leaves the list.
-            const QList<QPointer<TapConsumer>> consumers = m_consumers;
-            for (const QPointer<TapConsumer> &consumer : consumers) {
-                if (consumer)
-                    consumer->sendAudio(piece.bytes, m_title);
-            }
+            m_title = *piece.title;
+            Q_EMIT titleChanged(m_title);
+            if (!alive || upstream != m_upstream)
+                return;
+            continue;
+        }
+        if (piece.audio.isEmpty())
+            continue;
+        if (m_limits.silenceMs > 0)
+            m_silence.start(m_limits.silenceMs);
+        m_played = true;
+        if (isReconnecting()) {
+            stopReconnecting();
+            Q_EMIT reconnected();
             if (!alive || upstream != m_upstream)
                 return;
         }
+        // A copy: a consumer cut off here leaves the list.
+        const QList<QPointer<TapConsumer>> consumers = m_consumers;
+        for (const QPointer<TapConsumer> &consumer : consumers) {
+            if (consumer)
+                consumer->sendAudio(piece.audio, m_title);
+        }
+        if (!alive || upstream != m_upstream)
+            return;
     }
 }
 
 void TappedStation::onUpstreamFinished()
 {
-    const QString reason = m_upstream->failure() == HttpStream::Failure::None
-        ? L("The station ended its stream.")
-        : m_upstream->errorString();
-    endStream(reason);
+    lose(m_upstream->failure() == HttpStream::Failure::None ? L("The station ended its stream.")
+                                                            : m_upstream->errorString());
+}
+
+void TappedStation::lose(const QString &reason)
+{
+    closeUpstream();
+    m_reader.connectionLost();
+    // A station that never played, or that nobody listens to, is not waited for.
+    if (!m_played || m_consumers.isEmpty()) {
+        endStream(reason);
+        return;
+    }
+    m_lastReason = reason;
+    if (!isReconnecting()) {
+        m_away.start();
+        Q_EMIT dropped(reason);
+    }
+    scheduleRetry();
+}
+
+void TappedStation::scheduleRetry()
+{
+    if (m_limits.givesUpAfter(awayMs())) {
+        endStream(Format::format(L("The station did not come back: %@"), m_lastReason));
+        return;
+    }
+    ++m_attempt;
+    m_retry.start(m_limits.retryDelayMs(m_attempt));
+}
+
+void TappedStation::retryNow()
+{
+    if (!m_retry.isActive())
+        return;
+    m_retry.stop();
+    connectUpstream();
+}
+
+void TappedStation::stopReconnecting()
+{
+    m_retry.stop();
+    m_attempt = 0;
+    m_away.invalidate();
 }
 
 void TappedStation::endStream(const QString &reason)
 {
+    stopReconnecting();
     closeUpstream();
+    m_streamStarted = false;
+    m_played = false;
     const QList<QPointer<TapConsumer>> consumers = m_consumers;
     for (const QPointer<TapConsumer> &consumer : consumers) {
         if (!consumer)

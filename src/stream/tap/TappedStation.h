@@ -1,9 +1,11 @@
 #pragma once
 
-#include "IcyDeframer.h"
+#include "StreamLimits.h"
 #include "TapConsumer.h"
+#include "UpstreamReader.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -16,8 +18,14 @@ class HttpStream;
 // One station served by the stream tap: the one upstream connection to it,
 // opened when the first program connects and closed when the last leaves,
 // and the programs it feeds. Carries the station's live state: its title
-// from the ICY metadata, its name, genre and bit rate from the answer's
-// headers, and the end of its stream.
+// (from ICY metadata or Ogg comments), its name, genre and bit rate from
+// the answer's headers, and the end of its stream.
+//
+// A station that has played and then drops (the connection breaks, the
+// server ends the stream or stops sending audio, an error answer) is
+// reconnected, with growing waits, while its programs stay connected: they
+// hear a gap, not an end. It ends for good when it answers that it is gone
+// (404, 410, a web page) or has been away longer than the limits allow.
 //
 // Made and owned by StreamTap; it goes away when nobody has been connected
 // for the tap's idle time, or when the tap closes it (hold it in a
@@ -27,14 +35,7 @@ class TappedStation : public QObject
 {
     Q_OBJECT
 public:
-    struct Settings
-    {
-        int stallTimeoutMs = 30000;         // nothing from the station this long ends it
-        int idleTimeoutMs = 60000;          // without programs this long, it goes
-        qint64 queueLimit = TapConsumer::kDefaultQueueLimit; // a program's unsent bytes before it is cut off
-    };
-
-    TappedStation(const QUrl &upstream, const QUrl &localUrl, const Settings &settings, QObject *parent = nullptr);
+    TappedStation(const QUrl &upstream, const QUrl &localUrl, const StreamLimits &limits, QObject *parent = nullptr);
     ~TappedStation() override;
 
     QUrl upstream() const { return m_upstreamUrl; }
@@ -53,13 +54,22 @@ public:
     int consumerCount() const { return int(m_consumers.size()); }
     bool isConnected() const { return m_upstream != nullptr; }
 
+    // Between a drop and the audio flowing again: which attempt is under
+    // way or waited for (1 for the first), and how long the station has
+    // been away (milliseconds).
+    bool isReconnecting() const { return m_attempt > 0; }
+    int attempt() const { return m_attempt; }
+    qint64 awayMs() const { return m_away.isValid() ? m_away.elapsed() : 0; }
+    // Tries again now rather than at the end of the wait (the network is back).
+    void retryNow();
+
     // For the tap: a program whose request named this station.
     void addConsumer(TapConsumer *consumer);
     // For the tap: its address has been handed out again. An idle station
     // waits the whole idle time anew for the program to connect.
     void handedOut();
-    // A new idle time; an idle station waits it from now.
-    void setIdleTimeout(int ms);
+    // New limits; an idle station waits its idle time from now.
+    void setLimits(const StreamLimits &limits);
     // While nobody is connected, what is left of the idle time; else -1.
     int idleRemainingMs() const { return m_idleTimer.remainingTime(); }
 
@@ -67,9 +77,16 @@ Q_SIGNALS:
     void titleChanged(const QString &title);
     // Name, genre, bit rate and content type are known (again, after a reconnection).
     void infoChanged();
-    // The station's stream has ended or failed, with a sentence for the
-    // user; every program connected has seen its end. A program that
-    // connects afterwards opens a new connection to the station.
+    // The station has dropped (reason: a sentence for the user); its
+    // programs stay connected while it is reconnected.
+    void dropped(const QString &reason);
+    // Attempt n to reach it again begins now.
+    void reconnecting(int attempt);
+    // Audio flows again after a drop.
+    void reconnected();
+    // The station's stream has ended or failed for good, with a sentence
+    // for the user; every program connected has seen its end. A program
+    // that connects afterwards opens a new connection to the station.
     void ended(const QString &reason);
     // Nobody has been connected for the idle time: the tap lets it go.
     void idle();
@@ -79,19 +96,31 @@ private:
     void onUpstreamHeaders();
     void onUpstreamData();
     void onUpstreamFinished();
+    void relay(const QList<UpstreamReader::Piece> &pieces);
+    // The connection is lost: reconnect if the station has played, else end.
+    void lose(const QString &reason);
+    void scheduleRetry();
     void endStream(const QString &reason);
+    void stopReconnecting();
     void closeUpstream();
     void removeConsumer(TapConsumer *consumer);
     QByteArray headerLines() const;
 
     QUrl m_upstreamUrl;
     QUrl m_localUrl;
-    Settings m_settings;
+    StreamLimits m_limits;
     HttpStream *m_upstream = nullptr;
-    IcyDeframer m_deframer;
-    bool m_headersKnown = false;
+    UpstreamReader m_reader;
+    bool m_headersKnown = false;  // of this connection
+    bool m_streamStarted = false; // the programs have had their answer's head
+    bool m_played = false;        // audio came since the station was opened or last ended
     QList<QPointer<TapConsumer>> m_consumers;
     QTimer m_idleTimer;
+    QTimer m_silence;   // no audio this long: dropped
+    QTimer m_retry;
+    QElapsedTimer m_away;
+    int m_attempt = 0;
+    QString m_lastReason;
     QString m_title;
     QString m_name;
     QString m_genre;
