@@ -134,6 +134,14 @@ public:
     void exportMyStations();
     // Asks for an address and plays it as any station.
     void openAddress();
+    // Plays an http, https or icy address as any station; another says so.
+    void playAddress(const QString &address);
+    // Reads a playlist file into My stations and shows them; a problem is said.
+    void importStationsFrom(const QString &path);
+    // What the command line (or a later start) names, in order: a playlist
+    // file (file: URL) is imported, an address is played; anything else is
+    // said to be neither.
+    void openLocations(const QStringList &locations);
     void clearHistory();
     MyStations *myStations() const { return m_myStations; }
     StationHistory *history() const { return m_history; }
