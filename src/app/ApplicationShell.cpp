@@ -91,8 +91,8 @@ void ApplicationShell::start(const DirectoryChoice &directory)
     Termination::setHandler([this] { m_controller->terminate(); });
     connect(m_window->ui().actionQuit, &QAction::triggered, this, [] { Termination::request(); });
     if (auto *signal = TerminationSignal::install(this))
-        connect(signal, &TerminationSignal::terminationRequested, this,
-                [] { Termination::request(); });
+        connect(signal, &TerminationSignal::terminationRequested, m_controller,
+                &TunoraController::terminateOnSignal);
     m_listening = new ListeningControls(m_controller, ui.bottomBar, ui.menuPlay, this);
     m_desktop = new DesktopIntegration(m_controller, m_player, m_listening, m_window.get(), this);
     setUpEditMenu();

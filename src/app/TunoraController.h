@@ -78,6 +78,11 @@ public:
     void applicationWillTerminate();
     // The quit request: asks first, then shuts down and leaves the event loop.
     void terminate();
+    // A termination signal (logout, a service stop, kill): asks nothing;
+    // the recordings end as their stop buttons end them and are waited for
+    // (a bounded time), then the station stops and the event loop is left
+    // with status 0.
+    void terminateOnSignal();
     // The main window's close button: hides (or minimises) and keeps the window.
     bool windowShouldClose();
     // Whether closing the window can hide it (a tray icon brings it back).
@@ -249,6 +254,7 @@ private:
     HistoryTableModel *m_historyModel = nullptr;
 
     bool m_canHideWindow = false;
+    bool m_terminatingOnSignal = false;
     NowPlaying m_nowPlaying;
     QPointer<StreamTap> m_tap;
     // The quick-genre box had the focus when a fetch disabled it.
