@@ -13,6 +13,9 @@
 // Usage: bench_startup [RUNS [OTHER_TUNORA]]   (default 7 runs; offscreen
 // unless DISPLAY is set). OTHER_TUNORA: another build of the program, run
 // in the same turns, for a before-and-after.
+// Each Tunora takes its name on the session bus at start (one per
+// session): run it under `dbus-run-session --` while a Tunora runs in the
+// session, or the starts hand over to that one.
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>

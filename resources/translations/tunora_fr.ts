@@ -281,7 +281,7 @@
 <context>
     <name>Tunora</name>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="17"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="19"/>
         <source>%@ MB</source>
         <translation>%@ Mo</translation>
     </message>
@@ -312,7 +312,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../src/app/ApplicationShell.cpp" line="94"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="104"/>
         <source>%n stations</source>
         <translation>
             <numerusform>%n station</numerusform>
@@ -320,7 +320,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="154"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="159"/>
         <source>%n stations imported</source>
         <translation>
             <numerusform>%n station importée</numerusform>
@@ -338,7 +338,7 @@
         <translation>Adresse d'un annuaire qui sert les pages classiques :</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="173"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="178"/>
         <source>Address of a stream or a playlist:</source>
         <translation>Adresse d’un flux ou d’une liste de lecture :</translation>
     </message>
@@ -348,12 +348,12 @@
         <translation>Tous les fichiers (*)</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="258"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="260"/>
         <source>Analysing stream...</source>
         <translation>Analyse du flux...</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="193"/>
+        <location filename="../../src/app/TunoraController.cpp" line="211"/>
         <source>Are you sure you want to quit ?</source>
         <translation>Voulez-vous vraiment quitter ?</translation>
     </message>
@@ -373,17 +373,17 @@
         <translation>Débit</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="194"/>
+        <location filename="../../src/app/TunoraController.cpp" line="212"/>
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
     <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="177"/>
+        <location filename="../../src/recording/StreamRecorder.cpp" line="179"/>
         <source>Choose a Folder for Recordings</source>
         <translation>Choisissez un dossier pour les enregistrements</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="50"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="92"/>
         <source>Choose a genre, or search the directory.</source>
         <translation>Choisissez un genre, ou cherchez dans l’annuaire.</translation>
     </message>
@@ -413,7 +413,7 @@
         <translation>Annuaire classique à une adresse...</translation>
     </message>
     <message>
-        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="48"/>
+        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="49"/>
         <source>Clicks</source>
         <translation>Clics</translation>
     </message>
@@ -438,37 +438,37 @@
         <translation>Téléchargement (%d/%d) ...</translation>
     </message>
     <message>
-        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="194"/>
+        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="252"/>
         <source>Downloading (page %d) ...</source>
         <translation>Téléchargement (page %d) ...</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="94"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="112"/>
         <source>Downloading the Icecast directory…</source>
         <translation>Téléchargement de l’annuaire Icecast…</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="106"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="124"/>
         <source>Downloading the Icecast directory… %@</source>
         <translation>Téléchargement de l’annuaire Icecast… %@</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="148"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="205"/>
         <source>Downloading...</source>
         <translation>Téléchargement...</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="166"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="189"/>
         <source>Edit</source>
         <translation>Édition</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="160"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="165"/>
         <source>Export My Stations</source>
         <translation>Exporter Mes stations</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="161"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="166"/>
         <source>Extended M3U playlist (*.m3u)</source>
         <translation>Liste de lecture M3U étendue (*.m3u)</translation>
     </message>
@@ -478,7 +478,7 @@
         <translation>Échec.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="181"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="193"/>
         <source>Give an http or https address of a stream or a playlist.</source>
         <translation>Donnez une adresse http ou https d’un flux ou d’une liste de lecture.</translation>
     </message>
@@ -493,7 +493,7 @@
         <translation>Annuaire Icecast</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="45"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="47"/>
         <source>Icecast directory</source>
         <translation>Annuaire Icecast</translation>
     </message>
@@ -503,7 +503,7 @@
         <translation>Importer des stations</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="72"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="117"/>
         <source>It looks like you are not connected to the Internet.
 Please dial up your ISP and try again.
 Tunora will exit safely now.</source>
@@ -517,37 +517,37 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Continuer à jouer</translation>
     </message>
     <message>
-        <location filename="../../src/app/StationTableModel.cpp" line="107"/>
+        <location filename="../../src/app/StationTableModel.cpp" line="112"/>
         <source>Listeners</source>
         <translation>Auditeurs</translation>
     </message>
     <message>
-        <location filename="../../src/directory/ClassicDirectorySource.cpp" line="46"/>
+        <location filename="../../src/directory/ClassicDirectorySource.cpp" line="47"/>
         <source>Listeners: %@	 -	Servers: %@</source>
         <translation>Auditeurs : %@	 -	Serveurs : %@</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="150"/>
+        <location filename="../../src/app/TunoraController.cpp" line="162"/>
         <source>Loading…</source>
         <translation>Chargement…</translation>
     </message>
     <message>
-        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="53"/>
+        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="54"/>
         <source>Most Played</source>
         <translation>Les plus écoutées</translation>
     </message>
     <message>
-        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="58"/>
+        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="59"/>
         <source>Most Voted</source>
         <translation>Les mieux notées</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="160"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="165"/>
         <source>My stations</source>
         <translation>Mes stations</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="167"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="172"/>
         <source>My stations could not be exported.</source>
         <translation>Mes stations n’ont pas pu être exportées.</translation>
     </message>
@@ -557,7 +557,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Mes stations n’ont pas pu être lues.</translation>
     </message>
     <message>
-        <location filename="../../src/library/MyStations.cpp" line="94"/>
+        <location filename="../../src/library/MyStations.cpp" line="119"/>
         <source>My stations could not be saved to %@.</source>
         <translation>Impossible d’enregistrer Mes stations dans %@.</translation>
     </message>
@@ -572,17 +572,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Non</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="148"/>
+        <location filename="../../src/app/TunoraController.cpp" line="160"/>
         <source>No station played yet.</source>
         <translation>Aucune station écoutée pour l’instant.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="135"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="187"/>
         <source>No stations found</source>
         <translation>Aucune station trouvée</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="147"/>
+        <location filename="../../src/app/TunoraController.cpp" line="159"/>
         <source>No stations kept yet: add one from the directory with Ctrl+D.</source>
         <translation>Aucune station gardée pour l’instant : ajoutez-en une depuis l’annuaire avec Ctrl+D.</translation>
     </message>
@@ -602,12 +602,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Seules les adresses http et https sont ouvertes.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="173"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="178"/>
         <source>Open Address</source>
         <translation>Ouvrir une adresse</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="161"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="166"/>
         <source>PLS playlist (*.pls)</source>
         <translation>Liste de lecture PLS (*.pls)</translation>
     </message>
@@ -617,12 +617,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Pause</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="358"/>
+        <location filename="../../src/station/Station.cpp" line="362"/>
         <source>Player error.</source>
         <translation>Erreur du lecteur.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="265"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="267"/>
         <source>Playing</source>
         <translation>Lecture en cours</translation>
     </message>
@@ -637,12 +637,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Préférences</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="168"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="191"/>
         <source>Preferences...</source>
         <translation>Préférences...</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="150"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="173"/>
         <source>Quit</source>
         <translation>Quitter</translation>
     </message>
@@ -662,7 +662,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Enregistrement</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="193"/>
+        <location filename="../../src/app/TunoraController.cpp" line="211"/>
         <source>Recording in progress...</source>
         <translation>Enregistrement en cours...</translation>
     </message>
@@ -672,7 +672,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Dossier des enregistrements :</translation>
     </message>
     <message>
-        <location filename="../../src/app/ListeningControls.cpp" line="141"/>
+        <location filename="../../src/app/ListeningControls.cpp" line="143"/>
         <source>Resume</source>
         <translation>Reprendre</translation>
     </message>
@@ -682,12 +682,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Annuaire d'exemple</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="157"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="217"/>
         <source>Search: %@</source>
         <translation>Recherche : %@</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="156"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="216"/>
         <source>Searching...</source>
         <translation>Recherche...</translation>
     </message>
@@ -697,7 +697,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Fixée par TUNORA_MPLAYER_AO.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="145"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="168"/>
         <source>Show Tunora</source>
         <translation>Afficher Tunora</translation>
     </message>
@@ -712,7 +712,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Station</translation>
     </message>
     <message>
-        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="137"/>
+        <location filename="../../src/directory/radiobrowser/RadioBrowserSource.cpp" line="139"/>
         <source>Stations: %@ — Clicks today: %@</source>
         <translation>Stations : %@ — Clics du jour : %@</translation>
     </message>
@@ -732,34 +732,44 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Arrêté</translation>
     </message>
     <message>
-        <location filename="../../src/app/ListeningControls.cpp" line="150"/>
+        <location filename="../../src/app/ListeningControls.cpp" line="152"/>
         <source>Stops in %@</source>
         <translation>Arrêt dans %@</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="178"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="196"/>
         <source>Streams: %@</source>
         <translation>Flux : %@</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="156"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="174"/>
         <source>The Icecast directory arrived incomplete (%@); showing the %@ streams read.</source>
         <translation>L’annuaire Icecast est arrivé incomplet (%@) ; affichage des %@ flux lus.</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="158"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="176"/>
         <source>The Icecast directory could not be fetched (%@).</source>
         <translation>L’annuaire Icecast n’a pas pu être téléchargé (%@).</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="152"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="170"/>
         <source>The Icecast directory could not be fetched (%@); showing the copy of %@.</source>
         <translation>L’annuaire Icecast n’a pas pu être téléchargé (%@) ; affichage de la copie du %@.</translation>
+    </message>
+    <message>
+        <location filename="../../src/library/MyStations.cpp" line="35"/>
+        <source>The My stations file %@ could not be opened (%@). It is left as it is; My stations is empty until Tunora starts again, and changes will not be saved.</source>
+        <translation>Le fichier de Mes stations %@ n’a pas pu être ouvert (%@). Il est laissé tel quel ; Mes stations reste vide jusqu’au prochain démarrage de Tunora, et les modifications ne seront pas enregistrées.</translation>
     </message>
     <message>
         <location filename="../../src/library/MyStations.cpp" line="29"/>
         <source>The My stations file %@ could not be read nor set aside. My stations is empty and changes will not be saved.</source>
         <translation>Le fichier de Mes stations %@ est illisible et n’a pas pu être mis de côté. Mes stations est vide et les modifications ne seront pas enregistrées.</translation>
+    </message>
+    <message>
+        <location filename="../../src/library/MyStations.cpp" line="41"/>
+        <source>The My stations file %@ was written by a newer version of Tunora, in a form this one cannot read. It is left as it is; My stations is empty and changes will not be saved.</source>
+        <translation>Le fichier de Mes stations %@ a été écrit par une version plus récente de Tunora, sous une forme que celle-ci ne sait pas lire. Il est laissé tel quel ; Mes stations est vide et les modifications ne seront pas enregistrées.</translation>
     </message>
     <message>
         <location filename="../../src/library/MyStations.cpp" line="24"/>
@@ -777,17 +787,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La réponse dépasse %@.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="111"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="126"/>
         <source>The bundled sample directory could not be started.</source>
         <translation>L'annuaire d'exemple fourni n'a pas pu démarrer.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="110"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="125"/>
         <source>The directory could not be opened.</source>
         <translation>L'annuaire n'a pas pu être ouvert.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="141"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="195"/>
         <source>The directory could not be reached.</source>
         <translation>L'annuaire est injoignable.</translation>
     </message>
@@ -807,7 +817,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>L’historique n’a pas pu être lu.</translation>
     </message>
     <message>
-        <location filename="../../src/library/StationHistory.cpp" line="101"/>
+        <location filename="../../src/library/StationHistory.cpp" line="131"/>
         <source>The history could not be saved to %@.</source>
         <translation>Impossible d’enregistrer l’historique dans %@.</translation>
     </message>
@@ -817,22 +827,32 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>L’historique n’a pas pu être enregistré.</translation>
     </message>
     <message>
-        <location filename="../../src/library/StationHistory.cpp" line="53"/>
+        <location filename="../../src/library/StationHistory.cpp" line="61"/>
+        <source>The history file %@ could not be opened (%@). It is left as it is; the history is empty until Tunora starts again, and will not be saved.</source>
+        <translation>Le fichier de l’historique %@ n’a pas pu être ouvert (%@). Il est laissé tel quel ; l’historique reste vide jusqu’au prochain démarrage de Tunora, et ne sera pas enregistré.</translation>
+    </message>
+    <message>
+        <location filename="../../src/library/StationHistory.cpp" line="55"/>
         <source>The history file %@ could not be read nor set aside. The history is empty and will not be saved.</source>
         <translation>Le fichier de l’historique %@ est illisible et n’a pas pu être mis de côté. L’historique est vide et ne sera pas enregistré.</translation>
     </message>
     <message>
-        <location filename="../../src/library/StationHistory.cpp" line="48"/>
+        <location filename="../../src/library/StationHistory.cpp" line="67"/>
+        <source>The history file %@ was written by a newer version of Tunora, in a form this one cannot read. It is left as it is; the history is empty and will not be saved.</source>
+        <translation>Le fichier de l’historique %@ a été écrit par une version plus récente de Tunora, sous une forme que celle-ci ne sait pas lire. Il est laissé tel quel ; l’historique est vide et ne sera pas enregistré.</translation>
+    </message>
+    <message>
+        <location filename="../../src/library/StationHistory.cpp" line="50"/>
         <source>The history file could not be read; it was set aside as %@ and the history starts empty.</source>
         <translation>Le fichier de l’historique est illisible ; il a été mis de côté sous le nom %@ et l’historique repart vide.</translation>
     </message>
     <message>
-        <location filename="../../src/library/PlaylistImport.cpp" line="50"/>
+        <location filename="../../src/library/PlaylistImport.cpp" line="60"/>
         <source>The playlist %@ could not be read: %@</source>
         <translation>Impossible de lire la liste de lecture %@ : %@</translation>
     </message>
     <message>
-        <location filename="../../src/library/PlaylistImport.cpp" line="56"/>
+        <location filename="../../src/library/PlaylistImport.cpp" line="66"/>
         <source>The playlist %@ holds no station address Tunora can play.</source>
         <translation>La liste de lecture %@ ne contient aucune adresse de station que Tunora sait lire.</translation>
     </message>
@@ -857,7 +877,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
     </message>
     <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="219"/>
+        <location filename="../../src/recording/StreamRecorder.cpp" line="221"/>
         <source>The recording could not be started.</source>
         <translation>L'enregistrement n'a pas pu démarrer.</translation>
     </message>
@@ -872,7 +892,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="359"/>
+        <location filename="../../src/station/Station.cpp" line="363"/>
         <source>The selected radio could not be located.</source>
         <translation>La radio choisie est introuvable.</translation>
     </message>
@@ -902,17 +922,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La réponse du serveur est illisible.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/tap/TappedStation.cpp" line="100"/>
+        <location filename="../../src/stream/tap/TappedStation.cpp" line="108"/>
         <source>The station answered with status %d instead of its stream.</source>
         <translation>La station a répondu avec le statut %d au lieu de son flux.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/tap/TappedStation.cpp" line="166"/>
+        <location filename="../../src/stream/tap/TappedStation.cpp" line="174"/>
         <source>The station ended its stream.</source>
         <translation>La station a terminé son flux.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="295"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="297"/>
         <source>The station's playlist could not be downloaded.</source>
         <translation>La liste de lecture de la station n'a pas pu être téléchargée.</translation>
     </message>
@@ -922,12 +942,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Impossible d’exporter les stations vers %@ : %@</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="148"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="153"/>
         <source>The stations could not be imported.</source>
         <translation>Les stations n’ont pas pu être importées.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="277"/>
+        <location filename="../../src/app/TunoraControllerStations.cpp" line="279"/>
         <source>The stream has ended.</source>
         <translation>Le flux est terminé.</translation>
     </message>
@@ -952,7 +972,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Ce n’est pas une liste de lecture au format de l’annuaire ; « tunora-cli resolve » sait la lire.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="180"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="213"/>
+        <source>This is not a playlist.</source>
+        <translation>Ce n’est pas une liste de lecture.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="192"/>
         <source>This is not a station's address.</source>
         <translation>Ce n’est pas l’adresse d’une station.</translation>
     </message>
@@ -967,19 +992,24 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Ce n’est pas une adresse valide.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="150"/>
+        <location filename="../../src/station/Station.cpp" line="154"/>
         <source>Too many connections</source>
         <translation>Trop de connexions</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="151"/>
+        <location filename="../../src/station/Station.cpp" line="155"/>
         <source>Try again later :-(</source>
         <translation>Réessayez plus tard :-(</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="71"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="116"/>
         <source>Tunora Fatal Error !</source>
         <translation>Erreur fatale de Tunora !</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="214"/>
+        <source>Tunora opens playlist files (.pls, .m3u, .m3u8, .xspf, .asx) and the http, https or icy addresses of stations; %@ is neither.</source>
+        <translation>Tunora ouvre les listes de lecture (.pls, .m3u, .m3u8, .xspf, .asx) et les adresses http, https ou icy des stations ; %@ n’est ni l’un ni l’autre.</translation>
     </message>
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="34"/>
@@ -989,7 +1019,7 @@ Please check your internet link status and try again.</source>
 Vérifiez votre connexion à Internet et réessayez.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="73"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="118"/>
         <source>Use the Sample Directory</source>
         <translation>Utiliser l’annuaire d’exemple</translation>
     </message>
@@ -1004,27 +1034,37 @@ Vérifiez votre connexion à Internet et réessayez.</translation>
         <translation>Oui</translation>
     </message>
     <message>
+        <location filename="../../src/library/JsonListFile.cpp" line="55"/>
+        <source>it is a folder</source>
+        <translation>c’est un dossier</translation>
+    </message>
+    <message>
+        <location filename="../../src/library/JsonListFile.cpp" line="55"/>
+        <source>it is not a plain file</source>
+        <translation>ce n’est pas un fichier ordinaire</translation>
+    </message>
+    <message>
         <location filename="../../src/fsutil/FileManagerExtensions.cpp" line="208"/>
         <source>permissions set to</source>
         <translation>permissions réglées à</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="135"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="153"/>
         <source>the answer is not an Icecast directory</source>
         <translation>la réponse n’est pas un annuaire Icecast</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="133"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="151"/>
         <source>the directory lists no streams</source>
         <translation>l’annuaire ne liste aucun flux</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="137"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="155"/>
         <source>the file broke off</source>
         <translation>le fichier s’est interrompu</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="124"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="142"/>
         <source>the server answered with status %d</source>
         <translation>le serveur a répondu avec le statut %d</translation>
     </message>

@@ -12,6 +12,7 @@
 #include "PreferencesDialog.h"
 #include "QtDialogs.h"
 #include "Settings.h"
+#include "SingleInstance.h"
 #include "SongNotifier.h"
 #include "StreamRecorder.h"
 #include "StreamTap.h"
@@ -22,6 +23,7 @@
 #include "ui_MainWindow.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -89,8 +91,8 @@ void ApplicationShell::start(const DirectoryChoice &directory)
     Termination::setHandler([this] { m_controller->terminate(); });
     connect(m_window->ui().actionQuit, &QAction::triggered, this, [] { Termination::request(); });
     if (auto *signal = TerminationSignal::install(this))
-        connect(signal, &TerminationSignal::terminationRequested, this,
-                [] { Termination::request(); });
+        connect(signal, &TerminationSignal::terminationRequested, m_controller,
+                &TunoraController::terminateOnSignal);
     m_listening = new ListeningControls(m_controller, ui.bottomBar, ui.menuPlay, this);
     m_desktop = new DesktopIntegration(m_controller, m_player, m_listening, m_window.get(), this);
     setUpEditMenu();
@@ -200,4 +202,31 @@ PreferencesDialog *ApplicationShell::showPreferences()
     connect(dialog, &PreferencesDialog::notificationsChanged, m_desktop->notifier(), &SongNotifier::setEnabled);
     dialog->open();
     return dialog;
+}
+
+void ApplicationShell::serveLaunches(SingleInstance *instance, const QStringList &locations)
+{
+    if (instance) {
+        connect(instance, &SingleInstance::activationRequested, this, &ApplicationShell::bringForward);
+        connect(instance, &SingleInstance::openRequested, this,
+                [this](const QStringList &handed, const QString &activationToken) {
+                    bringForward(activationToken);
+                    m_controller->openLocations(handed);
+                });
+    }
+    if (!locations.isEmpty())
+        QMetaObject::invokeMethod(this, [this, locations] { m_controller->openLocations(locations); },
+                                  Qt::QueuedConnection);
+}
+
+void ApplicationShell::bringForward(const QString &activationToken)
+{
+    // Read by the Wayland platform when the window asks for the focus.
+    if (!activationToken.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1StringView("wayland")))
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+    // Out of the tray or the task bar, keeping it maximised if it was.
+    m_window->setWindowState((m_window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
 }

@@ -4,6 +4,7 @@
 #include "NowPlaying.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <memory>
 
@@ -17,6 +18,7 @@ class QSystemTrayIcon;
 class StreamRecorder;
 class StreamTap;
 class QtDialogs;
+class SingleInstance;
 class TunoraController;
 class playerController;
 
@@ -49,12 +51,19 @@ public:
     // Edit → Preferences: the window, open and not modal; it goes when closed.
     PreferencesDialog *showPreferences();
 
+    // Opens the locations the command line names (playlist files, station
+    // addresses) once the window is up, and from now on what later starts
+    // hand over to the instance: the window comes forward, then they open.
+    void serveLaunches(SingleInstance *instance, const QStringList &locations);
+
 private:
     // The window icon and the tray icon, once the window is on screen.
     void finishStart();
     void setUpTrayIcon();
     void setUpEditMenu();
     void showNowPlaying(const NowPlaying &nowPlaying);
+    // Shows the window, raised and active; the token (Wayland's) lets it take the focus.
+    void bringForward(const QString &activationToken);
 
     std::unique_ptr<QtDialogs> m_dialogs;
     std::unique_ptr<MainWindow> m_window;

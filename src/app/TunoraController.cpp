@@ -28,6 +28,9 @@
 #include <QTableView>
 #include <QTreeView>
 
+#include <chrono>
+#include <utility>
+
 TunoraController *theController = nullptr;
 
 namespace {
@@ -230,6 +233,18 @@ void TunoraController::terminate()
     applicationWillTerminate();
     // exit, not quit: quit first asks every window to close, and ours only hides.
     QCoreApplication::exit(0);
+}
+
+void TunoraController::terminateOnSignal()
+{
+    if (std::exchange(m_terminatingOnSignal, true))
+        return;
+    // Longer than a recording program is given to end before it is killed.
+    constexpr std::chrono::milliseconds kRecordingsEndBound{8000};
+    StreamRecorder::getInstance()->stopAllThen(kRecordingsEndBound, [this] {
+        applicationWillTerminate();
+        QCoreApplication::exit(0);
+    });
 }
 
 bool TunoraController::windowShouldClose()

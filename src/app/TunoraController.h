@@ -78,6 +78,11 @@ public:
     void applicationWillTerminate();
     // The quit request: asks first, then shuts down and leaves the event loop.
     void terminate();
+    // A termination signal (logout, a service stop, kill): asks nothing;
+    // the recordings end as their stop buttons end them and are waited for
+    // (a bounded time), then the station stops and the event loop is left
+    // with status 0.
+    void terminateOnSignal();
     // The main window's close button: hides (or minimises) and keeps the window.
     bool windowShouldClose();
     // Whether closing the window can hide it (a tray icon brings it back).
@@ -131,6 +136,14 @@ public:
     void exportMyStations();
     // Asks for an address and plays it as any station.
     void openAddress();
+    // Plays an http, https or icy address as any station; another says so.
+    void playAddress(const QString &address);
+    // Reads a playlist file into My stations and shows them; a problem is said.
+    void importStationsFrom(const QString &path);
+    // What the command line (or a later start) names, in order: a playlist
+    // file (file: URL) is imported, an address is played; anything else is
+    // said to be neither.
+    void openLocations(const QStringList &locations);
     void clearHistory();
     MyStations *myStations() const { return m_myStations; }
     StationHistory *history() const { return m_history; }
@@ -237,6 +250,7 @@ private:
     HistoryTableModel *m_historyModel = nullptr;
 
     bool m_canHideWindow = false;
+    bool m_terminatingOnSignal = false;
     NowPlaying m_nowPlaying;
     QPointer<StreamTap> m_tap;
     // The quick-genre box had the focus when a fetch disabled it.

@@ -143,7 +143,12 @@ void TunoraController::importStations()
     if (!path)
         return;
     m_playlistFolder = QFileInfo(*path).absolutePath();
-    const PlaylistImport::Result result = PlaylistImport::fromFile(*path);
+    importStationsFrom(*path);
+}
+
+void TunoraController::importStationsFrom(const QString &path)
+{
+    const PlaylistImport::Result result = PlaylistImport::fromFile(path);
     if (!result.problem.isEmpty()) {
         Dialogs::current().runAlertPanel(L("The stations could not be imported."), result.problem);
         return;
@@ -171,9 +176,16 @@ void TunoraController::openAddress()
 {
     const std::optional<QString> typed = Dialogs::current().runTextInputPanel(
         L("Open Address"), L("Address of a stream or a playlist:"), QStringLiteral("https://"));
-    if (!typed)
-        return;
-    const QUrl url = QUrl::fromUserInput(typed->trimmed());
+    if (typed)
+        playAddress(*typed);
+}
+
+void TunoraController::playAddress(const QString &typed)
+{
+    QUrl url = QUrl::fromUserInput(typed.trimmed());
+    // icy:// is how some pages write a Shoutcast stream's http address.
+    if (url.scheme().compare(QLatin1StringView("icy"), Qt::CaseInsensitive) == 0)
+        url.setScheme(QStringLiteral("http"));
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty()
         || (scheme != QLatin1StringView("http") && scheme != QLatin1StringView("https"))) {
@@ -188,6 +200,27 @@ void TunoraController::openAddress()
     entry.addressKind = DirectoryEntry::AddressKind::Resolvable;
     playEntry(entry);
     updateLibraryActions();
+}
+
+void TunoraController::openLocations(const QStringList &locations)
+{
+    for (const QString &location : locations) {
+        const QUrl url(location);
+        if (url.isLocalFile()) {
+            const QString path = url.toLocalFile();
+            if (!PlaylistImport::isPlaylistFile(path) || QFileInfo(path).isDir()) {
+                Dialogs::current().runAlertPanel(
+                    L("This is not a playlist."),
+                    Format::format(L("Tunora opens playlist files (.pls, .m3u, .m3u8, .xspf, .asx) and the "
+                                     "http, https or icy addresses of stations; %@ is neither."),
+                                   QDir::toNativeSeparators(path)));
+                continue;
+            }
+            importStationsFrom(path);
+        } else {
+            playAddress(location);
+        }
+    }
 }
 
 void TunoraController::clearHistory()

@@ -1,10 +1,13 @@
 #include "ApplicationShell.h"
 #include "ApplicationStart.h"
 #include "DirectoryChoice.h"
+#include "LaunchLocations.h"
+#include "SingleInstance.h"
 #include "TunoraController.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 
 #include <chrono>
 #include <cstdio>
@@ -50,6 +53,11 @@ int main(int argc, char *argv[])
                        "a directory serving the classic pages."),
         QStringLiteral("VALUE"));
     parser.addOption(directoryOption);
+    parser.addPositionalArgument(
+        QStringLiteral("locations"),
+        QStringLiteral("Playlist files to import into My stations, or the http, https or icy address of a "
+                       "station to play."),
+        QStringLiteral("[FILE|ADDRESS...]"));
     parser.process(app);
     const QString value = parser.value(directoryOption);
     if (parser.isSet(directoryOption) && !DirectoryChoice::parse(value)) {
@@ -58,8 +66,24 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    // One Tunora per session: a later start hands its locations to the first and leaves.
+    const QStringList locations = LaunchLocations::fromArguments(parser.positionalArguments(), QDir::currentPath());
+    SingleInstance instance;
+    QString why;
+    switch (instance.claim(locations, &why)) {
+    case SingleInstance::Outcome::HandedOver:
+        return 0;
+    case SingleInstance::Outcome::Unanswered:
+        std::fprintf(stderr, "tunora: Tunora is already running but did not answer: %s\n", qPrintable(why));
+        return 1;
+    case SingleInstance::Outcome::First:
+    case SingleInstance::Outcome::Alone:
+        break;
+    }
+
     ApplicationShell shell;
     shell.start(DirectoryChoice::current(value));
+    shell.serveLaunches(&instance, locations);
     traceStartUp(shell.controller());
     const int status = app.exec();
     // Finished downloads delete themselves, and their temporary files, from the event loop.

@@ -1,5 +1,7 @@
 #include "JsonListFile.h"
 
+#include "Localisation.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -10,44 +12,85 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr int kVersion = 1;
+const QString kVersionKey = u"version"_s;
+
+// A version this one knows: none given (the first files), or a number up to ours.
+bool isKnownVersion(const QJsonValue &version)
+{
+    if (version.isUndefined())
+        return true;
+    return version.isDouble() && version.toDouble() <= JsonListFile::kVersion;
 }
+} // namespace
 
 JsonListFile::JsonListFile(QString path, QString key) : m_path(std::move(path)), m_key(std::move(key)) {}
 
-QList<QJsonObject> JsonListFile::load(const std::function<bool(const QJsonObject &)> &recordIsValid)
+QJsonArray JsonListFile::load(const std::function<bool(const QJsonObject &)> &recordIsValid)
 {
-    m_damage = Damage::None;
+    m_problem = Problem::None;
     m_setAsidePath.clear();
-    QList<QJsonObject> records;
+    m_readError.clear();
+    m_root = {};
+    m_newer = false;
+    QJsonArray records;
     if (!QFileInfo::exists(m_path))
         return records;
-    if (!readRecords(records, recordIsValid)) {
-        records.clear();
-        setAside();
+    m_problem = read(records, recordIsValid);
+    if (m_problem != Problem::None) {
+        records = {};
+        m_root = {};
     }
+    if (m_problem == Problem::SetAside)
+        setAside();
     return records;
 }
 
-bool JsonListFile::readRecords(QList<QJsonObject> &records,
-                               const std::function<bool(const QJsonObject &)> &recordIsValid) const
+JsonListFile::Problem JsonListFile::read(QJsonArray &records,
+                                         const std::function<bool(const QJsonObject &)> &recordIsValid)
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return false;
-    const QJsonValue list = document.object().value(m_key);
-    if (!list.isArray())
-        return false;
-    for (const QJsonValue value : list.toArray()) {
-        if (!value.isObject() || !recordIsValid(value.toObject()))
-            return false;
-        records.append(value.toObject());
+    // A folder, a pipe or a device where the file should be is no list to
+    // set aside; a pipe would not even open without a writer.
+    const QFileInfo info(m_path);
+    if (!info.isFile()) {
+        m_readError = info.isDir() ? L("it is a folder") : L("it is not a plain file");
+        return Problem::Unreadable;
     }
-    return true;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_readError = file.errorString();
+        return Problem::Unreadable;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_readError = file.errorString();
+        return Problem::Unreadable;
+    }
+
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return Problem::SetAside;
+    m_root = document.object();
+    m_newer = !isKnownVersion(m_root.value(kVersionKey));
+    const QJsonValue list = m_root.value(m_key);
+    if (m_newer) {
+        // Read as far as it is understood: a list kept elsewhere, or in
+        // another form, is left to the version that wrote it.
+        if (list.isUndefined())
+            return Problem::None;
+        if (!list.isArray())
+            return Problem::NotUnderstood;
+        records = list.toArray();
+        return Problem::None;
+    }
+    if (!list.isArray())
+        return Problem::SetAside;
+    records = list.toArray();
+    for (const QJsonValue value : std::as_const(records)) {
+        if (!value.isObject() || !recordIsValid(value.toObject()))
+            return Problem::SetAside;
+    }
+    return Problem::None;
 }
 
 void JsonListFile::setAside()
@@ -58,23 +101,24 @@ void JsonListFile::setAside()
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = m_path + u".damaged-"_s + stamp + u'-' + QString::number(n);
     if (QFile::rename(m_path, target)) {
-        m_damage = Damage::SetAside;
+        m_problem = Problem::SetAside;
         m_setAsidePath = target;
     } else {
-        m_damage = Damage::NotSetAside;
+        m_problem = Problem::NotSetAside;
     }
 }
 
-bool JsonListFile::save(const QList<QJsonObject> &records)
+bool JsonListFile::save(const QJsonArray &records)
 {
-    if (m_damage == Damage::NotSetAside)
+    if (m_problem == Problem::NotSetAside || m_problem == Problem::Unreadable
+        || m_problem == Problem::NotUnderstood)
         return false;
-    QJsonArray list;
-    for (const QJsonObject &record : records)
-        list.append(record);
-    QJsonObject root;
-    root.insert(u"version"_s, kVersion);
-    root.insert(m_key, list);
+    // What the file held beside the list stays, and a newer version's file
+    // keeps its number: its own records are all still there.
+    QJsonObject root = m_root;
+    if (!m_newer)
+        root.insert(kVersionKey, kVersion);
+    root.insert(m_key, records);
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
         return false;
     QSaveFile file(m_path);

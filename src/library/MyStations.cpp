@@ -14,20 +14,32 @@ MyStations::MyStations(QObject *parent) : MyStations(defaultFilePath(), parent) 
 MyStations::MyStations(const QString &filePath, QObject *parent)
     : QObject(parent), m_file(filePath, u"stations"_s)
 {
-    for (const QJsonObject &record : m_file.load(StationRecord::isValid))
-        m_stations.append(StationRecord::fromJson(record));
-    switch (m_file.damage()) {
-    case JsonListFile::Damage::None:
+    m_records = m_file.load(StationRecord::isValid);
+    list();
+    switch (m_file.problem()) {
+    case JsonListFile::Problem::None:
         break;
-    case JsonListFile::Damage::SetAside:
+    case JsonListFile::Problem::SetAside:
         m_loadProblem = Format::format(
             L("The My stations file could not be read; it was set aside as %@ and My stations starts empty."),
             QDir::toNativeSeparators(m_file.setAsidePath()));
         break;
-    case JsonListFile::Damage::NotSetAside:
+    case JsonListFile::Problem::NotSetAside:
         m_loadProblem = Format::format(
             L("The My stations file %@ could not be read nor set aside. My stations is empty and changes will "
               "not be saved."),
+            QDir::toNativeSeparators(m_file.path()));
+        break;
+    case JsonListFile::Problem::Unreadable:
+        m_loadProblem = Format::format(
+            L("The My stations file %@ could not be opened (%@). It is left as it is; My stations is empty "
+              "until Tunora starts again, and changes will not be saved."),
+            QDir::toNativeSeparators(m_file.path()), m_file.readError());
+        break;
+    case JsonListFile::Problem::NotUnderstood:
+        m_loadProblem = Format::format(
+            L("The My stations file %@ was written by a newer version of Tunora, in a form this one cannot "
+              "read. It is left as it is; My stations is empty and changes will not be saved."),
             QDir::toNativeSeparators(m_file.path()));
         break;
     }
@@ -63,6 +75,7 @@ int MyStations::add(const QList<DirectoryEntry> &stations)
     for (const DirectoryEntry &station : stations) {
         if (station.urlPlaylist.trimmed().isEmpty() || contains(station.urlPlaylist))
             continue;
+        m_records.append(StationRecord::toJson(station));
         m_stations.append(StationRecord::kept(station));
         ++added;
     }
@@ -78,19 +91,31 @@ bool MyStations::remove(const QString &address)
     const qsizetype index = indexOf(address);
     if (index < 0)
         return false;
+    // The index-th station listed is the index-th record read as one.
+    for (qsizetype record = 0, listed = -1; record < m_records.size(); ++record) {
+        if (StationRecord::isStation(m_records.at(record)) && ++listed == index) {
+            m_records.removeAt(record);
+            break;
+        }
+    }
     m_stations.removeAt(index);
     save();
     emit changed();
     return true;
 }
 
+void MyStations::list()
+{
+    m_stations.clear();
+    for (const QJsonValue record : std::as_const(m_records)) {
+        if (StationRecord::isStation(record))
+            m_stations.append(StationRecord::fromJson(record.toObject()));
+    }
+}
+
 void MyStations::save()
 {
-    QList<QJsonObject> records;
-    records.reserve(m_stations.size());
-    for (const DirectoryEntry &station : std::as_const(m_stations))
-        records.append(StationRecord::toJson(station));
-    if (!m_file.save(records))
+    if (!m_file.save(m_records))
         emit saveFailed(Format::format(L("My stations could not be saved to %@."),
                                        QDir::toNativeSeparators(m_file.path())));
 }

@@ -8,6 +8,8 @@
 
 // The stations the listener keeps, in the order they were added, each
 // address once. Read from its file when built, written after each change.
+// Records a newer version wrote are written back as they were, those this
+// version cannot read at all included (they are not listed).
 class MyStations : public QObject
 {
     Q_OBJECT
@@ -28,8 +30,8 @@ public:
     // false when no kept station has this address.
     bool remove(const QString &address);
 
-    // A sentence for the window when the file found at start was damaged;
-    // empty otherwise.
+    // A sentence for the window when the file found at start was damaged or
+    // could not be read; empty otherwise.
     QString loadProblem() const { return m_loadProblem; }
 
 signals:
@@ -39,9 +41,12 @@ signals:
 
 private:
     void save();
+    // The stations listed, from the records.
+    void list();
     qsizetype indexOf(const QString &address) const;
 
     JsonListFile m_file;
+    QJsonArray m_records; // as the file holds them, those not listed too
     QList<DirectoryEntry> m_stations;
     QString m_loadProblem;
 };

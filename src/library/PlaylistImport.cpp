@@ -25,6 +25,16 @@ QByteArrayView typeOf(const QUrl &location)
 
 } // namespace
 
+bool isPlaylistFile(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    for (const char *kind : {"pls", "m3u", "m3u8", "xspf", "asx"}) {
+        if (suffix == QLatin1String(kind))
+            return true;
+    }
+    return false;
+}
+
 QList<DirectoryEntry> fromBytes(QByteArrayView bytes, const QUrl &location)
 {
     const PlaylistReader::Playlist playlist = PlaylistReader::read(bytes, typeOf(location), location, kMaxStations);

@@ -26,6 +26,10 @@ struct Result
     QString problem;
 };
 
+// Whether a file's name says it is a playlist of a kind read here (.pls,
+// .m3u, .m3u8, .xspf, .asx, in any letter case).
+bool isPlaylistFile(const QString &path);
+
 // location: where the playlist came from (a file's or a web address).
 QList<DirectoryEntry> fromBytes(QByteArrayView bytes, const QUrl &location);
 Result fromFile(const QString &path);

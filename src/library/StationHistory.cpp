@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -17,6 +19,11 @@ const QString kPlayedAt = u"playedAt"_s;
 QDateTime timeOf(const QJsonObject &record)
 {
     return QDateTime::fromString(record.value(kPlayedAt).toString(), Qt::ISODateWithMs);
+}
+
+DirectoryEntry stationOf(const QJsonObject &record)
+{
+    return StationRecord::fromJson(record.value(kStation).toObject());
 }
 
 bool isValidItem(const QJsonObject &record)
@@ -32,26 +39,33 @@ StationHistory::StationHistory(QObject *parent) : StationHistory(defaultFilePath
 StationHistory::StationHistory(const QString &filePath, QObject *parent)
     : QObject(parent), m_file(filePath, u"history"_s)
 {
-    for (const QJsonObject &record : m_file.load(isValidItem)) {
-        if (m_items.size() >= kLimit)
-            break;
-        HistoryItem item;
-        item.station = StationRecord::fromJson(record.value(kStation).toObject());
-        item.playedAt = timeOf(record).toUTC();
-        m_items.append(item);
-    }
-    switch (m_file.damage()) {
-    case JsonListFile::Damage::None:
+    m_records = m_file.load(isValidItem);
+    m_limit = std::max(qsizetype(kLimit), m_records.size());
+    list();
+    switch (m_file.problem()) {
+    case JsonListFile::Problem::None:
         break;
-    case JsonListFile::Damage::SetAside:
+    case JsonListFile::Problem::SetAside:
         m_loadProblem = Format::format(
             L("The history file could not be read; it was set aside as %@ and the history starts empty."),
             QDir::toNativeSeparators(m_file.setAsidePath()));
         break;
-    case JsonListFile::Damage::NotSetAside:
+    case JsonListFile::Problem::NotSetAside:
         m_loadProblem = Format::format(
             L("The history file %@ could not be read nor set aside. The history is empty and will not be "
               "saved."),
+            QDir::toNativeSeparators(m_file.path()));
+        break;
+    case JsonListFile::Problem::Unreadable:
+        m_loadProblem = Format::format(
+            L("The history file %@ could not be opened (%@). It is left as it is; the history is empty until "
+              "Tunora starts again, and will not be saved."),
+            QDir::toNativeSeparators(m_file.path()), m_file.readError());
+        break;
+    case JsonListFile::Problem::NotUnderstood:
+        m_loadProblem = Format::format(
+            L("The history file %@ was written by a newer version of Tunora, in a form this one cannot read. "
+              "It is left as it is; the history is empty and will not be saved."),
             QDir::toNativeSeparators(m_file.path()));
         break;
     }
@@ -66,38 +80,54 @@ void StationHistory::played(const DirectoryEntry &station, const QDateTime &when
 {
     if (station.urlPlaylist.trimmed().isEmpty())
         return;
-    m_items.removeIf(
-        [&](const HistoryItem &item) { return StationRecord::sameAddress(item.station.urlPlaylist, station.urlPlaylist); });
-    HistoryItem item;
-    item.station = StationRecord::kept(station);
-    item.playedAt = when.toUTC();
-    m_items.prepend(item);
-    if (m_items.size() > kLimit)
-        m_items.resize(kLimit);
+    // Its earlier record goes, but not what a newer version kept in it.
+    QJsonObject record;
+    for (qsizetype i = m_records.size() - 1; i >= 0; --i) {
+        const QJsonValue earlier = m_records.at(i);
+        if (isValidItem(earlier.toObject())
+            && StationRecord::sameAddress(stationOf(earlier.toObject()).urlPlaylist, station.urlPlaylist)) {
+            record = earlier.toObject();
+            m_records.removeAt(i);
+        }
+    }
+    record.insert(kStation, StationRecord::merged(record.value(kStation).toObject(), StationRecord::kept(station)));
+    record.insert(kPlayedAt, when.toUTC().toString(Qt::ISODateWithMs));
+    m_records.prepend(record);
+    while (m_records.size() > m_limit)
+        m_records.removeLast();
+    list();
     save();
     emit changed();
 }
 
 void StationHistory::clear()
 {
-    if (m_items.isEmpty())
+    if (m_records.isEmpty())
         return;
+    m_records = {};
     m_items.clear();
     save();
     emit changed();
 }
 
+void StationHistory::list()
+{
+    m_items.clear();
+    for (const QJsonValue record : std::as_const(m_records)) {
+        if (m_items.size() >= kLimit)
+            break;
+        if (!isValidItem(record.toObject()))
+            continue;
+        HistoryItem item;
+        item.station = stationOf(record.toObject());
+        item.playedAt = timeOf(record.toObject()).toUTC();
+        m_items.append(item);
+    }
+}
+
 void StationHistory::save()
 {
-    QList<QJsonObject> records;
-    records.reserve(m_items.size());
-    for (const HistoryItem &item : std::as_const(m_items)) {
-        QJsonObject record;
-        record.insert(kStation, StationRecord::toJson(item.station));
-        record.insert(kPlayedAt, item.playedAt.toString(Qt::ISODateWithMs));
-        records.append(record);
-    }
-    if (!m_file.save(records))
+    if (!m_file.save(m_records))
         emit saveFailed(Format::format(L("The history could not be saved to %@."),
                                        QDir::toNativeSeparators(m_file.path())));
 }

@@ -8,7 +8,9 @@
 
 // The stations played last, newest first, each address once: playing one
 // again moves it to the top. Kept beside My stations, written after each
-// change.
+// change. Records a newer version wrote are written back as they were (what
+// this version cannot read of them too), and a longer history than this
+// version keeps is not cut.
 class StationHistory : public QObject
 {
     Q_OBJECT
@@ -26,8 +28,8 @@ public:
     void played(const DirectoryEntry &station, const QDateTime &when = QDateTime::currentDateTimeUtc());
     void clear();
 
-    // A sentence for the window when the file found at start was damaged;
-    // empty otherwise.
+    // A sentence for the window when the file found at start was damaged or
+    // could not be read; empty otherwise.
     QString loadProblem() const { return m_loadProblem; }
 
 signals:
@@ -36,8 +38,12 @@ signals:
 
 private:
     void save();
+    // The items listed, from the records.
+    void list();
 
     JsonListFile m_file;
+    QJsonArray m_records; // as the file holds them, those not listed too
+    qsizetype m_limit = kLimit;
     QList<HistoryItem> m_items;
     QString m_loadProblem;
 };

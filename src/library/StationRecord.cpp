@@ -58,14 +58,16 @@ bool isValid(const QJsonObject &record)
         if (record.contains(key) && !record.value(key).isString())
             return false;
     }
-    if (record.contains(kAddressKind)) {
-        const QString kind = record.value(kAddressKind).toString();
-        if (kind != kClassic && kind != kResolvable)
-            return false;
-    }
+    if (record.contains(kAddressKind) && !record.value(kAddressKind).isString())
+        return false;
     if (record.contains(kBitrate) && !record.value(kBitrate).isDouble())
         return false;
     return !record.contains(kHls) || record.value(kHls).isBool();
+}
+
+bool isStation(const QJsonValue &record)
+{
+    return record.isObject() && isValid(record.toObject());
 }
 
 DirectoryEntry fromJson(const QJsonObject &record)
@@ -73,9 +75,11 @@ DirectoryEntry fromJson(const QJsonObject &record)
     DirectoryEntry station;
     station.streamDescription = record.value(kName).toString();
     station.urlPlaylist = record.value(kAddress).toString();
-    station.addressKind = record.value(kAddressKind).toString() == kResolvable
-        ? DirectoryEntry::AddressKind::Resolvable
-        : DirectoryEntry::AddressKind::ClassicPlaylist;
+    // No kind at all: a record from before there were kinds, the classic directory's.
+    const QJsonValue kind = record.value(kAddressKind);
+    station.addressKind = kind.isUndefined() || kind.toString() == kClassic
+        ? DirectoryEntry::AddressKind::ClassicPlaylist
+        : DirectoryEntry::AddressKind::Resolvable;
     station.bitrate = std::max(0, record.value(kBitrate).toInt());
     station.directory = record.value(kDirectory).toString();
     station.stationId = record.value(kStationId).toString();
@@ -84,6 +88,22 @@ DirectoryEntry fromJson(const QJsonObject &record)
     station.iconUrl = record.value(kIconUrl).toString();
     station.hls = record.value(kHls).toBool();
     return station;
+}
+
+QJsonObject merged(const QJsonObject &earlier, const DirectoryEntry &station)
+{
+    QJsonObject record = earlier;
+    for (const QString &key : {kName, kAddress, kAddressKind, kBitrate, kDirectory, kStationId, kClickUrl, kDetails,
+                               kIconUrl, kHls})
+        record.remove(key);
+    const QJsonObject fresh = toJson(station);
+    for (auto i = fresh.begin(); i != fresh.end(); ++i)
+        record.insert(i.key(), i.value());
+    // The version that wrote a kind unknown here knows better how to read the address.
+    const QJsonValue kind = earlier.value(kAddressKind);
+    if (kind.isString() && kind.toString() != kClassic && kind.toString() != kResolvable)
+        record.insert(kAddressKind, kind);
+    return record;
 }
 
 DirectoryEntry kept(const DirectoryEntry &station)

@@ -11,9 +11,19 @@ namespace StationRecord {
 
 QJsonObject toJson(const DirectoryEntry &station);
 // Whether a record holds a station: an object with a non-empty address and
-// every field it has of the right type.
+// every field it has of the right type. Fields unknown here are no matter,
+// nor is an address kind of a newer version.
 bool isValid(const QJsonObject &record);
+// The same for any element of a list.
+bool isStation(const QJsonValue &record);
+// The station a valid record holds. An address kind unknown here is read
+// as an address to resolve: the general way, which reads any playlist or
+// stream and fetches only http and https.
 DirectoryEntry fromJson(const QJsonObject &record);
+// The station's record in place of an earlier one of the same station:
+// what this version does not know of it (its fields, an address kind of a
+// newer version) stays as it was.
+QJsonObject merged(const QJsonObject &earlier, const DirectoryEntry &station);
 // The station as it is kept: the passing fields left out.
 DirectoryEntry kept(const DirectoryEntry &station);
 

@@ -21,6 +21,8 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -273,6 +275,38 @@ void StreamRecorder::killProcesses()
         if ((*i)->state() == Recording::kRunning)
             (*i)->stopRip();
     }
+}
+
+void StreamRecorder::stopAllThen(std::chrono::milliseconds bound, std::function<void()> ended)
+{
+    // Holds the connections; the first of "all ended" and the bound calls back, once.
+    auto *waiting = new QObject(this);
+    auto callBack = [waiting, ended = std::make_shared<std::function<void()>>(std::move(ended))] {
+        if (!*ended)
+            return;
+        const std::function<void()> call = std::exchange(*ended, nullptr);
+        waiting->deleteLater();
+        call();
+    };
+    auto left = std::make_shared<int>(0);
+    for (const auto *list : {&m_streams, &m_cleared}) {
+        for (const std::unique_ptr<Recording> &recording : *list) {
+            if (recording->hasEnded())
+                continue;
+            ++*left;
+            connect(recording.get(), &Recording::ended, waiting, [left, callBack] {
+                if (--*left == 0)
+                    callBack();
+            });
+        }
+    }
+    for (const auto *list : {&m_streams, &m_cleared}) {
+        for (const std::unique_ptr<Recording> &recording : *list) {
+            if (recording->state() != Recording::kEnded)
+                recording->stopRip();
+        }
+    }
+    QTimer::singleShot(*left == 0 ? std::chrono::milliseconds(0) : bound, waiting, callBack);
 }
 
 void StreamRecorder::stopRecordingAtRow(int row)

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,6 +74,10 @@ public:
     bool hasRunningProcess() const;
     // Asks every running recording to stop; does not wait.
     void killProcesses();
+    // Stops every running recording as its stop button does, then calls
+    // `ended` once every recording program has gone (cleared rows' too), or
+    // once `bound` has passed; from an event of its own when none runs.
+    void stopAllThen(std::chrono::milliseconds bound, std::function<void()> ended);
 
     // The listed recordings, oldest first.
     std::vector<Recording *> recordings() const;

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void windowSaysWhatIsListed();
     void myStationsAddKeepFilterAndRemove();
     void aDamagedMyStationsFileIsReported();
+    void anUnreadableMyStationsFileIsReportedAndKept();
     void exportThenImportGivesBackMyStations_data();
     void exportThenImportGivesBackMyStations();
     void openAddressPlaysAndCanBeKept();
@@ -669,6 +670,28 @@ void TestBrowserWindow::aDamagedMyStationsFileIsReported()
     const QDir folder = QFileInfo(MyStations::defaultFilePath()).absoluteDir();
     for (const QString &name : folder.entryList({u"mystations*"_s}, QDir::Files))
         QVERIFY(QFile::remove(folder.filePath(name)));
+}
+
+void TestBrowserWindow::anUnreadableMyStationsFileIsReportedAndKept()
+{
+    // Something that cannot be read as a file, whoever runs the test: a folder.
+    closeWindow();
+    const QString path = MyStations::defaultFilePath();
+    QVERIFY(QDir().mkpath(path));
+    openWindow();
+    QTRY_COMPARE(m_dialogs.countTitled(u"My stations could not be read."_s), 1);
+    QCOMPARE(m_window->ui().myStreamTable->model()->rowCount(), 0);
+    // An edit is refused with a word, and the file is left where it is.
+    DirectoryEntry kept;
+    kept.urlPlaylist = u"http://127.0.0.1:8000/kept"_s;
+    kept.addressKind = DirectoryEntry::AddressKind::Resolvable;
+    m_controller->myStations()->add(kept);
+    QTRY_COMPARE(m_dialogs.countTitled(u"My stations could not be saved."_s), 1);
+    QVERIFY(QFileInfo(path).isDir());
+    const QDir folder = QFileInfo(path).absoluteDir();
+    QCOMPARE(folder.entryList({u"mystations*"_s}, QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{u"mystations.json"_s});
+    QVERIFY(QDir().rmdir(path));
 }
 
 void TestBrowserWindow::exportThenImportGivesBackMyStations_data()

@@ -267,12 +267,23 @@ void TestInstall::desktopFileValidates()
     // Warnings count too: a clean file says nothing.
     QVERIFY2(said.trimmed().isEmpty(), said.constData());
 
-    // The entry starts the installed program by name and uses the installed icon.
+    // The entry starts the installed program by name, handing it the files
+    // and addresses opened with it, and uses the installed icon.
     QFile file(desktopFile);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
-    QVERIFY(lines.contains("Exec=tunora"));
+    QVERIFY(lines.contains("Exec=tunora %U"));
     QVERIFY(lines.contains("Icon=org.tunora.Tunora"));
+    // The playlists Tunora imports, and icy:// stream addresses; not HLS
+    // playlists, which as files hold no station to keep.
+    const auto mimeLine = std::find_if(lines.cbegin(), lines.cend(),
+                                       [](const QByteArray &line) { return line.startsWith("MimeType="); });
+    QVERIFY(mimeLine != lines.cend());
+    const QList<QByteArray> types = mimeLine->mid(9).split(';');
+    for (const char *type : {"audio/x-scpls", "audio/x-mpegurl", "audio/mpegurl", "application/xspf+xml",
+                             "audio/x-ms-asx", "x-scheme-handler/icy"})
+        QVERIFY2(types.contains(type), type);
+    QVERIFY(!types.contains("application/vnd.apple.mpegurl"));
     QFile icon(data(u"icons/hicolor/scalable/apps/org.tunora.Tunora.svg"_s));
     QVERIFY(icon.open(QIODevice::ReadOnly));
     QVERIFY(icon.readAll().contains("<svg"));

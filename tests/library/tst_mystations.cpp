@@ -149,8 +149,8 @@ void TestMyStations::damagedFileSetAside_data()
     QTest::newRow("stations, empty address") << false << QByteArray("{\"stations\": [{\"address\": \"\"}]}");
     QTest::newRow("stations, bit rate a text")
         << false << QByteArray("{\"stations\": [{\"address\": \"http://127.0.0.1/a\", \"bitrate\": \"128\"}]}");
-    QTest::newRow("stations, unknown address kind")
-        << false << QByteArray("{\"stations\": [{\"address\": \"http://127.0.0.1/a\", \"addressKind\": \"x\"}]}");
+    QTest::newRow("stations, address kind a number")
+        << false << QByteArray("{\"stations\": [{\"address\": \"http://127.0.0.1/a\", \"addressKind\": 2}]}");
     QTest::newRow("stations, one good one bad")
         << false << QByteArray("{\"stations\": [{\"address\": \"http://127.0.0.1/a\"}, {\"name\": 5}]}");
     QTest::newRow("history, no time")

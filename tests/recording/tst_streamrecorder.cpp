@@ -9,6 +9,7 @@
 #include "Station.h"
 #include "StreamRecorder.h"
 #include "Streamripper.h"
+#include "TNTaskWrapper.h"
 #include "TestEnvironment.h"
 
 #include <QAbstractItemModelTester>
@@ -30,6 +31,9 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <chrono>
+#include <csignal>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -37,7 +41,10 @@ namespace {
 // Stands in for the ripper; the address says how it behaves. Its first
 // words come once it is ready for SIGTERM.
 constexpr char kLauncher[] = R"(#!/bin/sh
-trap 'kill $! 2> /dev/null; exit 0' TERM
+case "$1" in
+*deaf*) trap '' TERM ;;
+*) trap 'kill $! 2> /dev/null; exit 0' TERM ;;
+esac
 case "$1" in
 *fail*) printf 'stream: Failing FM\n' >&2 ;;
 *) printf 'stream: %s\n' "$1" >&2 ;;
@@ -47,6 +54,9 @@ case "$1" in
     printf '[ripping] Song [1kb]\r' >&2
     sleep 1000 > /dev/null 2>&1 &
     wait ;;
+*deaf*)
+    printf '[ripping] Song [1kb]\r' >&2
+    exec sleep 1000 > /dev/null 2>&1 ;;
 *fail*)
     printf '\nerror -33 [HTTP:404 Not Found]\nbye..\n' >&2 ;;
 esac
@@ -55,6 +65,8 @@ exit 0
 
 const QString kWaits = u"icy://127.0.0.1:1/wait"_s;
 const QString kEnds = u"icy://127.0.0.1:1/end"_s;
+// Deaf to the request to stop; only the kill ends it.
+const QString kDeaf = u"icy://127.0.0.1:1/deaf"_s;
 // Markup in the address: shown as it is written, never as markup.
 const QString kFails = u"icy://127.0.0.1:1/fail?x=&lt;b&gt;y&amp;z"_s;
 
@@ -100,6 +112,8 @@ private Q_SLOTS:
     void failedRecordingShowsWhy();
     void clearKeepsRunningRecordings();
     void runningCheckAndStopAll();
+    void stopAllThenWaitsForEveryEnd();
+    void stopAllThenGivesUpAfterTheBound();
     void tableColumns();
     void secondLineReadable_data();
     void secondLineReadable();
@@ -633,6 +647,52 @@ void TestStreamRecorder::runningCheckAndStopAll()
     QCOMPARE(first->size(), u"Stopped"_s);
     QCOMPARE(second->size(), u"Stopped"_s);
     QCOMPARE(ended->size(), u"Stopped"_s);
+}
+
+void TestStreamRecorder::stopAllThenWaitsForEveryEnd()
+{
+    // Nothing running: called back once, from an event of its own.
+    int calls = 0;
+    m_recorder->stopAllThen(std::chrono::seconds(60), [&calls] { ++calls; });
+    QCOMPARE(calls, 0);
+    QTRY_COMPARE(calls, 1);
+
+    Streamripper *first = start(kWaits);
+    Streamripper *second = start(kWaits);
+    QVERIFY(first && second);
+    QTRY_VERIFY(!first->streamName().isNull() && !second->streamName().isNull());
+    calls = 0;
+    bool allEndedFirst = false;
+    m_recorder->stopAllThen(std::chrono::seconds(60), [&] {
+        ++calls;
+        allEndedFirst = first->hasEnded() && second->hasEnded();
+    });
+    // Stopped as the stop button stops them, then waited for.
+    QCOMPARE(first->state(), Streamripper::kEnded);
+    QCOMPARE(second->state(), Streamripper::kEnded);
+    QCOMPARE(calls, 0);
+    QTRY_COMPARE(calls, 1);
+    QVERIFY(allEndedFirst);
+    QCOMPARE(first->size(), u"Stopped"_s);
+    QCOMPARE(second->size(), u"Stopped"_s);
+    QVERIFY(!first->hasFailed() && !second->hasFailed());
+}
+
+void TestStreamRecorder::stopAllThenGivesUpAfterTheBound()
+{
+    Streamripper *deaf = start(kDeaf);
+    QVERIFY(deaf);
+    // Not killed before this test kills it.
+    deaf->ripper()->setKillAfter(std::chrono::minutes(10));
+    QTRY_VERIFY(!deaf->streamName().isNull());
+    int calls = 0;
+    m_recorder->stopAllThen(std::chrono::milliseconds(100), [&calls] { ++calls; });
+    QTRY_COMPARE(calls, 1);
+    QVERIFY(!deaf->hasEnded());
+    ::kill(pid_t(deaf->ripper()->task()->processId()), SIGKILL);
+    QTRY_VERIFY(deaf->hasEnded());
+    QCoreApplication::processEvents();
+    QCOMPARE(calls, 1);
 }
 
 void TestStreamRecorder::tableColumns()
