@@ -115,7 +115,8 @@ public:
     const NowPlaying &nowPlaying() const { return m_nowPlaying; }
     // What plays: the one account of it (a child of the controller).
     PlaybackSession *session() const { return m_session; }
-    // The station playing (or loading, or reconnecting); null when stopped or failed.
+    // The station of the session: playing, loading, reconnecting, or the one
+    // that failed last; null when stopped.
     std::shared_ptr<Station> currentStation() const;
     std::shared_ptr<Station> selectedStation() const { return m_selectedStation; }
     void tableViewSelectionDidChange();

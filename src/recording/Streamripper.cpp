@@ -37,8 +37,10 @@ std::unique_ptr<Streamripper> Streamripper::create(const QString &streamUrl, con
 std::unique_ptr<Streamripper> Streamripper::createTapped(const QString &localUrl, const QString &folder,
                                                          const TapOptions &options, QString *error)
 {
-    // -c: no reconnection of its own.
-    std::unique_ptr<Streamripper> recording = start(localUrl, folder, {u"-c"_s}, error);
+    // -c: no reconnection of its own; -m 0: no stall limit of its own. The
+    // tap bridges a station that drops, the ripper hearing only a gap, and
+    // ends the stream when the station is gone for good.
+    std::unique_ptr<Streamripper> recording = start(localUrl, folder, {u"-c"_s, u"-m"_s, u"0"_s}, error);
     if (recording && !options.stationUrl.isEmpty())
         recording->m_shownUrl = options.stationUrl;
     return recording;

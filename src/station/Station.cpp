@@ -493,7 +493,6 @@ void Station::setPaused(bool paused)
 
 void Station::taskStopped(int status)
 {
-    (void)status; // how it ended matters less than when
     setPaused(false);
     if (!m_playing)
         return; // stopped by us
@@ -512,6 +511,14 @@ void Station::taskStopped(int status)
         restartLater(m_lastDropReason);
         return;
     }
+    // The player's normal end (it was asked to quit): nothing failed.
+    if (status == PlayerProcess::kNormalEnd && !m_streamFailedBeforePlay) {
+        m_playing = false;
+        endReconnecting();
+        if (m_delegate)
+            m_delegate->stationDidStopPlaying(this);
+        return;
+    }
     // It played, then died: started again on the same address.
     if (played && m_playingSince.elapsed() >= kEarlyFailureMs) {
         restartLater(L("The player stopped playing."));
@@ -519,8 +526,12 @@ void Station::taskStopped(int status)
     }
     // It failed before it played, or within its first seconds: the next
     // address, or the end.
-    giveWayOrFail(m_streamFailedBeforePlay && !m_tapFailure.isEmpty() ? m_tapFailure
-                                                                        : L("The selected radio could not be located."));
+    if (m_streamFailedBeforePlay && !m_tapFailure.isEmpty())
+        giveWayOrFail(m_tapFailure);
+    else if (played)
+        giveWayOrFail(L("The stream stopped soon after it began."));
+    else
+        giveWayOrFail(L("The selected radio could not be located."));
 }
 
 void Station::downloadFileDidFinish(DownloadFile *download)

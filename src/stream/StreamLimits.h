@@ -12,7 +12,7 @@ struct StreamLimits
 {
     // One connection (HttpStream).
     int stallMs = 30000;            // nothing arrives this long: the connection has failed
-    int headDeadlineMs = 30000;     // status and headers, redirects included, within this in all
+    int headDeadlineMs = 15000;     // status and headers, redirects included, within this in all
     qsizetype headBytes = 64 * 1024;
     qsizetype chunkLineBytes = 1024; // a chunk's size line, extensions included
 

@@ -356,9 +356,9 @@ void TestBrowserWindow::doubleClickPlaysAndStopEndsIt()
     const std::shared_ptr<Station> station = m_controller->currentStation();
     QVERIFY(station);
     QTRY_VERIFY_WITH_TIMEOUT(station->isPlaying(), 20000);
-    QVERIFY(!ui.progressWheel->isAnimating());
-    // "Analysing stream..." until the player says it plays.
+    // "Analysing stream..." until the player says it plays, the wheel turning.
     QTRY_COMPARE_WITH_TIMEOUT(ui.progressField->text(), u"Playing"_s, 20000);
+    QVERIFY(!ui.progressWheel->isAnimating());
 
     ui.stopButton->click();
     QVERIFY(!station->isPlaying());
@@ -367,13 +367,17 @@ void TestBrowserWindow::doubleClickPlaysAndStopEndsIt()
     QTRY_VERIFY_WITH_TIMEOUT(m_server.openStreams() == 0, 20000);
     QCOMPARE(m_dialogs.countTitled(u"Player error."_s), 0);
 
-    // A stream that ends takes "Playing" and the station's name away with it.
+    // A stream that ends as soon as it began takes "Playing" away, and the
+    // window says what happened; there is nothing to pause.
     m_server.setStreamDuration(3);
     ui.playButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(ui.progressField->text(), u"Playing"_s, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(m_dialogs.countTitled(u"Player error."_s), 1, 20000);
-    QTRY_VERIFY(ui.progressField->text().isEmpty());
-    QVERIFY(ui.nowPlayingField->text().isEmpty());
+    const QString why = u"The stream stopped soon after it began."_s;
+    QTRY_COMPARE(ui.progressField->text(), why);
+    QCOMPARE(ui.nowPlayingField->text(),
+             HtmlText::decodeEntities(m_controller->shoutcastDirectory()->at(0).streamDescription) + u" \u2014 "_s + why);
+    QVERIFY(!m_controller->currentStation() || !m_controller->currentStation()->isPlaying());
 }
 
 void TestBrowserWindow::unreachableDirectoryEndsIdleWithAMessage()
@@ -443,7 +447,7 @@ void TestBrowserWindow::playAndRipShareOneConnectionAndTheEndIsShown()
     Ui::MainWindow &ui = m_window->ui();
     QTemporaryDir folder;
     m_dialogs.setNextFolder(folder.path());
-    m_server.setStreamDuration(10);
+    m_server.setStreamDuration(6);
 
     selectRow(0);
     ui.playButton->click();
@@ -458,11 +462,21 @@ void TestBrowserWindow::playAndRipShareOneConnectionAndTheEndIsShown()
     // The station's server sees one connection for both.
     QCOMPARE(m_server.openStreams(), 1);
 
-    // The stream ends: the player and the ripper end, and the window says so.
+    // The stream ends: the station is reached again, the window saying so,
+    // and plays on.
     const QString name = HtmlText::decodeEntities(station->description());
-    QTRY_COMPARE_WITH_TIMEOUT(ui.nowPlayingField->text(), name + u" \u2014 The stream has ended."_s, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(ui.progressField->text().startsWith(u"Reconnecting\u2026 (0:"_s), 30000);
+    QCOMPARE(ui.nowPlayingField->text(), name); // the song before the drop is not told as playing
+    QTRY_COMPARE_WITH_TIMEOUT(ui.progressField->text(), u"Playing"_s, 30000);
+    QVERIFY(!recorder.streams().front()->hasEnded());
+
+    // Gone for good: the player and the ripper end, and the window says why.
+    m_server.setStatusForNext(404, 1000);
+    const QString gone = u"The station answered with status 404 instead of its stream."_s;
+    QTRY_COMPARE_WITH_TIMEOUT(ui.nowPlayingField->text(), name + u" \u2014 "_s + gone, 30000);
+    QCOMPARE(ui.progressField->text(), gone);
+    QVERIFY(!ui.progressWheel->isAnimating());
     QCOMPARE(m_dialogs.countTitled(u"Player error."_s), 0);
-    QVERIFY(ui.progressField->text().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(recorder.streams().front()->hasEnded(), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(m_server.openStreams() == 0, 20000);
 }

@@ -13,11 +13,13 @@
 #include "StationDelegate.h"
 #include "StreamTap.h"
 #include "Streamripper.h"
+#include "TNTaskWrapper.h"
 #include "TappedStation.h"
 #include "TestCertificate.h"
 #include "TestEnvironment.h"
 
 #include <QDirIterator>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -38,10 +40,17 @@ public:
     void stationDidFailToLoad(Station *, const QString &) override { ++failed; }
     void stationDidStartPlaying(Station *) override { ++playing; }
     void stationDidStopPlaying(Station *) override { ++stopped; }
+    void stationDidFailToPlay(Station *, const QString &why) override
+    {
+        ++failedToPlay;
+        reason = why;
+    }
     int loaded = 0;
     int failed = 0;
     int playing = 0;
     int stopped = 0;
+    int failedToPlay = 0;
+    QString reason;
 };
 
 // The names of the songs the ripper has written with audio in them.
@@ -75,7 +84,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void playAndRecordShareOneConnection();
-    void streamEndEndsPlayerAndRipper();
+    void dropIsBridgedThenTheEndIsTold();
     void stationThatRefusesIsAPlayerError();
     void withoutTapThePlayerConnectsItself();
 
@@ -202,41 +211,59 @@ void TestTappedPlayRecord::playAndRecordShareOneConnection()
     QCOMPARE(m_dialogs.countTitled(u"Player error."_s), 0);
 }
 
-void TestTappedPlayRecord::streamEndEndsPlayerAndRipper()
+// The station ends its stream every few seconds: player and ripper ride
+// it out, the same processes on the same connections to the tap, the
+// recording growing. Once it is gone for good, both end, the reason told.
+void TestTappedPlayRecord::dropIsBridgedThenTheEndIsTold()
 {
-    m_server->setStreamDuration(6);
+    StreamLimits limits;
+    limits.firstRetryMs = 100;
+    limits.retryEveryMs = 500;
+    m_tap->setLimits(limits);
+    m_server->setStreamDuration(4);
     Delegate delegate;
     const std::shared_ptr<Station> station = loadStation(delegate);
     QVERIFY(station);
+    QSignalSpy dropped(station.get(), &Station::dropped);
+    QSignalSpy reconnected(station.get(), &Station::reconnected);
     QSignalSpy streamEnded(station.get(), &Station::streamEnded);
     station->play();
     QTRY_COMPARE_WITH_TIMEOUT(delegate.playing, 1, kWaitMs);
-    const int requestsBefore = m_server->timesRequested(streamPath());
+    const qint64 playerPid = station->playerProcess()->processId();
 
     QTemporaryDir folder;
     QString error;
     const std::unique_ptr<Recording> recording =
         RecordingFactory::create(station->addresses().constFirst(), u"Sample"_s, folder.path(), &error, m_tap.get());
     QVERIFY2(recording, qPrintable(error));
+    auto *ripper = qobject_cast<Streamripper *>(recording.get());
+    QVERIFY(ripper);
+    const qint64 ripperPid = ripper->ripper()->task()->processId();
     QSignalSpy recordingEnded(recording.get(), &Recording::ended);
 
+    QVERIFY(dropped.wait(kWaitMs));
+    QCOMPARE(dropped.at(0).at(0).toString(), u"The station ended its stream."_s);
+    QVERIFY(reconnected.wait(kWaitMs));
+    const qint64 atSeam = recording->recordedBytes().value_or(0);
+    QTRY_VERIFY_WITH_TIMEOUT(recording->recordedBytes().value_or(0) > atSeam + 8 * 1024, kWaitMs);
+    QCOMPARE(station->playerProcess()->processId(), playerPid);
+    QCOMPARE(ripper->ripper()->task()->processId(), ripperPid);
+    QVERIFY(!recording->hasEnded());
+    QCOMPARE(delegate.stopped, 0);
+
+    // Gone for good: its next answer is 404.
+    m_server->setStatusForNext(404, 1000);
     QVERIFY(streamEnded.wait(kWaitMs));
-    QCOMPARE(streamEnded.at(0).at(0).toString(), u"The station ended its stream."_s);
-    QCOMPARE(station->streamEndReason(), u"The station ended its stream."_s);
-    // The player plays what it holds, then ends by itself: no alert, the
-    // delegate hears of it, and the reason stays for the window to show.
+    const QString gone = u"The station answered with status 404 instead of its stream."_s;
+    QCOMPARE(streamEnded.at(0).at(0).toString(), gone);
     QTRY_COMPARE_WITH_TIMEOUT(delegate.stopped, 1, kWaitMs);
+    QCOMPARE(station->streamEndReason(), gone);
     QVERIFY(!station->isPlaying());
     QCOMPARE(m_dialogs.countTitled(u"Player error."_s), 0);
-    QVERIFY(!station->streamEndReason().isEmpty());
-    // The ripper ends too, and does not call the station again.
     QVERIFY(recordingEnded.size() > 0 || recordingEnded.wait(kWaitMs));
-    QVERIFY(recording->hasEnded());
-    // Both programs have gone, and with them every connection to the tap
-    // they could have made: the station was never asked for again.
+    // Both programs have gone, and with them every connection to the tap.
     const QPointer<TappedStation> tapped = m_tap->station(station->playedAddress());
     QTRY_VERIFY_WITH_TIMEOUT(!tapped || (tapped->consumerCount() == 0 && !tapped->isConnected()), kWaitMs);
-    QCOMPARE(m_server->timesRequested(streamPath()), requestsBefore);
 }
 
 void TestTappedPlayRecord::stationThatRefusesIsAPlayerError()
@@ -249,14 +276,14 @@ void TestTappedPlayRecord::stationThatRefusesIsAPlayerError()
     m_server->setStatusForNext(503);
     station->play();
     QVERIFY(streamEnded.wait(kWaitMs));
-    QCOMPARE(streamEnded.at(0).at(0).toString(),
-             u"The station answered with status 503 instead of its stream."_s);
-    // The player never played and ends; no end of a stream is told. Whether
-    // mplayer has reached the tap before the refusal (then it says "Player
-    // error.") depends on the machine's load, so the alert is not counted on.
-    QTRY_COMPARE_WITH_TIMEOUT(delegate.stopped, 1, kWaitMs);
-    QVERIFY(m_dialogs.countTitled(u"Player error."_s) <= 1);
+    const QString refused = u"The station answered with status 503 instead of its stream."_s;
+    QCOMPARE(streamEnded.at(0).at(0).toString(), refused);
+    // The player never played and ends; the tap's reason is the failure's.
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.failedToPlay, 1, kWaitMs);
+    QCOMPARE(delegate.reason, refused);
+    QCOMPARE(m_dialogs.countTitled(u"Player error."_s), 1);
     QCOMPARE(delegate.playing, 0);
+    QCOMPARE(delegate.stopped, 0);
     QCOMPARE(station->streamEndReason(), QString());
 }
 

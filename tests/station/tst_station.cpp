@@ -607,14 +607,14 @@ void TestStation::playerExitStatus()
 
     usePlayer(body);
     Station station;
-    station.setStreamPlaylist(pls(2, true));
+    // One address: nothing to give way to, so its player's end is the station's.
+    station.setStreamPlaylist(pls(1, true));
     station.play();
     QVERIFY(station.isPlaying());
     QSignalSpy exited(station.playerProcess(), &PlayerProcess::exited);
     QVERIFY(exited.wait());
     QCOMPARE(exited.constFirst().constFirst().toInt(), status);
     QVERIFY(!station.isPlaying());
-    // The next address is not tried after a failure.
     QCOMPARE(calls().size(), 1);
     if (alert) {
         QCOMPARE(m_dialogs.shown().size(), 1);

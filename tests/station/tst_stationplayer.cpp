@@ -34,9 +34,16 @@ public:
     void stationDidLoad(Station *) override { ++loaded; }
     void stationDidFailToLoad(Station *, const QString &) override { ++failed; }
     void stationDidStartPlaying(Station *) override { ++playing; }
+    void stationDidFailToPlay(Station *, const QString &why) override
+    {
+        ++failedToPlay;
+        reason = why;
+    }
     int loaded = 0;
     int failed = 0;
     int playing = 0;
+    int failedToPlay = 0;
+    QString reason;
 };
 
 QByteArray procFile(qint64 pid, const char *name)
@@ -110,8 +117,8 @@ private Q_SLOTS:
     void launcherStatuses();
     void stationPlaysAndStops_data();
     void stationPlaysAndStops();
-    void unplayableAddressShowsPlayerErrorOnce_data();
-    void unplayableAddressShowsPlayerErrorOnce();
+    void deadMirrorGivesWayToTheNext_data();
+    void deadMirrorGivesWayToTheNext();
     void hlsAddress_data();
     void hlsAddress();
     void addressesOfEveryKindPlay_data();
@@ -267,37 +274,49 @@ void TestStationPlayer::stationPlaysAndStops()
     QCOMPARE(delegate.playing, 1); // once per play
 }
 
-void TestStationPlayer::unplayableAddressShowsPlayerErrorOnce_data()
+void TestStationPlayer::deadMirrorGivesWayToTheNext_data()
 {
-    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("dead");
     QTest::newRow("refused") << u"http://127.0.0.1:%1/"_s.arg(LoopbackHttpServer::closedPort());
     QTest::newRow("404") << m_server.baseUrl() + u"/stream/999999"_s;
 }
 
-void TestStationPlayer::unplayableAddressShowsPlayerErrorOnce()
+// The real mplayer fails on a dead first entry of a playlist: the second
+// plays, with no alert. When every entry fails, one alert says so.
+void TestStationPlayer::deadMirrorGivesWayToTheNext()
 {
-    QFETCH(QString, address);
-    // The good second address must not be tried after the failure.
+    QFETCH(QString, dead);
+    const auto playlist = [](const QString &first, const QString &second) -> QString {
+        return u"[playlist]\nnumberofentries=2\nFile1="_s + first + u"\nTitle1=a\nLength1=-1\nFile2="_s + second
+            + u"\nTitle2=b\nLength2=-1\n"_s;
+    };
+    {
+        Station station;
+        station.setStreamPlaylist(playlist(dead, stream()));
+        QCOMPARE(station.streams().size(), 2);
+        LoadDelegate delegate;
+        station.setDelegate(&delegate);
+        station.play();
+        QTRY_COMPARE_WITH_TIMEOUT(delegate.playing, 1, kWaitMs);
+        QVERIFY(station.isPlaying());
+        QVERIFY(m_dialogs.shown().isEmpty());
+        QCOMPARE(m_server.openStreams(), 1);
+        station.stop();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.openStreams(), 0, kWaitMs);
+
     Station station;
-    station.setStreamPlaylist(u"[playlist]\nnumberofentries=2\nFile1="_s + address
-                              + u"\nTitle1=a\nLength1=-1\nFile2="_s
-                              + stream()
-                              + u"\nTitle2=b\nLength2=-1\n"_s);
-    QCOMPARE(station.streams().size(), 2);
+    station.setStreamPlaylist(playlist(dead, dead));
     LoadDelegate delegate;
     station.setDelegate(&delegate);
     station.play();
-    QVERIFY(station.isPlaying());
-    QSignalSpy exited(station.playerProcess(), &PlayerProcess::exited);
-    QVERIFY(exited.wait(kWaitMs));
-    QCOMPARE(exited.constFirst().constFirst().toInt(), 0);
-    QCOMPARE(delegate.playing, 0); // it never played
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.failedToPlay, 1, kWaitMs);
+    QCOMPARE(delegate.reason, u"The selected radio could not be located."_s);
+    QCOMPARE(delegate.playing, 0);
     QCOMPARE(m_dialogs.countTitled(u"Player error."_s), 1);
     QCOMPARE(m_dialogs.shown().size(), 1);
-    QCOMPARE(m_dialogs.shown().constFirst().message, u"The selected radio could not be located."_s);
     QVERIFY(!station.isPlaying());
-    QVERIFY(playersOf(m_server.baseUrl()).isEmpty());
-    QCOMPARE(m_server.openStreams(), 0);
+    QTRY_VERIFY(playersOf(m_server.baseUrl()).isEmpty());
 }
 
 // An HLS playlist through the launcher's --hls: the real mplayer plays the
