@@ -2,7 +2,9 @@
 
 #include "Settings.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QThread>
 #include <QThreadStorage>
 
 #include <array>
@@ -13,16 +15,45 @@ QNetworkAccessManager &Network::manager()
     return pooledManager(0);
 }
 
+namespace {
+
+using Pool = std::array<std::unique_ptr<QNetworkAccessManager>, Network::kManagerPoolSize>;
+
+// The main thread's pool goes with the application object: a manager that
+// outlived it would still have its HTTP thread deliver replies to nobody.
+Pool *mainThreadPool = nullptr;
+
+void dropMainThreadPool()
+{
+    delete mainThreadPool;
+    mainThreadPool = nullptr;
+}
+
+Pool &threadPool()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (application && QThread::currentThread() == application->thread()) {
+        if (!mainThreadPool) {
+            mainThreadPool = new Pool;
+            qAddPostRoutine(dropMainThreadPool);
+        }
+        return *mainThreadPool;
+    }
+    // Elsewhere a pool ends with its thread.
+    static QThreadStorage<Pool *> pools;
+    if (!pools.hasLocalData())
+        pools.setLocalData(new Pool);
+    return *pools.localData();
+}
+
+} // namespace
+
 QNetworkAccessManager &Network::pooledManager(int slot)
 {
     // An access manager belongs to the thread that made it; each is made
     // when first asked for.
-    using Pool = std::array<std::unique_ptr<QNetworkAccessManager>, kManagerPoolSize>;
-    static QThreadStorage<Pool *> pools;
-    if (!pools.hasLocalData())
-        pools.setLocalData(new Pool);
     std::unique_ptr<QNetworkAccessManager> &manager =
-        (*pools.localData())[std::size_t((slot % kManagerPoolSize + kManagerPoolSize) % kManagerPoolSize)];
+        threadPool()[std::size_t((slot % kManagerPoolSize + kManagerPoolSize) % kManagerPoolSize)];
     if (!manager)
         manager = std::make_unique<QNetworkAccessManager>();
     return *manager;

@@ -42,7 +42,12 @@ bool PlayerProcess::start(const QString &program, const QString &argument)
 bool PlayerProcess::start(const QString &program, const StreamAddress &address)
 {
     const QString url = address.url.toString(QUrl::FullyEncoded);
-    return startWith(program, address.hls ? QStringList{QStringLiteral("--hls"), url} : QStringList{url});
+    QStringList arguments;
+    if (address.hls)
+        arguments << QStringLiteral("--hls");
+    else if (address.ogg)
+        arguments << QStringLiteral("--ogg");
+    return startWith(program, arguments << url);
 }
 
 bool PlayerProcess::startWith(const QString &program, const QStringList &arguments)

@@ -73,8 +73,10 @@ void AddressProbe::onHeadersReceived()
     }
     m_contentType = m_stream->header("Content-Type");
     // SHOUTcast's "ICY 200 OK" and audio types are streams as they stand.
-    if (m_stream->isIcy() || StreamSignature::isStreamType(m_contentType))
+    if (m_stream->isIcy() || StreamSignature::isStreamType(m_contentType)) {
+        m_ogg = StreamSignature::isOggType(m_contentType);
         succeed(Result::Stream);
+    }
 }
 
 void AddressProbe::onReadyRead()
@@ -84,6 +86,7 @@ void AddressProbe::onReadyRead()
     if (before < m_limits.sniffBytes) {
         const QByteArrayView head = QByteArrayView(m_body).first(std::min<qsizetype>(m_body.size(), m_limits.sniffBytes));
         if (StreamSignature::startsLikeAudio(head)) {
+            m_ogg = StreamSignature::startsLikeOgg(head);
             succeed(Result::Stream);
             return;
         }

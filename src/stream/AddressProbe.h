@@ -41,6 +41,8 @@ public:
     // A playlist's entries, resolved against the address that answered.
     const StreamAddresses &entries() const { return m_entries; }
     ResolveFailure failure() const { return m_failure; }
+    // A stream found is an Ogg one (by its type or its first bytes).
+    bool isOgg() const { return m_ogg; }
     // A sentence for the user; empty unless the probe failed.
     QString errorString() const { return m_errorString; }
 
@@ -69,6 +71,7 @@ private:
     QByteArray m_contentType;
     QByteArray m_body;
     Result m_result = Result::Pending;
+    bool m_ogg = false;
     StreamAddresses m_entries;
     ResolveFailure m_failure = ResolveFailure::None;
     QString m_errorString;

@@ -75,7 +75,7 @@ void AddressResolver::onProbeFinished()
     switch (probe->result()) {
     case AddressProbe::Result::Stream:
     case AddressProbe::Result::Hls:
-        if (found({asHttp(entry.url), probe->result() == AddressProbe::Result::Hls, entry.title})) {
+        if (found({asHttp(entry.url), probe->result() == AddressProbe::Result::Hls, entry.title, probe->isOgg()})) {
             finish();
             return;
         }

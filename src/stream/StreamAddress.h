@@ -13,6 +13,10 @@ struct StreamAddress
     bool hls = false;
     // What the playlist called it, if anything.
     QString title;
+    // An Ogg stream (Vorbis, Opus, FLAC in Ogg), as its answer showed: the
+    // player reads it with FFmpeg's demuxer, which follows every link of a
+    // chained stream (mplayer's own stops at an Opus link).
+    bool ogg = false;
 
     bool operator==(const StreamAddress &) const = default;
 };

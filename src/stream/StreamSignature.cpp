@@ -5,6 +5,18 @@
 #include <QByteArray>
 
 namespace StreamSignature {
+
+bool isOggType(QByteArrayView contentType)
+{
+    const QByteArray type = contentType.toByteArray().split(';').constFirst().trimmed().toLower();
+    return type == "application/ogg" || type == "audio/ogg" || type == "audio/opus" || type == "video/ogg"
+        || type == "audio/x-ogg" || type == "application/x-ogg" || type == "audio/vorbis" || type == "audio/flac+ogg";
+}
+
+bool startsLikeOgg(QByteArrayView bytes)
+{
+    return bytes.startsWith("OggS");
+}
 namespace {
 
 // Where to look for frame headers: a stream may begin mid-frame.

@@ -16,4 +16,9 @@ bool isStreamType(QByteArrayView contentType);
 // kilobytes. False until enough bytes have come to tell.
 bool startsLikeAudio(QByteArrayView bytes);
 
+// An Ogg stream (Vorbis, Opus, FLAC in Ogg): by its type, or, under a vague
+// one, by its first bytes.
+bool isOggType(QByteArrayView contentType);
+bool startsLikeOgg(QByteArrayView bytes);
+
 } // namespace StreamSignature

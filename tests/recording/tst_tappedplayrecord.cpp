@@ -25,9 +25,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using Codec = SampleDirectoryServer::OggCodec;
+Q_DECLARE_METATYPE(SampleDirectoryServer::OggCodec)
 
 namespace {
 
@@ -54,10 +57,10 @@ public:
 };
 
 // The names of the songs the ripper has written with audio in them.
-QStringList songsWithAudio(const QString &folder)
+QStringList songsWithAudio(const QString &folder, const QString &pattern = u"*.mp3"_s)
 {
     QStringList names;
-    QDirIterator it(folder, {u"*.mp3"_s}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info(it.next());
         if (info.size() > 4096)
@@ -86,6 +89,8 @@ private Q_SLOTS:
     void playAndRecordShareOneConnection();
     void dropIsBridgedThenTheEndIsTold();
     void stationThatRefusesIsAPlayerError();
+    void oggStationsPlayAndRecordWithTheirTitles_data();
+    void oggStationsPlayAndRecordWithTheirTitles();
     void withoutTapThePlayerConnectsItself();
 
 private:
@@ -285,6 +290,77 @@ void TestTappedPlayRecord::stationThatRefusesIsAPlayerError()
     QCOMPARE(delegate.playing, 0);
     QCOMPARE(delegate.stopped, 0);
     QCOMPARE(station->streamEndReason(), QString());
+}
+
+void TestTappedPlayRecord::oggStationsPlayAndRecordWithTheirTitles_data()
+{
+    QTest::addColumn<Codec>("codec");
+    QTest::newRow("Vorbis") << Codec::Vorbis;
+    QTest::newRow("Opus") << Codec::Opus;
+}
+
+// A chained Ogg station reaches the player byte for byte (no ICY blocks in
+// its pages), its titles read from the comment headers of each link; a cut
+// is bridged for the same player. Vorbis the ripper splits into songs.
+void TestTappedPlayRecord::oggStationsPlayAndRecordWithTheirTitles()
+{
+    QFETCH(Codec, codec);
+    StreamLimits limits;
+    limits.firstRetryMs = 100;
+    m_tap->setLimits(limits);
+    const QStringList titles = m_server->catalogue().streamTitles(m_id);
+    Delegate delegate;
+    std::shared_ptr<Station> station = Station::forAddress(QUrl(m_server->oggUrl(m_id, codec)), u"Sample"_s);
+    station->setDelegate(&delegate);
+    station->setStreamTap(m_tap.get());
+    station->initPlaylist();
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.loaded, 1, kWaitMs);
+    QVERIFY(station->addresses().constFirst().ogg);
+    QSignalSpy titleChanges(station.get(), &Station::titleChanged);
+    QSignalSpy reconnected(station.get(), &Station::reconnected);
+    station->play();
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.playing, 1, kWaitMs);
+    const qint64 playerPid = station->playerProcess()->processId();
+
+    std::unique_ptr<Recording> recording;
+    QTemporaryDir folder;
+    if (codec == Codec::Vorbis) {
+        QString error;
+        recording = RecordingFactory::create(station->addresses().constFirst(), u"Sample"_s, folder.path(), &error,
+                                             m_tap.get());
+        QVERIFY2(recording, qPrintable(error));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(titleChanges.size() >= 2, kWaitMs);
+    for (const QString &title : signalled(titleChanges))
+        QVERIFY2(titles.contains(title), qPrintable(title));
+
+    QVERIFY(m_server->cutStreams() > 0);
+    QVERIFY(reconnected.wait(kWaitMs));
+    const qsizetype beforeSeam = titleChanges.size();
+    QTRY_VERIFY_WITH_TIMEOUT(titleChanges.size() >= beforeSeam + 2, kWaitMs);
+    QCOMPARE(station->playerProcess()->processId(), playerPid);
+    QVERIFY(station->isPlaying());
+    QCOMPARE(delegate.stopped + delegate.failedToPlay, 0);
+    if (recording) {
+        QTRY_VERIFY_WITH_TIMEOUT(songsWithAudio(folder.path(), u"*.ogg"_s).size() >= 2, 60000);
+        // Named by the comment headers: the ripper writes a '-' for each
+        // letter beyond ASCII and each bracket.
+        const auto named = [&titles](const QString &name) {
+            return std::any_of(titles.cbegin(), titles.cend(), [&name](const QString &title) {
+                return title.size() == name.size()
+                    && std::equal(title.cbegin(), title.cend(), name.cbegin(), [](QChar t, QChar n) {
+                           return t == n || (n == u'-' && !(t.isLetterOrNumber() && t.unicode() < 128));
+                       });
+            });
+        };
+        for (const QString &name : songsWithAudio(folder.path(), u"*.ogg"_s))
+            QVERIFY2(named(name), qPrintable(name));
+        QSignalSpy ended(recording.get(), &Recording::ended);
+        recording->stopRip();
+        QVERIFY(ended.wait(kWaitMs));
+    }
+    station->stop();
+    QCOMPARE(m_dialogs.countTitled(u"Player error."_s), 0);
 }
 
 void TestTappedPlayRecord::withoutTapThePlayerConnectsItself()

@@ -1,6 +1,7 @@
 #include "UpstreamReader.h"
 
 #include "IcyMetadata.h"
+#include "StreamSignature.h"
 
 void UpstreamReader::startConnection(QByteArrayView contentType, QByteArrayView metaInterval)
 {
@@ -10,7 +11,7 @@ void UpstreamReader::startConnection(QByteArrayView contentType, QByteArrayView 
         m_kind = Kind::Icy;
         m_deframer = IcyDeframer(interval);
     } else {
-        m_kind = isOggType(contentType) ? Kind::Ogg : Kind::Plain;
+        m_kind = StreamSignature::isOggType(contentType) ? Kind::Ogg : Kind::Plain;
         m_deframer = IcyDeframer();
     }
     // Servers that call Ogg "application/octet-stream" are known by its first bytes.
@@ -25,19 +26,12 @@ void UpstreamReader::connectionLost()
     m_ogg.dropPending();
 }
 
-bool UpstreamReader::isOggType(QByteArrayView contentType)
-{
-    const QByteArray type = contentType.toByteArray().split(';').constFirst().trimmed().toLower();
-    return type == "application/ogg" || type == "audio/ogg" || type == "audio/opus" || type == "video/ogg"
-        || type == "audio/x-ogg" || type == "application/x-ogg" || type == "audio/vorbis" || type == "audio/flac+ogg";
-}
-
 QList<UpstreamReader::Piece> UpstreamReader::feed(QByteArrayView bytes)
 {
     QList<Piece> pieces;
     if (m_sniffing && !bytes.isEmpty()) {
         m_sniffing = false;
-        if (bytes.startsWith("OggS"))
+        if (StreamSignature::startsLikeOgg(bytes))
             m_kind = Kind::Ogg;
     }
     switch (m_kind) {

@@ -40,8 +40,6 @@ public:
     Kind kind() const { return m_kind; }
     QList<Piece> feed(QByteArrayView bytes);
 
-    static bool isOggType(QByteArrayView contentType);
-
 private:
     Kind m_kind = Kind::Plain;
     IcyDeframer m_deframer;
