@@ -9,6 +9,7 @@
 #include "ListeningControls.h"
 #include "Localisation.h"
 #include "MainWindow.h"
+#include "PlaybackSession.h"
 #include "PreferencesDialog.h"
 #include "QtDialogs.h"
 #include "Settings.h"
@@ -19,6 +20,7 @@
 #include "Termination.h"
 #include "TerminationSignal.h"
 #include "TunoraController.h"
+#include "UserPreferences.h"
 #include "playerController.h"
 #include "ui_MainWindow.h"
 
@@ -76,6 +78,7 @@ void ApplicationShell::start(const DirectoryChoice &directory)
     connect(m_controller, &TunoraController::sampleDirectoryChosen, this,
             [this] { switchDirectory({DirectoryChoice::Kind::Sample, {}}, false); });
     switchDirectory(directory, false);
+    applyReconnectPreference();
     m_recorder = new StreamRecorder(this); // the shared recorder window
     m_recorder->setStreamTap(m_tap);
     connect(ui.actionPlay, &QAction::triggered, m_player, &playerController::doPlay);
@@ -193,6 +196,14 @@ void ApplicationShell::setUpEditMenu()
     preferences->setMenuRole(QAction::PreferencesRole);
 }
 
+void ApplicationShell::applyReconnectPreference()
+{
+    StreamLimits limits = m_tap->limits();
+    limits.giveUpMs = UserPreferences::keepTrying() ? -1 : StreamLimits().giveUpMs;
+    m_tap->setLimits(limits);
+    m_controller->session()->setLimits(limits);
+}
+
 PreferencesDialog *ApplicationShell::showPreferences()
 {
     auto *dialog = new PreferencesDialog(m_directory, m_window.get());
@@ -200,6 +211,7 @@ PreferencesDialog *ApplicationShell::showPreferences()
     connect(dialog, &PreferencesDialog::directoryChosen, this,
             [this](const DirectoryChoice &choice) { switchDirectory(choice, true); });
     connect(dialog, &PreferencesDialog::notificationsChanged, m_desktop->notifier(), &SongNotifier::setEnabled);
+    connect(dialog, &PreferencesDialog::keepTryingChanged, this, &ApplicationShell::applyReconnectPreference);
     dialog->open();
     return dialog;
 }

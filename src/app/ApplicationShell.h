@@ -61,6 +61,8 @@ private:
     void finishStart();
     void setUpTrayIcon();
     void setUpEditMenu();
+    // How long a dropped station is waited for, as Preferences has it.
+    void applyReconnectPreference();
     void showNowPlaying(const NowPlaying &nowPlaying);
     // Shows the window, raised and active; the token (Wayland's) lets it take the focus.
     void bringForward(const QString &activationToken);

@@ -22,7 +22,7 @@ using Kind = DirectoryChoice::Kind;
 PreferencesDialog::PreferencesDialog(const DirectoryChoice &directory, QWidget *parent)
     : QDialog(parent), m_current(directory), m_folder(new QLineEdit(this)),
       m_notifications(new QCheckBox(L("Show the new song when the window is out of sight"), this)),
-      m_audioOutput(new QComboBox(this)), m_directory(new QComboBox(this)), m_address(new QLineEdit(this))
+      m_audioOutput(new QComboBox(this)), m_keepTrying(new QCheckBox(L("Keep trying"), this)), m_directory(new QComboBox(this)), m_address(new QLineEdit(this))
 {
     setWindowTitle(L("Preferences"));
     auto *form = new QFormLayout;
@@ -50,6 +50,11 @@ PreferencesDialog::PreferencesDialog(const DirectoryChoice &directory, QWidget *
         m_audioOutput->setToolTip(L("Set by TUNORA_MPLAYER_AO."));
     }
     form->addRow(L("Audio output:"), m_audioOutput);
+
+    m_keepTrying->setChecked(UserPreferences::keepTrying());
+    m_keepTrying->setToolTip(L("Reconnect to a station that dropped for as long as it takes; "
+                               "otherwise it is given up after 10 minutes away."));
+    form->addRow(L("Dropped station:"), m_keepTrying);
 
     m_directory->addItem(L("Radio Browser"), int(Kind::RadioBrowser));
     m_directory->addItem(L("Icecast Directory"), int(Kind::Icecast));
@@ -110,6 +115,11 @@ void PreferencesDialog::accept()
     if (notify != UserPreferences::notificationsEnabled()) {
         UserPreferences::setNotificationsEnabled(notify);
         Q_EMIT notificationsChanged(notify);
+    }
+    const bool keepTrying = m_keepTrying->isChecked();
+    if (keepTrying != UserPreferences::keepTrying()) {
+        UserPreferences::setKeepTrying(keepTrying);
+        Q_EMIT keepTryingChanged(keepTrying);
     }
     if (m_audioOutput->isEnabled())
         UserPreferences::setAudioOutput(m_audioOutput->currentData().toString());

@@ -10,7 +10,8 @@ class QLabel;
 class QLineEdit;
 
 // Edit → Preferences: the recordings folder offered first, song
-// notifications, the player's audio output and the directory. OK keeps
+// notifications, the player's audio output, how long a dropped station is
+// waited for, and the directory. OK keeps
 // them; the directory, when changed, is handed on for the window to switch.
 class PreferencesDialog : public QDialog
 {
@@ -22,6 +23,7 @@ public:
     QLineEdit *folderField() const { return m_folder; }
     QCheckBox *notificationsBox() const { return m_notifications; }
     QComboBox *audioOutputBox() const { return m_audioOutput; }
+    QCheckBox *keepTryingBox() const { return m_keepTrying; }
     QComboBox *directoryBox() const { return m_directory; }
     QLineEdit *addressField() const { return m_address; }
 
@@ -30,6 +32,7 @@ public:
 Q_SIGNALS:
     void directoryChosen(const DirectoryChoice &choice);
     void notificationsChanged(bool enabled);
+    void keepTryingChanged(bool on);
 
 private:
     void chooseFolder();
@@ -40,6 +43,7 @@ private:
     QLineEdit *m_folder;
     QCheckBox *m_notifications;
     QComboBox *m_audioOutput;
+    QCheckBox *m_keepTrying;
     QComboBox *m_directory;
     QLineEdit *m_address;
 };

@@ -8,6 +8,7 @@ namespace {
 constexpr char kNotificationsKey[] = "desktop/notifications";
 constexpr char kAudioOutputKey[] = "player/audioOutput";
 constexpr char kVolumeKey[] = "player/volume";
+constexpr char kKeepTryingKey[] = "stream/keepTrying";
 } // namespace
 
 namespace UserPreferences {
@@ -48,6 +49,16 @@ QString effectiveAudioOutput()
 {
     const QString fromEnvironment = qEnvironmentVariable("TUNORA_MPLAYER_AO");
     return fromEnvironment.isEmpty() ? audioOutput() : fromEnvironment;
+}
+
+bool keepTrying()
+{
+    return QSettings().value(QLatin1StringView(kKeepTryingKey), false).toBool();
+}
+
+void setKeepTrying(bool on)
+{
+    QSettings().setValue(QLatin1StringView(kKeepTryingKey), on);
 }
 
 int volume()

@@ -20,6 +20,11 @@ QStringList audioOutputs();
 // The one to use now: the environment's, else the stored one.
 QString effectiveAudioOutput();
 
+// Whether a dropped station is reconnected to for as long as it takes;
+// off, it is given up after a while (the stream limits say how long).
+bool keepTrying();
+void setKeepTrying(bool on);
+
 // 0..100; full unless set.
 int volume();
 void setVolume(int volume);

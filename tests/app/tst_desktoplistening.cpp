@@ -2,16 +2,20 @@
 // the window, the media-player interface and song notifications on a
 // private session bus, all acting on the real mplayer.
 #include "ApplicationShell.h"
+#include "Catalogue.h"
 #include "DesktopIntegration.h"
 #include "ListeningControls.h"
 #include "MainWindow.h"
 #include "MprisService.h"
 #include "PlayerProcess.h"
+#include "PlaybackSession.h"
 #include "PreferencesDialog.h"
+#include "SampleDirectoryServer.h"
 #include "ScriptedDialogs.h"
 #include "SleepTimer.h"
 #include "SongNotifier.h"
 #include "Station.h"
+#include "StreamTap.h"
 #include "TestEnvironment.h"
 #include "TunoraController.h"
 #include "UserPreferences.h"
@@ -127,6 +131,7 @@ private Q_SLOTS:
     void mediaPlayerInterfaceControlsThePlayer();
     void stopAfterStopsThePlayer();
     void newSongIsNotifiedWhileOutOfSight();
+    void droppedStationIsToldAlikeEverywhere();
 
 private:
     // Starts the application on the sample directory and plays its first listed station.
@@ -291,8 +296,13 @@ void TestDesktopListening::newSongIsNotifiedWhileOutOfSight()
     // Turned off in Preferences: no more.
     PreferencesDialog *preferences = m_shell->showPreferences();
     preferences->notificationsBox()->setChecked(false);
+    QCOMPARE(m_shell->streamTap()->limits().giveUpMs, StreamLimits().giveUpMs);
+    preferences->keepTryingBox()->setChecked(true);
     preferences->accept();
     QVERIFY(!m_shell->desktop()->notifier()->isEnabled());
+    // "Keep trying" reaches the tap and the playback now.
+    QCOMPARE(m_shell->streamTap()->limits().giveUpMs, -1);
+    QCOMPARE(m_shell->controller()->session()->limits().giveUpMs, -1);
     const qsizetype before = service.shown.size();
     QSignalSpy songs(m_shell->controller(), &TunoraController::nowPlayingChanged);
     QVERIFY(songs.wait(kWaitMs));
@@ -307,6 +317,51 @@ void TestDesktopListening::newSongIsNotifiedWhileOutOfSight()
     QCOMPARE(service.shown.size(), before);
     m_serviceBus.unregisterService(u"org.freedesktop.Notifications"_s);
     m_serviceBus.unregisterObject(u"/org/freedesktop/Notifications"_s);
+}
+
+// A station that drops and comes back, then goes for good: the window's
+// status line, Pause and the bus tell the same state at each step.
+void TestDesktopListening::droppedStationIsToldAlikeEverywhere()
+{
+    SampleDirectoryServer station;
+    QVERIFY(station.listen());
+    m_shell = std::make_unique<ApplicationShell>();
+    m_dialogs.installAsCurrent();
+    m_dialogs.clear();
+    m_shell->start({DirectoryChoice::Kind::Sample, {}});
+    StreamLimits limits = m_shell->streamTap()->limits();
+    limits.firstRetryMs = 100;
+    limits.retryEveryMs = 300;
+    m_shell->streamTap()->setLimits(limits);
+    Ui::MainWindow &ui = m_shell->mainWindow()->ui();
+    ListeningControls *controls = m_shell->listening();
+    m_shell->controller()->openLocations({station.streamUrls(station.catalogue().stations().constFirst().id).constFirst()});
+    QTRY_COMPARE_WITH_TIMEOUT(ui.progressField->text(), u"Playing"_s, kWaitMs);
+    QCOMPARE(playerProperty(u"PlaybackStatus"_s).toString(), u"Playing"_s);
+    const qint64 player = m_shell->controller()->currentStation()->playerProcess()->processId();
+
+    // Away: refused for a while, then back, the same player on.
+    station.refuseFor(3000);
+    QVERIFY(station.cutStreams() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(ui.progressField->text().startsWith(u"Reconnecting… (0:0"_s), kWaitMs);
+    QVERIFY(!controls->pauseButton()->isEnabled());
+    QCOMPARE(playerProperty(u"PlaybackStatus"_s).toString(), u"Playing"_s);
+    // No song meanwhile: the station stands in as the title.
+    const QVariantMap away = qdbus_cast<QVariantMap>(playerProperty(u"Metadata"_s));
+    QVERIFY(!away.contains(u"xesam:artist"_s));
+    QCOMPARE(away.value(u"xesam:title"_s), away.value(u"xesam:album"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(ui.progressField->text(), u"Playing"_s, kWaitMs);
+    QVERIFY(controls->pauseButton()->isEnabled());
+    QCOMPARE(m_shell->controller()->currentStation()->playerProcess()->processId(), player);
+
+    // Gone for good: the reason, not "Playing", and nothing to pause.
+    station.setStatusForNext(404, 1000);
+    QVERIFY(station.cutStreams() > 0);
+    const QString gone = u"The station answered with status 404 instead of its stream."_s;
+    QTRY_COMPARE_WITH_TIMEOUT(m_shell->controller()->session()->state(), PlaybackSession::State::Failed, kWaitMs);
+    QCOMPARE(ui.progressField->text(), gone);
+    QCOMPARE(playerProperty(u"PlaybackStatus"_s).toString(), u"Stopped"_s);
+    QVERIFY(!controls->pauseButton()->isEnabled());
 }
 
 QTEST_MAIN(TestDesktopListening)

@@ -45,11 +45,14 @@ void TestPreferences::okKeepsWhatWasChosen()
     QVERIFY(UserPreferences::notificationsEnabled()); // on unless turned off
     PreferencesDialog dialog({DirectoryChoice::Kind::Sample, {}});
     QSignalSpy notifications(&dialog, &PreferencesDialog::notificationsChanged);
+    QSignalSpy keepTrying(&dialog, &PreferencesDialog::keepTryingChanged);
     QSignalSpy directory(&dialog, &PreferencesDialog::directoryChosen);
     m_dialogs.setNextFolder(m_folder.path());
     QTest::mouseClick(dialog.findChild<QPushButton *>(u"chooseFolder"_s), Qt::LeftButton);
     QTRY_COMPARE(dialog.folderField()->text(), m_folder.path()); // the sheet answers later
     dialog.notificationsBox()->setChecked(false);
+    QVERIFY(!dialog.keepTryingBox()->isChecked()); // given up after a while unless asked
+    dialog.keepTryingBox()->setChecked(true);
     dialog.audioOutputBox()->setCurrentIndex(dialog.audioOutputBox()->findText(u"alsa"_s));
     dialog.accept();
 
@@ -59,11 +62,14 @@ void TestPreferences::okKeepsWhatWasChosen()
     QCOMPARE(notifications.size(), 1);
     QCOMPARE(notifications.at(0).at(0).toBool(), false);
     QCOMPARE(UserPreferences::audioOutput(), u"alsa"_s);
+    QVERIFY(UserPreferences::keepTrying());
+    QCOMPARE(keepTrying.size(), 1);
     QCOMPARE(directory.size(), 0); // unchanged
     // The next time the dialog shows what was kept.
     PreferencesDialog again({DirectoryChoice::Kind::Sample, {}});
     QCOMPARE(again.folderField()->text(), m_folder.path());
     QVERIFY(!again.notificationsBox()->isChecked());
+    QVERIFY(again.keepTryingBox()->isChecked());
     QCOMPARE(again.audioOutputBox()->currentText(), u"alsa"_s);
 }
 
@@ -71,9 +77,11 @@ void TestPreferences::cancelKeepsNothing()
 {
     PreferencesDialog dialog({DirectoryChoice::Kind::Sample, {}});
     dialog.notificationsBox()->setChecked(false);
+    dialog.keepTryingBox()->setChecked(true);
     dialog.audioOutputBox()->setCurrentIndex(dialog.audioOutputBox()->findText(u"null"_s));
     dialog.reject();
     QVERIFY(UserPreferences::notificationsEnabled());
+    QVERIFY(!UserPreferences::keepTrying());
     QCOMPARE(UserPreferences::audioOutput(), QString());
 }
 
