@@ -312,7 +312,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../src/app/ApplicationShell.cpp" line="104"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="107"/>
         <source>%n stations</source>
         <translation>
             <numerusform>%n station</numerusform>
@@ -348,12 +348,12 @@
         <translation>Tous les fichiers (*)</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="260"/>
+        <location filename="../../src/station/PlaybackSession.cpp" line="165"/>
         <source>Analysing stream...</source>
         <translation>Analyse du flux...</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="211"/>
+        <location filename="../../src/app/TunoraController.cpp" line="218"/>
         <source>Are you sure you want to quit ?</source>
         <translation>Voulez-vous vraiment quitter ?</translation>
     </message>
@@ -373,7 +373,7 @@
         <translation>Débit</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="212"/>
+        <location filename="../../src/app/TunoraController.cpp" line="219"/>
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
@@ -388,7 +388,7 @@
         <translation>Choisissez un genre, ou cherchez dans l’annuaire.</translation>
     </message>
     <message>
-        <location filename="../../src/app/PreferencesDialog.cpp" line="76"/>
+        <location filename="../../src/app/PreferencesDialog.cpp" line="81"/>
         <source>Choose the folder for recordings</source>
         <translation>Choisir le dossier des enregistrements</translation>
     </message>
@@ -403,7 +403,7 @@
         <translation>Annuaire classique</translation>
     </message>
     <message>
-        <location filename="../../src/app/PreferencesDialog.cpp" line="57"/>
+        <location filename="../../src/app/PreferencesDialog.cpp" line="62"/>
         <source>Classic Directory at an Address</source>
         <translation>Annuaire classique à une adresse</translation>
     </message>
@@ -423,7 +423,7 @@
         <translation>Erreur de connexion</translation>
     </message>
     <message>
-        <location filename="../../src/app/PreferencesDialog.cpp" line="61"/>
+        <location filename="../../src/app/PreferencesDialog.cpp" line="66"/>
         <source>Directory:</source>
         <translation>Annuaire :</translation>
     </message>
@@ -458,7 +458,12 @@
         <translation>Téléchargement...</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="189"/>
+        <location filename="../../src/app/PreferencesDialog.cpp" line="57"/>
+        <source>Dropped station:</source>
+        <translation>Station coupée :</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/ApplicationShell.cpp" line="192"/>
         <source>Edit</source>
         <translation>Édition</translation>
     </message>
@@ -517,6 +522,11 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Continuer à jouer</translation>
     </message>
     <message>
+        <location filename="../../src/app/PreferencesDialog.cpp" line="25"/>
+        <source>Keep trying</source>
+        <translation>Réessayer sans fin</translation>
+    </message>
+    <message>
         <location filename="../../src/app/StationTableModel.cpp" line="112"/>
         <source>Listeners</source>
         <translation>Auditeurs</translation>
@@ -527,7 +537,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Auditeurs : %@	 -	Serveurs : %@</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="162"/>
+        <location filename="../../src/app/TunoraController.cpp" line="169"/>
         <source>Loading…</source>
         <translation>Chargement…</translation>
     </message>
@@ -572,7 +582,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Non</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="160"/>
+        <location filename="../../src/app/TunoraController.cpp" line="167"/>
         <source>No station played yet.</source>
         <translation>Aucune station écoutée pour l’instant.</translation>
     </message>
@@ -582,7 +592,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Aucune station trouvée</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="159"/>
+        <location filename="../../src/app/TunoraController.cpp" line="166"/>
         <source>No stations kept yet: add one from the directory with Ctrl+D.</source>
         <translation>Aucune station gardée pour l’instant : ajoutez-en une depuis l’annuaire avec Ctrl+D.</translation>
     </message>
@@ -612,17 +622,22 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Liste de lecture PLS (*.pls)</translation>
     </message>
     <message>
-        <location filename="../../src/app/ListeningControls.cpp" line="25"/>
+        <location filename="../../src/app/ListeningControls.cpp" line="26"/>
         <source>Pause</source>
         <translation>Pause</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="362"/>
+        <location filename="../../src/station/PlaybackSession.cpp" line="52"/>
+        <source>Paused</source>
+        <translation>En pause</translation>
+    </message>
+    <message>
+        <location filename="../../src/station/Station.cpp" line="263"/>
         <source>Player error.</source>
         <translation>Erreur du lecteur.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="267"/>
+        <location filename="../../src/station/PlaybackSession.cpp" line="51"/>
         <source>Playing</source>
         <translation>Lecture en cours</translation>
     </message>
@@ -637,12 +652,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Préférences</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="191"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="194"/>
         <source>Preferences...</source>
         <translation>Préférences...</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="173"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="176"/>
         <source>Quit</source>
         <translation>Quitter</translation>
     </message>
@@ -657,12 +672,22 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Radio Browser est injoignable : aucun de ses serveurs n'a donné de réponse utilisable.</translation>
     </message>
     <message>
+        <location filename="../../src/app/PreferencesDialog.cpp" line="55"/>
+        <source>Reconnect to a station that dropped for as long as it takes; otherwise it is given up after 10 minutes away.</source>
+        <translation>Se reconnecter à une station coupée aussi longtemps qu’il le faudra ; sinon, on y renonce après 10 minutes d’absence.</translation>
+    </message>
+    <message>
+        <location filename="../../src/station/PlaybackSession.cpp" line="53"/>
+        <source>Reconnecting… (%@)</source>
+        <translation>Reconnexion… (%@)</translation>
+    </message>
+    <message>
         <location filename="../../src/recording/HlsRecording.cpp" line="45"/>
         <source>Recording</source>
         <translation>Enregistrement</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="211"/>
+        <location filename="../../src/app/TunoraController.cpp" line="218"/>
         <source>Recording in progress...</source>
         <translation>Enregistrement en cours...</translation>
     </message>
@@ -672,7 +697,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Dossier des enregistrements :</translation>
     </message>
     <message>
-        <location filename="../../src/app/ListeningControls.cpp" line="143"/>
+        <location filename="../../src/app/ListeningControls.cpp" line="134"/>
         <source>Resume</source>
         <translation>Reprendre</translation>
     </message>
@@ -697,7 +722,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Fixée par TUNORA_MPLAYER_AO.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="168"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="171"/>
         <source>Show Tunora</source>
         <translation>Afficher Tunora</translation>
     </message>
@@ -732,7 +757,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Arrêté</translation>
     </message>
     <message>
-        <location filename="../../src/app/ListeningControls.cpp" line="152"/>
+        <location filename="../../src/app/ListeningControls.cpp" line="143"/>
         <source>Stops in %@</source>
         <translation>Arrêt dans %@</translation>
     </message>
@@ -777,7 +802,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le fichier de Mes stations est illisible ; il a été mis de côté sous le nom %@ et Mes stations repart vide.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/HttpStream.cpp" line="354"/>
+        <location filename="../../src/stream/HttpStream.cpp" line="373"/>
         <source>The answer broke off.</source>
         <translation>La réponse s’est interrompue.</translation>
     </message>
@@ -787,12 +812,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La réponse dépasse %@.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="126"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="129"/>
         <source>The bundled sample directory could not be started.</source>
         <translation>L'annuaire d'exemple fourni n'a pas pu démarrer.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="125"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="128"/>
         <source>The directory could not be opened.</source>
         <translation>L'annuaire n'a pas pu être ouvert.</translation>
     </message>
@@ -847,6 +872,11 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le fichier de l’historique est illisible ; il a été mis de côté sous le nom %@ et l’historique repart vide.</translation>
     </message>
     <message>
+        <location filename="../../src/station/Station.cpp" line="524"/>
+        <source>The player stopped playing.</source>
+        <translation>Le lecteur a cessé de jouer.</translation>
+    </message>
+    <message>
         <location filename="../../src/library/PlaylistImport.cpp" line="60"/>
         <source>The playlist %@ could not be read: %@</source>
         <translation>Impossible de lire la liste de lecture %@ : %@</translation>
@@ -857,12 +887,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La liste de lecture %@ ne contient aucune adresse de station que Tunora sait lire.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/AddressResolver.cpp" line="79"/>
+        <location filename="../../src/stream/AddressResolver.cpp" line="85"/>
         <source>The playlist leads through too many further playlists.</source>
         <translation>La liste de lecture renvoie à trop de listes de lecture successives.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/AddressProbe.cpp" line="133"/>
+        <location filename="../../src/stream/AddressProbe.cpp" line="145"/>
         <source>The playlist names no stream.</source>
         <translation>La liste de lecture ne désigne aucun flux.</translation>
     </message>
@@ -882,27 +912,27 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>L'enregistrement n'a pas pu démarrer.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/Streamripper.cpp" line="75"/>
+        <location filename="../../src/recording/Streamripper.cpp" line="77"/>
         <source>The ripper program "streamripper" was not found.</source>
         <translation>Le programme d'enregistrement « streamripper » est introuvable.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/Streamripper.cpp" line="76"/>
+        <location filename="../../src/recording/Streamripper.cpp" line="78"/>
         <source>The ripper program could not be started: %@</source>
         <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="363"/>
+        <location filename="../../src/station/Station.cpp" line="214"/>
         <source>The selected radio could not be located.</source>
         <translation>La radio choisie est introuvable.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/AddressProbe.cpp" line="67"/>
+        <location filename="../../src/stream/AddressProbe.cpp" line="71"/>
         <source>The server answered %1.</source>
         <translation>Le serveur a répondu %1.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/HttpStream.cpp" line="347"/>
+        <location filename="../../src/stream/HttpStream.cpp" line="366"/>
         <source>The server closed the connection without an answer.</source>
         <translation>Le serveur a fermé la connexion sans répondre.</translation>
     </message>
@@ -912,27 +942,37 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le serveur n’a pas répondu à temps.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/HttpStream.cpp" line="258"/>
+        <location filename="../../src/stream/HttpStream.cpp" line="260"/>
         <source>The server sends the request elsewhere too often.</source>
         <translation>Le serveur renvoie la requête ailleurs trop souvent.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/HttpStream.cpp" line="206"/>
+        <location filename="../../src/stream/HttpStream.cpp" line="207"/>
         <source>The server's answer cannot be read.</source>
         <translation>La réponse du serveur est illisible.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/tap/TappedStation.cpp" line="108"/>
+        <location filename="../../src/stream/tap/TappedStation.cpp" line="125"/>
         <source>The station answered with status %d instead of its stream.</source>
         <translation>La station a répondu avec le statut %d au lieu de son flux.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/tap/TappedStation.cpp" line="174"/>
+        <location filename="../../src/station/Station.cpp" line="279"/>
+        <source>The station did not come back: %@</source>
+        <translation>La station n’est pas revenue : %@</translation>
+    </message>
+    <message>
+        <location filename="../../src/stream/tap/TappedStation.cpp" line="216"/>
         <source>The station ended its stream.</source>
         <translation>La station a terminé son flux.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="297"/>
+        <location filename="../../src/stream/tap/TappedStation.cpp" line="43"/>
+        <source>The station stopped sending sound.</source>
+        <translation>La station n’envoie plus de son.</translation>
+    </message>
+    <message>
+        <location filename="../../src/station/PlaybackSession.cpp" line="199"/>
         <source>The station's playlist could not be downloaded.</source>
         <translation>La liste de lecture de la station n'a pas pu être téléchargée.</translation>
     </message>
@@ -947,9 +987,9 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Les stations n’ont pas pu être importées.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerStations.cpp" line="279"/>
-        <source>The stream has ended.</source>
-        <translation>Le flux est terminé.</translation>
+        <location filename="../../src/station/Station.cpp" line="532"/>
+        <source>The stream stopped soon after it began.</source>
+        <translation>Le flux s’est arrêté peu après son début.</translation>
     </message>
     <message>
         <location filename="../../src/stream/AddressProbe.cpp" line="14"/>
@@ -957,7 +997,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Cette adresse ne donne ni flux ni liste de lecture.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/AddressProbe.cpp" line="88"/>
+        <location filename="../../src/stream/AddressProbe.cpp" line="95"/>
         <source>This address is a web page, not a stream.</source>
         <translation>Cette adresse est une page web, pas un flux.</translation>
     </message>
@@ -992,12 +1032,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Ce n’est pas une adresse valide.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="154"/>
+        <location filename="../../src/station/Station.cpp" line="189"/>
         <source>Too many connections</source>
         <translation>Trop de connexions</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="155"/>
+        <location filename="../../src/station/Station.cpp" line="190"/>
         <source>Try again later :-(</source>
         <translation>Réessayez plus tard :-(</translation>
     </message>
@@ -1024,7 +1064,7 @@ Vérifiez votre connexion à Internet et réessayez.</translation>
         <translation>Utiliser l’annuaire d’exemple</translation>
     </message>
     <message>
-        <location filename="../../src/app/ListeningControls.cpp" line="32"/>
+        <location filename="../../src/app/ListeningControls.cpp" line="33"/>
         <source>Volume</source>
         <translation>Volume</translation>
     </message>
