@@ -13,6 +13,7 @@
 #include "StationHistory.h"
 #include "StationTableView.h"
 #include "ui_MainWindow.h"
+#include "WebAddress.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -182,13 +183,8 @@ void TunoraController::openAddress()
 
 void TunoraController::playAddress(const QString &typed)
 {
-    QUrl url = QUrl::fromUserInput(typed.trimmed());
-    // icy:// is how some pages write a Shoutcast stream's http address.
-    if (url.scheme().compare(QLatin1StringView("icy"), Qt::CaseInsensitive) == 0)
-        url.setScheme(QStringLiteral("http"));
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty()
-        || (scheme != QLatin1StringView("http") && scheme != QLatin1StringView("https"))) {
+    const QUrl url = WebAddress::asHttp(QUrl::fromUserInput(typed.trimmed()));
+    if (!WebAddress::isFetchable(url)) {
         Dialogs::current().runAlertPanel(L("This is not a station's address."),
                                          L("Give an http or https address of a stream or a playlist."));
         return;

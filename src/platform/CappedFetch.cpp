@@ -3,6 +3,7 @@
 #include "Format.h"
 #include "Localisation.h"
 #include "Network.h"
+#include "WebAddress.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -10,14 +11,6 @@
 namespace {
 
 constexpr qint64 kReadChunk = 64 * 1024;
-
-QUrl withHttpScheme(QUrl url)
-{
-    // Shoutcast's "icy:" addresses are plain http.
-    if (url.scheme().compare(QLatin1StringView("icy"), Qt::CaseInsensitive) == 0)
-        url.setScheme(QStringLiteral("http"));
-    return url;
-}
 
 QString sizeText(qint64 bytes)
 {
@@ -38,14 +31,6 @@ CappedFetch::~CappedFetch()
     dropReply();
 }
 
-bool CappedFetch::isFetchable(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.isRelative() && !url.host().isEmpty()
-        && (scheme == QLatin1StringView("http") || scheme == QLatin1StringView("https")
-            || scheme == QLatin1StringView("icy"));
-}
-
 QByteArray CappedFetch::header(const QByteArray &name) const
 {
     for (const auto &[key, value] : m_headers) {
@@ -61,11 +46,11 @@ void CappedFetch::start()
         fail(Failure::InvalidAddress, L("This is not a valid address."));
         return;
     }
-    if (!isFetchable(m_url)) {
+    if (!WebAddress::isFetchable(m_url)) {
         fail(Failure::UnsupportedScheme, L("Only http and https addresses are opened."));
         return;
     }
-    QNetworkRequest request = Network::request(withHttpScheme(m_url));
+    QNetworkRequest request = Network::request(WebAddress::asHttp(m_url));
     request.setTransferTimeout(m_transferTimeoutMs);
     m_reply = Network::pooledManager(m_managerSlot).get(request);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &CappedFetch::onMetaDataChanged);
@@ -92,7 +77,7 @@ void CappedFetch::onMetaDataChanged()
     m_finalUrl = m_reply->url();
     m_contentType = m_reply->rawHeader("Content-Type");
     m_headers = m_reply->rawHeaderPairs();
-    if (!isFetchable(m_finalUrl)) {
+    if (!WebAddress::isFetchable(m_finalUrl)) {
         fail(Failure::UnsupportedScheme, L("Only http and https addresses are opened."));
         return;
     }

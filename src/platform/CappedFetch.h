@@ -51,9 +51,6 @@ public:
     // (for a caller that knows enough from the headers).
     void finishNow();
 
-    // Whether the address may be fetched at all: http, https or icy.
-    static bool isFetchable(const QUrl &url);
-
     QUrl url() const { return m_url; }
     // The address that answered, after redirects.
     QUrl finalUrl() const { return m_finalUrl; }

@@ -14,6 +14,7 @@
 #include "Streamripper.h"
 #include "ui_NewRecordingPanel.h"
 #include "ui_RecorderWindow.h"
+#include "WebAddress.h"
 
 #include <QDialog>
 #include <QHeaderView>
@@ -167,7 +168,7 @@ StreamRecorder::Starter StreamRecorder::ripperStarter(const std::optional<QStrin
         return nullptr;
     return [url = *url, tap = m_tap](const QString &folder, QString *why) -> std::unique_ptr<Recording> {
         const QUrl address(url);
-        if (tap && HttpStream::isFetchable(address))
+        if (tap && WebAddress::isFetchable(address))
             return RecordingFactory::create({address, false, QString()}, QString(), folder, why, tap);
         return Streamripper::create(url, folder, why);
     };

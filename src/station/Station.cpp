@@ -13,6 +13,7 @@
 #include "StationDelegate.h"
 #include "StreamTap.h"
 #include "TappedStation.h"
+#include "WebAddress.h"
 
 #include <QList>
 #include <QPointer>
@@ -342,7 +343,7 @@ QUrl Station::tapped(const QUrl &stream)
     m_streamEndReason.clear();
     m_streamFailedBeforePlay = false;
     m_tapFailure.clear();
-    if (!m_tap || !HttpStream::isFetchable(stream))
+    if (!m_tap || !WebAddress::isFetchable(stream))
         return stream;
     const QUrl local = m_tap->open(stream);
     if (local.isEmpty())

@@ -4,6 +4,7 @@
 #include "Localisation.h"
 #include "PlaylistReader.h"
 #include "StreamSignature.h"
+#include "WebAddress.h"
 
 #include <QHash>
 
@@ -49,7 +50,7 @@ void AddressProbe::start()
 {
     if (m_stream || m_result != Result::Pending)
         return;
-    if (!HttpStream::isFetchable(m_url)) {
+    if (!WebAddress::isFetchable(m_url)) {
         // Reported from an event of its own, like every other end.
         fail(ResolveFailure::NotFetchable, L("Only http and https addresses are opened."));
         return;

@@ -2,20 +2,13 @@
 
 #include "AddressProbe.h"
 #include "Localisation.h"
+#include "WebAddress.h"
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// "icy:" is plain http; the address is handed out in that form.
-QUrl asHttp(QUrl url)
-{
-    if (url.scheme().compare(u"icy"_s, Qt::CaseInsensitive) == 0)
-        url.setScheme(u"http"_s);
-    return url;
-}
 
 } // namespace
 
@@ -48,7 +41,7 @@ void AddressResolver::probeNext()
     while (!m_pending.isEmpty() && m_fetches < kMaxFetches) {
         m_current = m_pending.takeFirst();
         // A playlist naming one already looked at (itself, through another) adds nothing.
-        const QUrl key = asHttp(m_current.entry.url).adjusted(QUrl::RemoveFragment);
+        const QUrl key = WebAddress::asHttp(m_current.entry.url).adjusted(QUrl::RemoveFragment);
         if (m_fetched.contains(key))
             continue;
         m_fetched.insert(key);
@@ -75,7 +68,7 @@ void AddressResolver::onProbeFinished()
     switch (probe->result()) {
     case AddressProbe::Result::Stream:
     case AddressProbe::Result::Hls:
-        if (found({asHttp(entry.url), probe->result() == AddressProbe::Result::Hls, entry.title, probe->isOgg()})) {
+        if (found({WebAddress::asHttp(entry.url), probe->result() == AddressProbe::Result::Hls, entry.title, probe->isOgg()})) {
             finish();
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "Localisation.h"
 #include "Settings.h"
+#include "WebAddress.h"
 
 #include <QFile>
 #include <QSslConfiguration>
@@ -17,13 +18,6 @@ constexpr qint64 kChunkEndDue = -2;
 bool isRedirect(int status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-QUrl asHttp(QUrl url)
-{
-    if (url.scheme().compare(QLatin1StringView("icy"), Qt::CaseInsensitive) == 0)
-        url.setScheme(QStringLiteral("http"));
-    return url;
 }
 
 // The system's certificates and, for tests and private servers, those of
@@ -51,14 +45,6 @@ HttpStream::HttpStream(const QUrl &url, QObject *parent) : QObject(parent), m_ur
 HttpStream::~HttpStream()
 {
     dropSocket();
-}
-
-bool HttpStream::isFetchable(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.isRelative() && !url.host().isEmpty()
-        && (scheme == QLatin1StringView("http") || scheme == QLatin1StringView("https")
-            || scheme == QLatin1StringView("icy"));
 }
 
 void HttpStream::setRequestHeader(const QByteArray &name, const QByteArray &value)
@@ -98,7 +84,7 @@ void HttpStream::start()
         }, Qt::QueuedConnection);
         return;
     }
-    if (!isFetchable(m_url)) {
+    if (!WebAddress::isFetchable(m_url)) {
         m_state = State::Done;
         QMetaObject::invokeMethod(this, [this] {
             fail(Failure::UnsupportedScheme, L("Only http and https addresses are opened."));
@@ -107,7 +93,7 @@ void HttpStream::start()
     }
     if (m_limits.headDeadlineMs > 0)
         m_headDeadline.start(m_limits.headDeadlineMs);
-    connectTo(asHttp(m_url));
+    connectTo(WebAddress::asHttp(m_url));
 }
 
 void HttpStream::abort()
@@ -252,7 +238,7 @@ bool HttpStream::followRedirect()
     const QUrl next = m_current.resolved(QUrl::fromEncoded(header("Location")));
     const bool downgrade = m_current.scheme() == QLatin1StringView("https")
         && next.scheme() != QLatin1StringView("https");
-    if (!isFetchable(next)) {
+    if (!WebAddress::isFetchable(next)) {
         fail(Failure::UnsupportedScheme, L("Only http and https addresses are opened."));
         return false;
     }
@@ -261,7 +247,7 @@ bool HttpStream::followRedirect()
         return false;
     }
     // A fresh connection from the next event: this one is inside its own signal.
-    QMetaObject::invokeMethod(this, [this, next] { connectTo(asHttp(next)); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, next] { connectTo(WebAddress::asHttp(next)); }, Qt::QueuedConnection);
     m_state = State::Connecting;
     dropSocket();
     return false;

@@ -56,9 +56,6 @@ public:
     // Ends the transfer; no signal follows.
     void abort();
 
-    // Whether the address may be fetched: http, https or icy with a host.
-    static bool isFetchable(const QUrl &url);
-
     QUrl url() const { return m_url; }
     // The address that answered, after redirects.
     QUrl finalUrl() const { return m_current; }

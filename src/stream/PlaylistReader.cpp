@@ -1,6 +1,8 @@
 #include "PlaylistReader.h"
 
 #include "MarkupScanner.h"
+#include "WebAddress.h"
+#include "Windows1252.h"
 
 #include <QMap>
 #include <QSet>
@@ -10,26 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace PlaylistReader {
 namespace {
-
-// Windows-1252 where it differs from Latin-1 (0x80 to 0x9F); its five
-// unassigned bytes stay the C1 controls of the same value.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-QString fromWindows1252(QByteArrayView bytes)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        *out++ = (b >= 0x80 && b < 0xA0) ? QChar(kWindows1252High[b - 0x80]) : QChar(char16_t(b));
-    }
-    return text;
-}
 
 // The media type of a Content-Type, without parameters, in lower case.
 QByteArray mediaType(QByteArrayView contentType)
@@ -187,8 +169,7 @@ Kind kindOfText(QStringView text, Kind claimed)
 // ports and fragments do not count.
 QUrl comparable(QUrl url)
 {
-    if (url.scheme() == u"icy")
-        url.setScheme(u"http"_s);
+    url = WebAddress::asHttp(url);
     if ((url.scheme() == u"http" && url.port() == 80) || (url.scheme() == u"https" && url.port() == 443))
         url.setPort(-1);
     return url.adjusted(QUrl::RemoveFragment | QUrl::NormalizePathSegments);
@@ -423,7 +404,7 @@ QString decodeText(QByteArrayView bytes)
         return QStringDecoder(QStringDecoder::Utf16).decode(bytes);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
-    return utf8.hasError() ? fromWindows1252(bytes) : text;
+    return utf8.hasError() ? Windows1252::decode(bytes) : text;
 }
 
 Kind kindClaimed(QByteArrayView contentType)

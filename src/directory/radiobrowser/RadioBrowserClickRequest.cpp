@@ -3,6 +3,7 @@
 #include "CappedFetch.h"
 #include "DirectoryEntry.h"
 #include "RadioBrowserClick.h"
+#include "WebAddress.h"
 
 RadioBrowserClickRequest::RadioBrowserClickRequest(const QUrl &clickUrl, const QString &listedAddress,
                                                    QObject *parent)
@@ -22,7 +23,7 @@ void RadioBrowserClickRequest::start()
     if (m_started)
         return;
     m_started = true;
-    if (m_clickUrl.isEmpty() || !CappedFetch::isFetchable(m_clickUrl)) {
+    if (m_clickUrl.isEmpty() || !WebAddress::isFetchable(m_clickUrl)) {
         // Reported from an event of its own all the same.
         QMetaObject::invokeMethod(this, [this] { finish(m_listedAddress, false); }, Qt::QueuedConnection);
         return;

@@ -1,17 +1,10 @@
 #include "IcyMetadata.h"
 
+#include "Windows1252.h"
+
 #include <QStringDecoder>
 
 namespace {
-
-// Windows-1252 bytes 0x80 to 0x9F. The five the code page leaves unused
-// keep their ISO-8859-1 meaning (C1 controls), which decodeText drops.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
 constexpr QByteArrayView kFieldEnd = "';";
 constexpr QByteArrayView kValueStart = "='";
@@ -52,17 +45,6 @@ qsizetype valueEnd(QByteArrayView text, qsizetype from)
     return first;
 }
 
-QString fromWindows1252(QByteArrayView bytes)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const char c : bytes) {
-        const auto byte = quint8(c);
-        *out++ = QChar(byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : char16_t(byte));
-    }
-    return text;
-}
-
 } // namespace
 
 std::optional<QString> IcyMetadata::streamTitle(QByteArrayView text)
@@ -100,7 +82,7 @@ QString IcyMetadata::decodeText(QByteArrayView bytes)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
-        text = fromWindows1252(bytes);
+        text = Windows1252::decode(bytes);
     // C0, DEL and C1 controls: no title, file name or header should hold them.
     text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
     return text.trimmed();

@@ -2,6 +2,7 @@
 
 #include "HttpStream.h"
 #include "TapConsumer.h"
+#include "WebAddress.h"
 
 #include <QNetworkInformation>
 #include <QRandomGenerator>
@@ -25,11 +26,7 @@ StreamTap::~StreamTap()
 
 QString StreamTap::upstreamKey(const QUrl &upstream)
 {
-    QUrl url = upstream.adjusted(QUrl::RemoveFragment);
-    // icy:// is only another name for http://.
-    if (url.scheme().compare(QLatin1StringView("icy"), Qt::CaseInsensitive) == 0)
-        url.setScheme(QStringLiteral("http"));
-    return url.toString(QUrl::FullyEncoded);
+    return WebAddress::asHttp(upstream.adjusted(QUrl::RemoveFragment)).toString(QUrl::FullyEncoded);
 }
 
 QByteArray StreamTap::newToken()
@@ -41,7 +38,7 @@ QByteArray StreamTap::newToken()
 
 QUrl StreamTap::open(const QUrl &upstream)
 {
-    if (!HttpStream::isFetchable(upstream))
+    if (!WebAddress::isFetchable(upstream))
         return {};
     if (TappedStation *known = m_byUpstream.value(upstreamKey(upstream))) {
         known->handedOut();
