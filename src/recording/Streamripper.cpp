@@ -69,6 +69,7 @@ std::unique_ptr<Streamripper> Streamripper::start(const QString &streamUrl, cons
     QStringList arguments;
     if (!ripperPath.isEmpty())
         arguments << ripperPath << *address << u"-d"_s << folder << options;
+    // No proxy for the tap's loopback address: the ripper would send even that to it.
     recording->m_ripper = TNTaskWrapper::create(recording.get(), TNTaskWrapper::kNoDescriptor,
                                                 TNTaskWrapper::kNoDescriptor,
                                                 TNTaskWrapper::kNoDescriptor, QString(),
