@@ -1,5 +1,6 @@
 #include "Network.h"
 
+#include "EnvironmentProxyFactory.h"
 #include "Settings.h"
 
 #include <QCoreApplication>
@@ -54,8 +55,12 @@ QNetworkAccessManager &Network::pooledManager(int slot)
     // when first asked for.
     std::unique_ptr<QNetworkAccessManager> &manager =
         threadPool()[std::size_t((slot % kManagerPoolSize + kManagerPoolSize) % kManagerPoolSize)];
-    if (!manager)
+    if (!manager) {
         manager = std::make_unique<QNetworkAccessManager>();
+        // The environment's proxy, as the stream connections and the
+        // programs take it (the manager owns the factory).
+        manager->setProxyFactory(new EnvironmentProxyFactory);
+    }
     return *manager;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Format.h"
 #include "Localisation.h"
+#include "ProxyEnvironment.h"
 #include "RecordableAddress.h"
 #include "RecordedSize.h"
 #include "Resources.h"
@@ -68,10 +69,11 @@ std::unique_ptr<Streamripper> Streamripper::start(const QString &streamUrl, cons
     QStringList arguments;
     if (!ripperPath.isEmpty())
         arguments << ripperPath << *address << u"-d"_s << folder << options;
+    // No proxy for the tap's loopback address: the ripper would send even that to it.
     recording->m_ripper = TNTaskWrapper::create(recording.get(), TNTaskWrapper::kNoDescriptor,
                                                 TNTaskWrapper::kNoDescriptor,
                                                 TNTaskWrapper::kNoDescriptor, QString(),
-                                                std::nullopt, arguments);
+                                                ProxyEnvironment().forChild(QUrl(*address)), arguments);
     if (!recording->m_ripper->startProcess()) {
         if (ripperPath.isEmpty())
             return fail(L("The ripper program \"streamripper\" was not found."));

@@ -1,5 +1,6 @@
 #include "PlayerProcess.h"
 
+#include "ProxyEnvironment.h"
 #include "StreamAddress.h"
 #include "UserPreferences.h"
 
@@ -57,13 +58,14 @@ bool PlayerProcess::startWith(const QString &program, const QStringList &argumen
     // The address stays last, where the launcher looks for it.
     m_process.setArguments(QStringList{QStringLiteral("--volume"), QString::number(m_volume)} + arguments);
     m_process.setStandardErrorFile(QProcess::nullDevice());
+    // No proxy for the tap's loopback address: mplayer would send even that
+    // to the proxy. The address is the last argument.
+    QProcessEnvironment environment = ProxyEnvironment().forChild(QUrl(arguments.value(arguments.size() - 1)));
     // The audio output chosen in Preferences, unless the environment names one.
     const QString output = UserPreferences::effectiveAudioOutput();
-    if (!output.isEmpty() && qEnvironmentVariableIsEmpty("TUNORA_MPLAYER_AO")) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!output.isEmpty() && qEnvironmentVariableIsEmpty("TUNORA_MPLAYER_AO"))
         environment.insert(QStringLiteral("TUNORA_MPLAYER_AO"), output);
-        m_process.setProcessEnvironment(environment);
-    }
+    m_process.setProcessEnvironment(environment);
     // Standard input is the player's command line (a pipe of its own).
     m_process.start(QIODevice::ReadWrite);
     // On Linux, Qt's waitForStarted returns as soon as the child has called

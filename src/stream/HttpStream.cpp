@@ -1,6 +1,7 @@
 #include "HttpStream.h"
 
 #include "Localisation.h"
+#include "ProxyEnvironment.h"
 #include "Settings.h"
 #include "WebAddress.h"
 
@@ -120,13 +121,26 @@ void HttpStream::connectTo(const QUrl &url)
     connect(m_socket, &QSslSocket::errorOccurred, this, &HttpStream::onSocketError);
     const bool tls = url.scheme().compare(QLatin1StringView("https"), Qt::CaseInsensitive) == 0;
     const quint16 port = quint16(url.port(tls ? 443 : 80));
+    // Every connection, redirected ones too, asks the environment anew.
+    const QNetworkProxy proxy = ProxyEnvironment().proxyFor(url);
+    // Plain http through an HTTP proxy is a request to the proxy itself,
+    // naming the whole address; a tunnel (CONNECT) to port 80 is what most
+    // proxies refuse. https and SOCKS go through the socket's proxy.
+    const bool toHttpProxy = !tls && proxy.type() == QNetworkProxy::HttpProxy;
+    m_proxyForRequest = toHttpProxy ? proxy : QNetworkProxy(QNetworkProxy::NoProxy);
     restartStallTimer();
     if (tls) {
         connect(m_socket, &QSslSocket::encrypted, this, &HttpStream::sendRequest);
+        m_socket->setProxy(proxy);
         m_socket->setSslConfiguration(tlsConfiguration());
         m_socket->connectToHostEncrypted(url.host(), port);
+    } else if (toHttpProxy) {
+        connect(m_socket, &QSslSocket::connected, this, &HttpStream::sendRequest);
+        m_socket->setProxy(QNetworkProxy::NoProxy);
+        m_socket->connectToHost(proxy.hostName(), proxy.port());
     } else {
         connect(m_socket, &QSslSocket::connected, this, &HttpStream::sendRequest);
+        m_socket->setProxy(proxy);
         m_socket->connectToHost(url.host(), port);
     }
 }
@@ -144,9 +158,16 @@ void HttpStream::sendRequest()
         host = '[' + host + ']';
     if (url.port() != -1)
         host += ':' + QByteArray::number(url.port());
+    const bool viaProxy = m_proxyForRequest.type() == QNetworkProxy::HttpProxy;
+    if (viaProxy)
+        target = "http://" + host + target; // the absolute form a proxy takes
     QByteArray request = "GET " + target + " HTTP/1.0\r\nHost: " + host
         + "\r\nUser-Agent: Tunora/" + Settings::applicationVersion().toLatin1()
         + "\r\nAccept: */*\r\n";
+    if (viaProxy && !m_proxyForRequest.user().isEmpty()) {
+        const QByteArray credentials = m_proxyForRequest.user().toUtf8() + ':' + m_proxyForRequest.password().toUtf8();
+        request += "Proxy-Authorization: Basic " + credentials.toBase64() + "\r\n";
+    }
     for (const auto &[name, value] : std::as_const(m_requestHeaders))
         request += name + ": " + value + "\r\n";
     request += "\r\n";

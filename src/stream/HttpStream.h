@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QNetworkProxy>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
@@ -25,6 +26,9 @@ class QSslSocket;
 // (status and headers) not complete within its deadline, however slowly its
 // bytes trickle in. The request is HTTP/1.0 with a Host header, as stream
 // servers expect. Every bound is the StreamLimits' it is given.
+//
+// The proxy is the environment's (ProxyEnvironment): plain http goes to an
+// HTTP proxy as a GET of the whole address, https through a CONNECT tunnel.
 //
 // Signals come from the socket's own events, never from inside start().
 class HttpStream : public QObject
@@ -106,6 +110,8 @@ private:
     QList<QPair<QByteArray, QByteArray>> m_requestHeaders;
     StreamLimits m_limits;
     QPointer<QSslSocket> m_socket;
+    // The HTTP proxy the current plain-http request is sent to, else NoProxy.
+    QNetworkProxy m_proxyForRequest{QNetworkProxy::NoProxy};
     QTimer m_stallTimer;
     QTimer m_headDeadline;
     State m_state = State::Idle;

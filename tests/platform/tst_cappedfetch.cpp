@@ -1,7 +1,9 @@
 #include "CappedFetch.h"
+#include "LoggingHttpProxy.h"
 #include "LoopbackHttpServer.h"
 #include "Catalogue.h"
 #include "SampleDirectoryServer.h"
+#include "ScopedProxyEnvironment.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -19,6 +21,8 @@ private Q_SLOTS:
     void outcomes();
     void finishNowFromTheHeadersEndsALiveStream();
     void reportsFromAnEventOfItsOwn();
+    void fetchesTakeTheEnvironmentsProxy_data();
+    void fetchesTakeTheEnvironmentsProxy();
 
 private:
     SampleDirectoryServer m_server;
@@ -109,6 +113,47 @@ void TestCappedFetch::reportsFromAnEventOfItsOwn()
     fetch.start();
     QCOMPARE(finished.size(), 0); // never from inside start()
     QVERIFY(finished.wait(5000));
+}
+
+// The directory's fetches follow the stream connections' rule: the proxy
+// from the environment (all_proxy too, which Qt's own choice skips), no_proxy
+// honoured. The page's host is a name only the proxy knows.
+void TestCappedFetch::fetchesTakeTheEnvironmentsProxy_data()
+{
+    QTest::addColumn<QByteArrayList>("environment"); // {proxy} is the proxy's address
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("proxied");
+    QTest::newRow("http_proxy") << QByteArrayList{"http_proxy={proxy}"} << u"directory.test"_s << true;
+    QTest::newRow("all_proxy") << QByteArrayList{"all_proxy={proxy}"} << u"directory.test"_s << true;
+    QTest::newRow("no_proxy") << QByteArrayList{"http_proxy={proxy}", "no_proxy=localhost"} << u"localhost"_s
+                              << false;
+}
+
+void TestCappedFetch::fetchesTakeTheEnvironmentsProxy()
+{
+    QFETCH(QByteArrayList, environment);
+    QFETCH(QString, host);
+    QFETCH(bool, proxied);
+    LoggingHttpProxy proxy;
+    QVERIFY(proxy.listen());
+    proxy.mapHost(u"directory.test"_s, QHostAddress::LocalHost);
+    for (QByteArray &assignment : environment)
+        assignment.replace("{proxy}", proxy.url().toUtf8());
+    const ScopedProxyEnvironment proxyVariables(environment);
+
+    QUrl address(m_server.baseUrl() + u"/index.html"_s);
+    address.setHost(host);
+    CappedFetch fetch(address, CappedFetch::kPageBytes);
+    QSignalSpy finished(&fetch, &CappedFetch::finished);
+    fetch.start();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(fetch.failure(), Failure::None);
+    QCOMPARE(fetch.status(), 200);
+    QVERIFY(fetch.bytesReceived() > 0);
+    if (proxied)
+        QCOMPARE(proxy.requestLines(), QByteArrayList{"GET " + address.toEncoded() + " HTTP/1.1"});
+    else
+        QCOMPARE(proxy.connectionsAccepted(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCappedFetch)

@@ -1,9 +1,15 @@
+#include "Catalogue.h"
 #include "HttpStream.h"
+#include "LoggingHttpProxy.h"
 #include "LoopbackHttpServer.h"
+#include "SampleDirectoryServer.h"
+#include "ScopedProxyEnvironment.h"
+#include "TestCertificate.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -100,6 +106,9 @@ private Q_SLOTS:
     void hostileAnswersEndWithinBounds();
     void trickledHeadEndsAtItsDeadline();
     void requestNamesItsHostAndExtraHeaders();
+    void plainHttpThroughTheProxy_data();
+    void plainHttpThroughTheProxy();
+    void httpsThroughTheProxyIsATunnel();
 };
 
 void TestHttpStream::answers_data()
@@ -237,6 +246,144 @@ void TestHttpStream::requestNamesItsHostAndExtraHeaders()
     QVERIFY(head.contains("\r\nHost: 127.0.0.1:"));
     QVERIFY(head.contains("\r\nIcy-MetaData: 1\r\n"));
     QVERIFY(head.contains("\r\nUser-Agent: Tunora/"));
+}
+
+// A station named station.test, which only the proxy can reach: the
+// proxy's table maps it to the test server on 127.0.0.1.
+void TestHttpStream::plainHttpThroughTheProxy_data()
+{
+    QTest::addColumn<QByteArrayList>("environment"); // {proxy} is the proxy's address
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("askCredentials");     // the proxy wants dj:s:cret
+    QTest::addColumn<QByteArray>("answer");       // the station's, to /live; empty: never answers
+    QTest::addColumn<bool>("proxied");            // the proxy was asked for it (and for nothing else)
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("icy");
+    QTest::addColumn<QByteArray>("body");
+
+    const QByteArray plain = "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n\xff\xfb\x90 audio";
+    const QByteArray icy = "ICY 200 OK\r\nicy-name: Radio\r\nicy-metaint: 8192\r\n\r\n\xff\xfb\x90 audio";
+    const int none = int(Failure::None);
+    const QString station = u"station.test"_s;
+    QTest::newRow("http_proxy") << QByteArrayList{"http_proxy={proxy}"} << station << false << plain << true
+                                << none << 200 << false << QByteArray("\xff\xfb\x90 audio");
+    QTest::newRow("ICY station") << QByteArrayList{"http_proxy={proxy}"} << station << false << icy << true << none
+                                 << 200 << true << QByteArray("\xff\xfb\x90 audio");
+    QTest::newRow("all_proxy") << QByteArrayList{"all_proxy={proxy}"} << station << false << plain << true << none
+                               << 200 << false << QByteArray("\xff\xfb\x90 audio");
+    QTest::newRow("credentials") << QByteArrayList{"http_proxy=http://dj:s%3Acret@{proxy-authority}"} << station
+                                 << true << plain << true << none << 200 << false << QByteArray("\xff\xfb\x90 audio");
+    QTest::newRow("credentials missing: the proxy's answer")
+        << QByteArrayList{"http_proxy={proxy}"} << station << true << plain << true << none << 407 << false
+        << QByteArray("<html><body>The test proxy answers 407.</body></html>");
+    QTest::newRow("silent station: the stall time still ends it")
+        << QByteArrayList{"http_proxy={proxy}"} << station << false << QByteArray() << true
+        << int(Failure::TimedOut) << 0 << false << QByteArray();
+    // localhost is a name like any other for the proxy rule (only loopback
+    // addresses are always direct), and one that resolves without a network.
+    QTest::newRow("no_proxy names the host") << QByteArrayList{"http_proxy={proxy}", "no_proxy=.test,localhost"}
+                                             << u"localhost"_s << false << plain << false << none << 200 << false
+                                             << QByteArray("\xff\xfb\x90 audio");
+}
+
+void TestHttpStream::plainHttpThroughTheProxy()
+{
+    QFETCH(QByteArrayList, environment);
+    QFETCH(QString, host);
+    QFETCH(bool, askCredentials);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, proxied);
+    QFETCH(int, failure);
+    QFETCH(int, status);
+    QFETCH(bool, icy);
+    QFETCH(QByteArray, body);
+
+    RawServer server;
+    server.answers.insert("/live?x=1", answer);
+    LoggingHttpProxy proxy;
+    QVERIFY(proxy.listen());
+    proxy.mapHost(u"station.test"_s, QHostAddress::LocalHost);
+    if (askCredentials)
+        proxy.requireCredentials("dj", "s:cret");
+    const QByteArray authority = "127.0.0.1:" + QByteArray::number(proxy.port());
+    for (QByteArray &assignment : environment)
+        assignment.replace("{proxy}", proxy.url().toUtf8()).replace("{proxy-authority}", authority);
+    const ScopedProxyEnvironment proxyVariables(environment);
+
+    QUrl address(server.url(u"/live?x=1"_s));
+    address.setHost(host);
+    HttpStream stream(address);
+    stream.setLimits(shortLimits());
+    QByteArray received;
+    connect(&stream, &HttpStream::readyRead, &stream, [&] { received += stream.readAll(); });
+    QSignalSpy finished(&stream, &HttpStream::finished);
+    stream.start();
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(int(stream.failure()), failure);
+    QCOMPARE(stream.status(), status);
+    QCOMPARE(stream.isIcy(), icy);
+    QCOMPARE(received, body);
+    if (!proxied) {
+        QCOMPARE(proxy.connectionsAccepted(), 0);
+        QCOMPARE(server.heads.size(), 1);
+        return;
+    }
+    // One request, for the whole address, with the Host header it names.
+    const QByteArray target = address.toEncoded();
+    QCOMPARE(proxy.requestLines(), QByteArrayList{"GET " + target + " HTTP/1.0"});
+    const QByteArray head = proxy.requestHeads().constFirst();
+    const QByteArray hostLine = "\r\nHost: station.test:" + QByteArray::number(address.port()) + "\r\n";
+    QVERIFY(head.contains(hostLine));
+    const QByteArray authorization = "\r\nProxy-Authorization: Basic " + QByteArray("dj:s:cret").toBase64() + "\r\n";
+    QCOMPARE(head.contains(authorization), environment.constFirst().contains('@'));
+    // The station heard an ordinary request, from the proxy.
+    QCOMPARE(server.heads.size(), status == 407 ? 0 : 1);
+}
+
+// https goes through a CONNECT tunnel, and the certificate is checked for
+// the station's name, not the proxy's.
+void TestHttpStream::httpsThroughTheProxyIsATunnel()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QString error;
+    const TestCertificate certificate = TestCertificate::make(folder.path(), u"station"_s, &error, u"station.test"_s);
+    QVERIFY2(!certificate.certificateFile.isEmpty(), qPrintable(error));
+    const QByteArray extraCertificates = qgetenv("TUNORA_EXTRA_CA_CERTS");
+    qputenv("TUNORA_EXTRA_CA_CERTS", QFile::encodeName(certificate.certificateFile));
+    const auto restore = qScopeGuard([&] { qputenv("TUNORA_EXTRA_CA_CERTS", extraCertificates); });
+
+    SampleDirectoryServer server;
+    QVERIFY(server.listen());
+    QVERIFY(server.listenTls(certificate.certificateFile, certificate.keyFile));
+    LoggingHttpProxy proxy;
+    QVERIFY(proxy.listen());
+    proxy.mapHost(u"station.test"_s, QHostAddress::LocalHost);
+    // A wrong http_proxy shows that https takes its own.
+    const QByteArray closedPort = QByteArray::number(LoopbackHttpServer::closedPort());
+    const ScopedProxyEnvironment proxyVariables(
+        {"https_proxy=" + proxy.url().toUtf8(), "http_proxy=http://127.0.0.1:" + closedPort});
+
+    QUrl address(server.tlsStreamUrl(server.catalogue().stations().constFirst().id));
+    address.setHost(u"station.test"_s);
+    HttpStream stream(address);
+    stream.setLimits(shortLimits());
+    QSignalSpy finished(&stream, &HttpStream::finished);
+    QByteArray received;
+    connect(&stream, &HttpStream::readyRead, &stream, [&] {
+        received += stream.readAll();
+        if (received.size() >= 4096)
+            stream.abort();
+    });
+    stream.start();
+    QTRY_VERIFY_WITH_TIMEOUT(received.size() >= 4096 || !finished.isEmpty(), 10000);
+    QVERIFY2(finished.isEmpty(), qPrintable(stream.errorString()));
+    QCOMPARE(stream.status(), 200);
+    QCOMPARE(stream.header("Content-Type"), QByteArray("audio/mpeg"));
+    QCOMPARE(proxy.requestLines().size(), 1);
+    const QByteArray tunnel = "CONNECT station.test:" + QByteArray::number(address.port()) + " HTTP/1.";
+    QVERIFY2(proxy.requestLines().constFirst().startsWith(tunnel), proxy.requestLines().constFirst().constData());
 }
 
 QTEST_GUILESS_MAIN(TestHttpStream)

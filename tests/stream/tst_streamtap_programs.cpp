@@ -1,7 +1,9 @@
 #include "Catalogue.h"
+#include "LoggingHttpProxy.h"
 #include "PlayerProcess.h"
 #include "Resources.h"
 #include "SampleDirectoryServer.h"
+#include "ScopedProxyEnvironment.h"
 #include "StreamTap.h"
 #include "Streamripper.h"
 #include "TappedStation.h"
@@ -58,6 +60,7 @@ private Q_SLOTS:
     void initTestCase();
     void playerAndRipperShareOneConnection();
     void playerShowsTitlesOfAnHttpsStation();
+    void programsOnTheTapNeverAskTheProxy();
 
 private:
     TestEnvironment m_environment;
@@ -186,6 +189,63 @@ void TestStreamTapPrograms::playerShowsTitlesOfAnHttpsStation()
     QSignalSpy finished(&mplayer, &QProcess::finished);
     mplayer.terminate();
     QVERIFY(finished.wait(20000));
+}
+
+// With a proxy in Tunora's environment, the station goes through it and
+// the programs on the tap do not: mplayer and streamripper would send even
+// a loopback address to the proxy, where no proxy can reach it.
+void TestStreamTapPrograms::programsOnTheTapNeverAskTheProxy()
+{
+    SampleDirectoryServer server;
+    QVERIFY(server.listen());
+    server.setTitleInterval(1);
+    // A name only the proxy knows.
+    LoggingHttpProxy proxy;
+    QVERIFY(proxy.listen());
+    proxy.mapHost(u"station.test"_s, QHostAddress::LocalHost);
+    const QByteArray proxyUrl = proxy.url().toUtf8();
+    const ScopedProxyEnvironment proxyVariables(
+        {"http_proxy=" + proxyUrl, "HTTP_PROXY=" + proxyUrl, "all_proxy=" + proxyUrl, "ALL_PROXY=" + proxyUrl});
+
+    QUrl station(server.baseUrl() + u"/stream/%1"_s.arg(server.catalogue().stations().constFirst().id));
+    station.setHost(u"station.test"_s);
+    StreamTap tap;
+    const QUrl local = tap.open(station);
+    QVERIFY(!local.isEmpty());
+    TappedStation *tapped = tap.station(local);
+
+    PlayerProcess player;
+    QSignalSpy playing(&player, &PlayerProcess::startedPlaying);
+    QSignalSpy playerExited(&player, &PlayerProcess::exited);
+    QVERIFY(player.start(Resources::pathForResource(u"mplayer"_s), local.toString()));
+    QVERIFY(playing.wait(30000));
+    QTemporaryDir folder;
+    QString error;
+    std::unique_ptr<Streamripper> ripper =
+        Streamripper::createTapped(local.toString(), folder.path(), {station.toString()}, &error);
+    QVERIFY2(ripper, qPrintable(error));
+    QSignalSpy ripperEnded(ripper.get(), &Streamripper::ended);
+    const auto recordedAudio = [&] {
+        for (const RecordedFile &file : recordedFiles(folder.path())) {
+            if (file.size > kWithAudio)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(recordedAudio(), 60000);
+    QVERIFY(player.isRunning());
+    QCOMPARE(tapped->consumerCount(), 2);
+
+    // The station once, through the proxy, as a GET of its whole address;
+    // nothing else, the tap's address least of all.
+    QCOMPARE(proxy.requestLines(), QByteArrayList{"GET " + station.toEncoded() + " HTTP/1.0"});
+    QVERIFY(!proxy.saw(local.authority().toUtf8()));
+
+    ripper->stopRip();
+    QVERIFY(ripperEnded.wait(20000));
+    player.terminate();
+    QVERIFY(playerExited.wait(20000));
+    QCOMPARE(playerExited.at(0).at(0).toInt(), PlayerProcess::kNormalEnd);
 }
 
 QTEST_GUILESS_MAIN(TestStreamTapPrograms)
