@@ -460,11 +460,18 @@ void TestBrowserWindow::ripTwiceRecordsTwiceAndAFailedRipSaysWhy()
     QCOMPARE(m_dialogs.folderSheetStarts().size(), 2);
     QCOMPARE(station->delegate(), delegateBefore);
 
-    // The next row's playlist answers 404.
+    // The next row's playlist cannot be fetched: the server resets the connections.
     selectRow(2);
-    m_server.setStatusForNext(404, 10);
+    m_server.refuseFor(5000);
     ui.ripButton->click();
-    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs.countTitled(u"The recording could not be started."_s), 1, 20000);
+    const auto titles = [this] {
+        QStringList shown;
+        for (const ScriptedDialogs::Shown &s : m_dialogs.shown())
+            shown << s.title + u": "_s + s.message;
+        return shown.join(u" | "_s);
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(m_dialogs.countTitled(u"The recording could not be started."_s) == 1,
+                              qPrintable(titles()), 20000);
     const ScriptedDialogs::Shown &alert = m_dialogs.shown().constLast();
     QVERIFY2(!alert.message.trimmed().isEmpty(), "no reason given");
     QCOMPARE(recorder.recordings().size(), size_t(2));
