@@ -286,12 +286,12 @@
         <translation>%@ Mo</translation>
     </message>
     <message>
-        <location filename="../../src/platform/CappedFetch.cpp" line="24"/>
+        <location filename="../../src/platform/CappedFetch.cpp" line="17"/>
         <source>%d MB</source>
         <translation>%d Mo</translation>
     </message>
     <message>
-        <location filename="../../src/platform/CappedFetch.cpp" line="25"/>
+        <location filename="../../src/platform/CappedFetch.cpp" line="18"/>
         <source>%d kB</source>
         <translation>%d ko</translation>
     </message>
@@ -320,7 +320,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="159"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="160"/>
         <source>%n stations imported</source>
         <translation>
             <numerusform>%n station importée</numerusform>
@@ -338,12 +338,12 @@
         <translation>Adresse d'un annuaire qui sert les pages classiques :</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="178"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="179"/>
         <source>Address of a stream or a playlist:</source>
         <translation>Adresse d’un flux ou d’une liste de lecture :</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="142"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="143"/>
         <source>All files (*)</source>
         <translation>Tous les fichiers (*)</translation>
     </message>
@@ -378,7 +378,7 @@
         <translation>Annuler</translation>
     </message>
     <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="179"/>
+        <location filename="../../src/recording/StreamRecorder.cpp" line="180"/>
         <source>Choose a Folder for Recordings</source>
         <translation>Choisissez un dossier pour les enregistrements</translation>
     </message>
@@ -468,22 +468,22 @@
         <translation>Édition</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="165"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="166"/>
         <source>Export My Stations</source>
         <translation>Exporter Mes stations</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="166"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="167"/>
         <source>Extended M3U playlist (*.m3u)</source>
         <translation>Liste de lecture M3U étendue (*.m3u)</translation>
     </message>
     <message>
-        <location filename="../../src/recording/HlsRecording.cpp" line="93"/>
+        <location filename="../../src/recording/HlsRecording.cpp" line="127"/>
         <source>Failed.</source>
         <translation>Échec.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="193"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="189"/>
         <source>Give an http or https address of a stream or a playlist.</source>
         <translation>Donnez une adresse http ou https d’un flux ou d’une liste de lecture.</translation>
     </message>
@@ -503,7 +503,7 @@
         <translation>Annuaire Icecast</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="141"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="142"/>
         <source>Import Stations</source>
         <translation>Importer des stations</translation>
     </message>
@@ -552,17 +552,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Les mieux notées</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="165"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="166"/>
         <source>My stations</source>
         <translation>Mes stations</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="172"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="173"/>
         <source>My stations could not be exported.</source>
         <translation>Mes stations n’ont pas pu être exportées.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="70"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="71"/>
         <source>My stations could not be read.</source>
         <translation>Mes stations n’ont pas pu être lues.</translation>
     </message>
@@ -572,7 +572,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Impossible d’enregistrer Mes stations dans %@.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="64"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="65"/>
         <source>My stations could not be saved.</source>
         <translation>Mes stations n’ont pas pu être enregistrées.</translation>
     </message>
@@ -607,17 +607,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../../src/platform/CappedFetch.cpp" line="65"/>
+        <location filename="../../src/platform/CappedFetch.cpp" line="50"/>
         <source>Only http and https addresses are opened.</source>
         <translation>Seules les adresses http et https sont ouvertes.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="178"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="179"/>
         <source>Open Address</source>
         <translation>Ouvrir une adresse</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="166"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="167"/>
         <source>PLS playlist (*.pls)</source>
         <translation>Liste de lecture PLS (*.pls)</translation>
     </message>
@@ -632,7 +632,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>En pause</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="263"/>
+        <location filename="../../src/station/Station.cpp" line="264"/>
         <source>Player error.</source>
         <translation>Erreur du lecteur.</translation>
     </message>
@@ -642,7 +642,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Lecture en cours</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="142"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="143"/>
         <source>Playlists (*.m3u *.m3u8 *.pls *.xspf *.asx)</source>
         <translation>Listes de lecture (*.m3u *.m3u8 *.pls *.xspf *.asx)</translation>
     </message>
@@ -682,7 +682,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Reconnexion… (%@)</translation>
     </message>
     <message>
-        <location filename="../../src/recording/HlsRecording.cpp" line="45"/>
+        <location filename="../../src/recording/HlsRecording.cpp" line="64"/>
         <source>Recording</source>
         <translation>Enregistrement</translation>
     </message>
@@ -752,7 +752,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Arrêter cet enregistrement</translation>
     </message>
     <message>
-        <location filename="../../src/recording/HlsRecording.cpp" line="93"/>
+        <location filename="../../src/recording/HlsRecording.cpp" line="127"/>
         <source>Stopped</source>
         <translation>Arrêté</translation>
     </message>
@@ -802,12 +802,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le fichier de Mes stations est illisible ; il a été mis de côté sous le nom %@ et Mes stations repart vide.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/HttpStream.cpp" line="373"/>
+        <location filename="../../src/recording/RipperErrorText.cpp" line="32"/>
+        <source>The address serves no stream the ripper can record.</source>
+        <translation>Cette adresse ne sert aucun flux que l’enregistreur sache enregistrer.</translation>
+    </message>
+    <message>
+        <location filename="../../src/stream/HttpStream.cpp" line="380"/>
         <source>The answer broke off.</source>
         <translation>La réponse s’est interrompue.</translation>
     </message>
     <message>
-        <location filename="../../src/platform/CappedFetch.cpp" line="101"/>
+        <location filename="../../src/platform/CappedFetch.cpp" line="86"/>
         <source>The answer is larger than %@.</source>
         <translation>La réponse dépasse %@.</translation>
     </message>
@@ -815,6 +820,11 @@ Tunora va maintenant se fermer proprement.</translation>
         <location filename="../../src/app/ApplicationShell.cpp" line="129"/>
         <source>The bundled sample directory could not be started.</source>
         <translation>L'annuaire d'exemple fourni n'a pas pu démarrer.</translation>
+    </message>
+    <message>
+        <location filename="../../src/recording/RipperErrorText.cpp" line="28"/>
+        <source>The connection to the station was lost.</source>
+        <translation>La connexion à la station a été perdue.</translation>
     </message>
     <message>
         <location filename="../../src/app/ApplicationShell.cpp" line="128"/>
@@ -837,7 +847,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le dossier %@ n'a pas pu être créé.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="72"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="73"/>
         <source>The history could not be read.</source>
         <translation>L’historique n’a pas pu être lu.</translation>
     </message>
@@ -847,7 +857,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Impossible d’enregistrer l’historique dans %@.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="67"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="68"/>
         <source>The history could not be saved.</source>
         <translation>L’historique n’a pas pu être enregistré.</translation>
     </message>
@@ -872,7 +882,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le fichier de l’historique est illisible ; il a été mis de côté sous le nom %@ et l’historique repart vide.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="524"/>
+        <location filename="../../src/station/Station.cpp" line="525"/>
         <source>The player stopped playing.</source>
         <translation>Le lecteur a cessé de jouer.</translation>
     </message>
@@ -887,67 +897,82 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La liste de lecture %@ ne contient aucune adresse de station que Tunora sait lire.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/AddressResolver.cpp" line="85"/>
+        <location filename="../../src/recording/RipperErrorText.cpp" line="36"/>
+        <source>The playlist could not be read.</source>
+        <translation>La liste de lecture n’a pas pu être lue.</translation>
+    </message>
+    <message>
+        <location filename="../../src/stream/AddressResolver.cpp" line="78"/>
         <source>The playlist leads through too many further playlists.</source>
         <translation>La liste de lecture renvoie à trop de listes de lecture successives.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/AddressProbe.cpp" line="145"/>
+        <location filename="../../src/stream/AddressProbe.cpp" line="146"/>
         <source>The playlist names no stream.</source>
         <translation>La liste de lecture ne désigne aucun flux.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/HlsRecording.cpp" line="42"/>
+        <location filename="../../src/recording/HlsRecording.cpp" line="43"/>
         <source>The recorder program "ffmpeg" was not found.</source>
         <translation>Le programme d'enregistrement « ffmpeg » est introuvable.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/HlsRecording.cpp" line="58"/>
+        <location filename="../../src/recording/HlsRecording.cpp" line="76"/>
         <source>The recorder program could not be started: %@</source>
         <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
     </message>
     <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="221"/>
+        <location filename="../../src/app/RipRequest.cpp" line="38"/>
         <source>The recording could not be started.</source>
         <translation>L'enregistrement n'a pas pu démarrer.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/Streamripper.cpp" line="77"/>
+        <location filename="../../src/recording/RipperErrorText.cpp" line="38"/>
+        <source>The recording could not be written to its folder.</source>
+        <translation>L’enregistrement n’a pas pu être écrit dans son dossier.</translation>
+    </message>
+    <message>
+        <location filename="../../src/recording/Streamripper.cpp" line="107"/>
         <source>The ripper program "streamripper" was not found.</source>
         <translation>Le programme d'enregistrement « streamripper » est introuvable.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/Streamripper.cpp" line="78"/>
+        <location filename="../../src/recording/Streamripper.cpp" line="108"/>
         <source>The ripper program could not be started: %@</source>
         <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="214"/>
+        <location filename="../../src/recording/RipperErrorText.cpp" line="41"/>
+        <source>The ripper stopped with an error.</source>
+        <translation>L’enregistreur s’est arrêté sur une erreur.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/RipRequest.cpp" line="34"/>
         <source>The selected radio could not be located.</source>
         <translation>La radio choisie est introuvable.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/AddressProbe.cpp" line="71"/>
+        <location filename="../../src/stream/AddressProbe.cpp" line="72"/>
         <source>The server answered %1.</source>
         <translation>Le serveur a répondu %1.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/HttpStream.cpp" line="366"/>
+        <location filename="../../src/stream/HttpStream.cpp" line="373"/>
         <source>The server closed the connection without an answer.</source>
         <translation>Le serveur a fermé la connexion sans répondre.</translation>
     </message>
     <message>
-        <location filename="../../src/platform/CappedFetch.cpp" line="153"/>
+        <location filename="../../src/platform/CappedFetch.cpp" line="138"/>
         <source>The server did not answer in time.</source>
         <translation>Le serveur n’a pas répondu à temps.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/HttpStream.cpp" line="260"/>
+        <location filename="../../src/stream/HttpStream.cpp" line="267"/>
         <source>The server sends the request elsewhere too often.</source>
         <translation>Le serveur renvoie la requête ailleurs trop souvent.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/HttpStream.cpp" line="207"/>
+        <location filename="../../src/stream/HttpStream.cpp" line="214"/>
         <source>The server's answer cannot be read.</source>
         <translation>La réponse du serveur est illisible.</translation>
     </message>
@@ -957,7 +982,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La station a répondu avec le statut %d au lieu de son flux.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="279"/>
+        <location filename="../../src/recording/RipperErrorText.cpp" line="24"/>
+        <source>The station could not be reached.</source>
+        <translation>La station est injoignable.</translation>
+    </message>
+    <message>
+        <location filename="../../src/station/Station.cpp" line="280"/>
         <source>The station did not come back: %@</source>
         <translation>La station n’est pas revenue : %@</translation>
     </message>
@@ -967,9 +997,19 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La station a terminé son flux.</translation>
     </message>
     <message>
+        <location filename="../../src/recording/RipperErrorText.cpp" line="30"/>
+        <source>The station stopped sending its stream.</source>
+        <translation>La station a cessé d’envoyer son flux.</translation>
+    </message>
+    <message>
         <location filename="../../src/stream/tap/TappedStation.cpp" line="43"/>
         <source>The station stopped sending sound.</source>
         <translation>La station n’envoie plus de son.</translation>
+    </message>
+    <message>
+        <location filename="../../src/recording/RipperErrorText.cpp" line="40"/>
+        <source>The station's audio could not be read.</source>
+        <translation>Le son de la station n’a pas pu être lu.</translation>
     </message>
     <message>
         <location filename="../../src/station/PlaybackSession.cpp" line="199"/>
@@ -977,27 +1017,32 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La liste de lecture de la station n'a pas pu être téléchargée.</translation>
     </message>
     <message>
+        <location filename="../../src/recording/RipperErrorText.cpp" line="26"/>
+        <source>The station's server name could not be found.</source>
+        <translation>Le nom du serveur de la station est introuvable.</translation>
+    </message>
+    <message>
         <location filename="../../src/library/PlaylistExport.cpp" line="78"/>
         <source>The stations could not be exported to %@: %@</source>
         <translation>Impossible d’exporter les stations vers %@ : %@</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="153"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="154"/>
         <source>The stations could not be imported.</source>
         <translation>Les stations n’ont pas pu être importées.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="532"/>
+        <location filename="../../src/station/Station.cpp" line="533"/>
         <source>The stream stopped soon after it began.</source>
         <translation>Le flux s’est arrêté peu après son début.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/AddressProbe.cpp" line="14"/>
+        <location filename="../../src/stream/AddressProbe.cpp" line="15"/>
         <source>This address gives neither a stream nor a playlist.</source>
         <translation>Cette adresse ne donne ni flux ni liste de lecture.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/AddressProbe.cpp" line="95"/>
+        <location filename="../../src/stream/AddressProbe.cpp" line="96"/>
         <source>This address is a web page, not a stream.</source>
         <translation>Cette adresse est une page web, pas un flux.</translation>
     </message>
@@ -1012,32 +1057,32 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Ce n’est pas une liste de lecture au format de l’annuaire ; « tunora-cli resolve » sait la lire.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="213"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="209"/>
         <source>This is not a playlist.</source>
         <translation>Ce n’est pas une liste de lecture.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="192"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="188"/>
         <source>This is not a station's address.</source>
         <translation>Ce n’est pas l’adresse d’une station.</translation>
     </message>
     <message>
-        <location filename="../../src/cli/RecordCommand.cpp" line="76"/>
+        <location filename="../../src/cli/RecordCommand.cpp" line="79"/>
         <source>This is not a stream address.</source>
         <translation>Ce n'est pas une adresse de flux.</translation>
     </message>
     <message>
-        <location filename="../../src/platform/CappedFetch.cpp" line="61"/>
+        <location filename="../../src/platform/CappedFetch.cpp" line="46"/>
         <source>This is not a valid address.</source>
         <translation>Ce n’est pas une adresse valide.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="189"/>
+        <location filename="../../src/station/Station.cpp" line="190"/>
         <source>Too many connections</source>
         <translation>Trop de connexions</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="190"/>
+        <location filename="../../src/station/Station.cpp" line="191"/>
         <source>Try again later :-(</source>
         <translation>Réessayez plus tard :-(</translation>
     </message>
@@ -1047,7 +1092,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Erreur fatale de Tunora !</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="214"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="210"/>
         <source>Tunora opens playlist files (.pls, .m3u, .m3u8, .xspf, .asx) and the http, https or icy addresses of stations; %@ is neither.</source>
         <translation>Tunora ouvre les listes de lecture (.pls, .m3u, .m3u8, .xspf, .asx) et les adresses http, https ou icy des stations ; %@ n’est ni l’un ni l’autre.</translation>
     </message>
@@ -1082,6 +1127,11 @@ Vérifiez votre connexion à Internet et réessayez.</translation>
         <location filename="../../src/library/JsonListFile.cpp" line="55"/>
         <source>it is not a plain file</source>
         <translation>ce n’est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <location filename="../../src/recording/RipperFolder.cpp" line="94"/>
+        <source>partial</source>
+        <translation>partiel</translation>
     </message>
     <message>
         <location filename="../../src/fsutil/FileManagerExtensions.cpp" line="208"/>

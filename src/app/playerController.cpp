@@ -1,7 +1,6 @@
 #include "playerController.h"
 
-#include "Station.h"
-#include "StreamRecorder.h"
+#include "RipRequest.h"
 #include "TunoraController.h"
 
 #include <QPushButton>
@@ -38,19 +37,11 @@ void playerController::doPlay()
 
 void playerController::doRip()
 {
-    const std::shared_ptr<Station> station = appController->selectedStation();
-    if (!station)
-        return;
-    station->setDelegate(this);
-    station->initPlaylist();
+    // Each press records (again, for a row already recording); a failure is said.
+    RipRequest::start(appController->selectedStation());
 }
 
 void playerController::doStop()
 {
     appController->stopCurrentStation();
-}
-
-void playerController::stationDidLoad(Station *station)
-{
-    StreamRecorder::getInstance()->recordStation(station);
 }

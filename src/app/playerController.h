@@ -1,7 +1,5 @@
 #pragma once
 
-#include "StationDelegate.h"
-
 #include <QObject>
 #include <QPointer>
 
@@ -10,7 +8,7 @@ class TunoraController;
 
 // Behind the Play, Rip and Stop buttons. Play and Rip are usable while a
 // station is selected.
-class playerController : public QObject, public StationDelegate
+class playerController : public QObject
 {
     Q_OBJECT
 public:
@@ -22,8 +20,6 @@ public:
     void doRip();
     void doStop();
     void setStationSelected(bool selected);
-    // The selected station's playlist has been read: record it.
-    void stationDidLoad(Station *station) override;
 
 private:
     QPointer<QPushButton> playButton;

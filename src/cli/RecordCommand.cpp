@@ -42,8 +42,11 @@ QString statusLine(const Recording &recording)
     if (recording.hasFailed()) {
         const QString message = recording.errorMessage();
         state = message.isEmpty() ? u"failed"_s : u"failed: "_s + message;
+    } else if (recording.hasEnded() || recording.state() == Recording::kEnded) {
+        state = u"stopped"_s;
     } else {
-        state = recording.hasEnded() || recording.state() == Recording::kEnded ? u"stopped"_s : u"recording"_s;
+        // The station dropped and is being reached again: the recording goes on when it is back.
+        state = recording.isReconnecting() ? u"reconnecting"_s : u"recording"_s;
     }
     return oneLine(state) + u'\t' + oneLine(recording.streamName()).trimmed() + u'\t'
          + oneLine(recording.currentSong()).trimmed()

@@ -7,6 +7,7 @@
 #include "Resources.h"
 #include "TNTaskWrapper.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -40,24 +41,50 @@ std::unique_ptr<HlsRecording> HlsRecording::create(const QUrl &address, const QS
     const QString launcher = Resources::pathForResource(u"ffmpeg"_s);
     if (launcher.isEmpty())
         return fail(L("The recorder program \"ffmpeg\" was not found."));
-    QString why;
-    const std::optional<QString> file =
-        RecordingFilePath::choose(folder, stationName, L("Recording"), QLatin1StringView(kSuffix), when, &why);
-    if (!file)
-        return fail(why);
-
     std::unique_ptr<HlsRecording> recording(new HlsRecording);
     recording->m_address = address;
     recording->m_stationName = stationName;
-    recording->m_filePath = *file;
-    recording->m_recorder = TNTaskWrapper::create(recording.get(), TNTaskWrapper::kNoDescriptor,
-                                                  TNTaskWrapper::kNoDescriptor,
-                                                  TNTaskWrapper::kNoDescriptor, QString(), std::nullopt,
-                                                  {launcher, addressText(address), *file});
-    if (!recording->m_recorder->startProcess())
-        return fail(Format::format(L("The recorder program could not be started: %@"),
-                                   recording->m_recorder->launchError()));
+    recording->m_folder = folder;
+    recording->m_launcher = launcher;
+    QString why;
+    if (!recording->startRun(when, &why))
+        return fail(why);
     return recording;
+}
+
+HlsRecording::HlsRecording()
+{
+    m_restart.setSingleShot(true);
+    connect(&m_restart, &QTimer::timeout, this, &HlsRecording::restart);
+}
+
+bool HlsRecording::startRun(const QDateTime &when, QString *why)
+{
+    const std::optional<QString> file =
+        RecordingFilePath::choose(m_folder, m_stationName, L("Recording"), QLatin1StringView(kSuffix), when, why);
+    if (!file)
+        return false;
+    m_filePath = *file;
+    m_filePaths.append(*file);
+    m_progress = FfmpegProgress();
+    m_partialErrorLine.clear();
+    m_recorder = TNTaskWrapper::create(this, TNTaskWrapper::kNoDescriptor, TNTaskWrapper::kNoDescriptor,
+                                       TNTaskWrapper::kNoDescriptor, QString(), std::nullopt,
+                                       {m_launcher, addressText(m_address), *file});
+    if (!m_recorder->startProcess()) {
+        if (why)
+            *why = Format::format(L("The recorder program could not be started: %@"), m_recorder->launchError());
+        return false;
+    }
+    return true;
+}
+
+std::optional<qint64> HlsRecording::recordedBytes() const
+{
+    const std::optional<qint64> current = m_progress.totalSize();
+    if (!current && m_earlierBytes == 0)
+        return std::nullopt;
+    return m_earlierBytes + current.value_or(0);
 }
 
 HlsRecording::~HlsRecording()
@@ -72,6 +99,13 @@ HlsRecording::~HlsRecording()
 void HlsRecording::stopRip()
 {
     m_stopRequested = true;
+    if (m_restart.isActive()) {
+        // Between two runs: nothing runs to wait for.
+        m_restart.stop();
+        m_state = kEnded;
+        end(false);
+        return;
+    }
     if (m_recorder)
         m_recorder->terminate();
     m_state = kEnded;
@@ -97,8 +131,14 @@ RecordingStatusText HlsRecording::statusText() const
 
 void HlsRecording::appendOutputWithString(TNTaskWrapper *, const QString &text)
 {
-    if (!text.isNull() && m_progress.parse(text))
-        Q_EMIT changed();
+    if (text.isNull() || !m_progress.parse(text))
+        return;
+    // Recording again: the next drop waits from the first wait anew.
+    if (m_progress.totalSize().value_or(0) > 0 && m_attempt > 0) {
+        m_attempt = 0;
+        m_errorMessage.clear();
+    }
+    Q_EMIT changed();
 }
 
 void HlsRecording::appendErrorWithString(TNTaskWrapper *, const QString &text)
@@ -148,9 +188,49 @@ void HlsRecording::processFinishedWithTerminationStatus(TNTaskWrapper *wrapper, 
     // Our stop ends ffmpeg with its own status for a signal, or with the
     // signal itself when it came before ffmpeg's handler or was the kill.
     const bool stopped = m_stopRequested && (status == kExitAfterSignal || (wrapper && wrapper->wasStopped()));
-    m_failed = status != 0 && !stopped;
+    const bool failed = status != 0 && !stopped;
+    // Ended unasked after it had recorded: started again, the file kept.
+    const qint64 written = QFileInfo(m_filePath).size();
+    if (failed && !m_stopRequested && (written > 0 || m_attempt > 0)) {
+        m_earlierBytes += written;
+        m_progress = FfmpegProgress();
+        if (written == 0)
+            m_filePaths.removeAll(m_filePath);
+        restartLater();
+        return;
+    }
+    end(failed);
+}
+
+void HlsRecording::end(bool failed)
+{
+    m_failed = failed;
     m_state = kEnded;
     m_ended = true;
     Q_EMIT changed();
     Q_EMIT ended();
+}
+
+void HlsRecording::restartLater()
+{
+    if (m_attempt == 0)
+        m_away.start();
+    if (m_limits.givesUpAfter(m_away.elapsed())) {
+        end(true);
+        return;
+    }
+    ++m_attempt;
+    m_restart.start(m_limits.retryDelayMs(m_attempt));
+    Q_EMIT changed();
+}
+
+void HlsRecording::restart()
+{
+    QString why;
+    if (!startRun(QDateTime::currentDateTime(), &why)) {
+        m_errorMessage = why;
+        end(true);
+        return;
+    }
+    Q_EMIT changed();
 }

@@ -2,10 +2,14 @@
 
 #include "FfmpegProgress.h"
 #include "Recording.h"
+#include "StreamLimits.h"
 #include "TNTaskWrapperController.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -20,6 +24,12 @@ class TNTaskWrapper;
 // reads its progress for the size written and its errors for why it
 // failed. HLS carries no song titles here: the stream's name is the
 // station's name as given.
+//
+// ffmpeg reconnects by itself where it can (the playlist's connection). When
+// it ends anyway after it had recorded something, without our stop (a lost
+// station, a crash, a kill by someone else), it is started again on the
+// same address with growing waits (StreamLimits), into a new file beside
+// the earlier ones, until the station has been away longer than the limit.
 class HlsRecording : public Recording, public TNTaskWrapperController
 {
     Q_OBJECT
@@ -44,8 +54,9 @@ public:
     // nothing. Then the station's name (the address once the recording
     // failed) with the amount written and how it ended.
     RecordingStatusText statusText() const override;
-    // The size of the file as ffmpeg last reported it.
-    std::optional<qint64> recordedBytes() const override { return m_progress.totalSize(); }
+    // The bytes of every file of this recording, the one being written as
+    // ffmpeg last reported it.
+    std::optional<qint64> recordedBytes() const override;
     QString streamName() const override { return m_stationName; }
     QString currentSong() const override { return QString(); }
     // ffmpeg's last error line, without the address it begins with.
@@ -54,9 +65,16 @@ public:
     // It ended with a non-zero status that no stop of ours explains.
     bool hasFailed() const override { return m_failed; }
 
+    // Between ffmpeg's unasked end and its next start.
+    bool isReconnecting() const override { return m_restart.isActive(); }
+    // The waits and the give-up time of the restarts; the default limits unless set.
+    void setLimits(const StreamLimits &limits) { m_limits = limits; }
+
     QUrl address() const { return m_address; }
-    // The file being written.
+    // The file being written (the last one once ended).
     QString filePath() const { return m_filePath; }
+    // Every file of this recording, oldest first.
+    QStringList filePaths() const { return m_filePaths; }
     TNTaskWrapper *recorder() const { return m_recorder.get(); }
 
     void appendOutputWithString(TNTaskWrapper *wrapper, const QString &text) override;
@@ -65,13 +83,26 @@ public:
     void processFinishedWithTerminationStatus(TNTaskWrapper *wrapper, int status) override;
 
 private:
-    HlsRecording() = default;
+    HlsRecording();
+    // Starts ffmpeg into a new file; false with the reason in *why.
+    bool startRun(const QDateTime &when, QString *why);
+    void restartLater();
+    void restart();
+    void end(bool failed);
     void takeErrorLine(QStringView line);
 
     QUrl m_address;
     QString m_stationName;
+    QString m_folder;
+    QString m_launcher;
     QString m_filePath;
+    QStringList m_filePaths;
+    qint64 m_earlierBytes = 0;  // of the files of earlier runs
     std::shared_ptr<TNTaskWrapper> m_recorder;
+    StreamLimits m_limits;
+    QTimer m_restart;
+    QElapsedTimer m_away;
+    int m_attempt = 0;
     FfmpegProgress m_progress;
     QString m_partialErrorLine;
     QString m_errorMessage;

@@ -37,6 +37,9 @@ public:
     virtual QString streamName() const = 0;
     // Empty when the stream announces no songs.
     virtual QString currentSong() const = 0;
+    // The station has dropped and is being reached again; the recording
+    // goes on when it is back.
+    virtual bool isReconnecting() const { return false; }
     // The message of the program's error; null when it reported none.
     virtual QString errorMessage() const = 0;
     // The recording program has ended and its end has been taken in.

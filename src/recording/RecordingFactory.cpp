@@ -15,7 +15,8 @@ std::unique_ptr<Recording> RecordingFactory::create(const StreamAddress &address
     if (tap && WebAddress::isFetchable(address.url)) {
         const QUrl local = tap->open(address.url);
         if (!local.isEmpty())
-            return Streamripper::createTapped(local.toString(QUrl::FullyEncoded), folder, {stationUrl}, error);
+            return Streamripper::createTapped(local.toString(QUrl::FullyEncoded), folder,
+                                              {stationUrl, tap->station(local)}, error);
     }
     return Streamripper::create(stationUrl, folder, error);
 }

@@ -130,9 +130,9 @@ StreamTap *StreamRecorder::streamTap() const
 
 void StreamRecorder::recordStation(Station *station)
 {
-    // Through the tap: the station's first address as the resolution or its
-    // playlist gave it (an HLS one to ffmpeg).
-    if (m_tap && station && !station->addresses().isEmpty()) {
+    // The station's first address as the resolution or its playlist gave
+    // it, through the factory with the tap or without: an HLS one to ffmpeg.
+    if (station && !station->addresses().isEmpty()) {
         recordAddress(station->addresses().constFirst(), station->description());
         return;
     }

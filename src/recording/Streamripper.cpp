@@ -6,7 +6,10 @@
 #include "RecordableAddress.h"
 #include "RecordedSize.h"
 #include "Resources.h"
+#include "RipperErrorText.h"
+#include "RipperFolder.h"
 #include "TNTaskWrapper.h"
+#include "TappedStation.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,7 +47,28 @@ std::unique_ptr<Streamripper> Streamripper::createTapped(const QString &localUrl
     std::unique_ptr<Streamripper> recording = start(localUrl, folder, {u"-c"_s, u"-m"_s, u"0"_s}, error);
     if (recording && !options.stationUrl.isEmpty())
         recording->m_shownUrl = options.stationUrl;
+    if (recording && options.station)
+        recording->followStation(options.station);
     return recording;
+}
+
+void Streamripper::followStation(TappedStation *station)
+{
+    m_station = station;
+    connect(station, &TappedStation::dropped, this, [this] {
+        m_reconnecting = true;
+        Q_EMIT changed();
+    });
+    connect(station, &TappedStation::reconnected, this, [this] {
+        m_reconnecting = false;
+        Q_EMIT changed();
+    });
+    connect(station, &TappedStation::ended, this, [this](const QString &reason) {
+        m_reconnecting = false;
+        if (!m_stopRequested)
+            m_stationEndReason = reason;
+        Q_EMIT changed();
+    });
 }
 
 std::unique_ptr<Streamripper> Streamripper::start(const QString &streamUrl, const QString &folder,
@@ -64,11 +88,15 @@ std::unique_ptr<Streamripper> Streamripper::start(const QString &streamUrl, cons
 
     std::unique_ptr<Streamripper> recording(new Streamripper);
     recording->m_streamUrl = *address;
+    recording->m_folder = folder;
     recording->m_shownUrl = *address;
     const QString ripperPath = Resources::pathForResource(u"streamripper"_s);
     QStringList arguments;
     if (!ripperPath.isEmpty())
-        arguments << ripperPath << *address << u"-d"_s << folder << options;
+        // -t: a song whose name comes again while its first file is still
+        // in incomplete/ (the partial first song, say) is written beside
+        // it, not over it.
+        arguments << ripperPath << *address << u"-d"_s << folder << u"-t"_s << options;
     // No proxy for the tap's loopback address: the ripper would send even that to it.
     recording->m_ripper = TNTaskWrapper::create(recording.get(), TNTaskWrapper::kNoDescriptor,
                                                 TNTaskWrapper::kNoDescriptor,
@@ -94,6 +122,8 @@ Streamripper::~Streamripper()
 
 void Streamripper::stopRip()
 {
+    m_stopRequested = true;
+    m_reconnecting = false;
     if (m_ripper)
         m_ripper->terminate();
     m_state = kEnded;
@@ -103,10 +133,10 @@ void Streamripper::stopRip()
 RecordingStatusText Streamripper::statusText() const
 {
     // A ripper that gave up says why where the song was.
-    const QString error = m_parser.errorMessage();
+    const QString error = errorMessage();
     const bool failed = m_failed || m_parser.sawError();
     RecordingStatusText text;
-    text.firstLine = !error.isEmpty() ? error : m_progress.currentSong.trimmed();
+    text.firstLine = !error.isEmpty() ? error : currentSong().trimmed();
 
     const QString name = m_progress.streamName.trimmed();
     // A failed row says which address failed.
@@ -118,6 +148,19 @@ RecordingStatusText Streamripper::statusText() const
         details << (failed ? L("Failed.") : L("Stopped"));
     text.secondLine = details.isEmpty() ? source : source + u" ("_s + details.join(u", "_s) + u')';
     return text;
+}
+
+QString Streamripper::currentSong() const
+{
+    return RipperFolder::isTitleless(m_progress.currentSong) ? QString() : m_progress.currentSong;
+}
+
+QString Streamripper::errorMessage() const
+{
+    if (!m_stationEndReason.isEmpty() && (m_failed || !m_ended))
+        return m_stationEndReason;
+    const QString message = m_parser.errorMessage();
+    return message.isNull() ? message : RipperErrorText::sentence(message);
 }
 
 std::optional<qint64> Streamripper::recordedBytes() const
@@ -182,7 +225,12 @@ void Streamripper::processFinishedWithTerminationStatus(TNTaskWrapper *wrapper, 
     // The ripper exits 0 even after "error -N [...]": that line counts as failure too.
     // Dying of our own signal, the stop request or the kill after it, is no failure.
     const bool stopped = wrapper && wrapper->wasStopped();
-    m_failed = (status != 0 && !stopped) || m_parser.sawError();
+    // The tap ending the station's stream for good ends the ripper too:
+    // a failure, whatever the ripper made of it.
+    m_failed = (status != 0 && !stopped) || m_parser.sawError() || !m_stationEndReason.isEmpty();
+    m_reconnecting = false;
+    // Its files are closed: what it left in incomplete/ is kept beside the others.
+    m_keptPartials = RipperFolder::keepPartialSongs(RipperFolder::streamFolder(m_folder, m_progress.streamName));
     m_progress.size = m_failed ? L("Failed.") : L("Stopped");
     m_state = kEnded;
     m_ended = true;

@@ -5,12 +5,14 @@
 #include "RipperStatusParser.h"
 #include "TNTaskWrapperController.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <memory>
 #include <optional>
 
 class TNTaskWrapper;
+class TappedStation;
 
 // One recording of one stream. The "streamripper" launcher among the
 // resources does the recording; this object starts it, reads its standard
@@ -33,10 +35,15 @@ public:
         // The station's own address, which a failed row shows instead of
         // the tap's loopback one.
         QString stationUrl;
+        // The tap's station behind localUrl: its drops show as
+        // reconnecting, and its end for good is the reason a failed row gives.
+        TappedStation *station = nullptr;
     };
     // The same for the tap's loopback address of a station: the ripper does
     // not reconnect by itself (the tap has ended the station's stream, and
     // a new connection would start the station anew).
+    // When the ripper has gone, the partial songs it left in incomplete/
+    // are kept in the stream's folder (RipperFolder).
     static std::unique_ptr<Streamripper> createTapped(const QString &localUrl, const QString &folder,
                                                       const TapOptions &options, QString *error = nullptr);
     ~Streamripper() override;
@@ -60,7 +67,8 @@ public:
     static constexpr quint32 goctet = 1073741824;
 
     QString streamName() const override { return m_progress.streamName; }
-    QString currentSong() const override { return m_progress.currentSong; }
+    // Empty while the song has no title (the ripper's " - ").
+    QString currentSong() const override;
     // The ripper's size field as it wrote it ("   16kb"); its end text once it has ended.
     QString size() const { return m_progress.size; }
     // Bytes recorded over all songs so far (the ripper counts each song from
@@ -68,8 +76,13 @@ public:
     std::optional<qint64> recordedBytes() const override;
     // The address being recorded, as handed to the ripper.
     QString streamUrl() const { return m_streamUrl; }
-    // The message of the ripper's error line; null when it reported none.
-    QString errorMessage() const override { return m_parser.errorMessage(); }
+    // Why it failed, as a sentence: the tap's reason when the station went
+    // for good, else the ripper's error line (its codes put in words); null
+    // when there is none.
+    QString errorMessage() const override;
+    bool isReconnecting() const override { return m_reconnecting; }
+    // The files kept from incomplete/ once the ripper has gone.
+    QStringList keptPartialSongs() const { return m_keptPartials; }
     // The ripper has ended and its end has been taken in.
     bool hasEnded() const override { return m_ended; }
     // It ended with a non-zero status or after reporting an error.
@@ -88,7 +101,15 @@ private:
     void countSongBytes(const QString &sizeText);
 
     RipperProgress m_progress;
+    void followStation(TappedStation *station);
+
     QString m_streamUrl;
+    QString m_folder;
+    QPointer<TappedStation> m_station;
+    QString m_stationEndReason; // the tap's, when the station went for good
+    QStringList m_keptPartials;
+    bool m_reconnecting = false;
+    bool m_stopRequested = false;
     QString m_shownUrl; // in a failed row or while the name is unknown
     std::optional<qint64> m_songBytes;  // the song being recorded
     qint64 m_earlierSongsBytes = 0;     // the songs before it

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void doubleClickPlaysAndStopEndsIt();
     void unreachableDirectoryEndsIdleWithAMessage();
     void ripRecordsTheSelectedStationAndLeavesPlaybackAlone();
+    void ripTwiceRecordsTwiceAndAFailedRipSaysWhy();
     void playAndRipShareOneConnectionAndTheEndIsShown();
     void keyboardAloneBrowsesPlaysAndStops();
     void windowSaysWhatIsListed();
@@ -433,6 +434,52 @@ void TestBrowserWindow::ripRecordsTheSelectedStationAndLeavesPlaybackAlone()
     QCOMPARE(recording->state(), 3);
     QVERIFY(!recorder.hasRunningProcess());
     QTRY_VERIFY_WITH_TIMEOUT(m_server.openStreams() == 0, 20000);
+}
+
+// Rip on a row already recording starts another recording of it; a Rip
+// whose playlist cannot be read says why; the station is left with the
+// delegate it had.
+void TestBrowserWindow::ripTwiceRecordsTwiceAndAFailedRipSaysWhy()
+{
+    launch();
+    chooseQuickGenre(u"Top 40"_s);
+    Ui::MainWindow &ui = m_window->ui();
+    StreamRecorder recorder;
+    QTemporaryDir folder;
+    m_dialogs.setNextFolder(folder.path());
+    m_dialogs.setNextFolder(folder.path());
+
+    selectRow(1);
+    const std::shared_ptr<Station> station = m_controller->selectedStation();
+    QVERIFY(station);
+    StationDelegate *const delegateBefore = station->delegate();
+    ui.ripButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.recordings().size(), size_t(1), 20000);
+    ui.ripButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.recordings().size(), size_t(2), 20000);
+    QCOMPARE(m_dialogs.folderSheetStarts().size(), 2);
+    QCOMPARE(station->delegate(), delegateBefore);
+
+    // The next row's playlist cannot be fetched: the server resets the connections.
+    selectRow(2);
+    m_server.refuseFor(5000);
+    ui.ripButton->click();
+    const auto titles = [this] {
+        QStringList shown;
+        for (const ScriptedDialogs::Shown &s : m_dialogs.shown())
+            shown << s.title + u": "_s + s.message;
+        return shown.join(u" | "_s);
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(m_dialogs.countTitled(u"The recording could not be started."_s) == 1,
+                              qPrintable(titles()), 20000);
+    const ScriptedDialogs::Shown &alert = m_dialogs.shown().constLast();
+    QVERIFY2(!alert.message.trimmed().isEmpty(), "no reason given");
+    QCOMPARE(recorder.recordings().size(), size_t(2));
+    QCOMPARE(m_dialogs.folderSheetStarts().size(), 2);
+    m_server.resetKnobs();
+
+    recorder.killProcesses();
+    QTRY_VERIFY_WITH_TIMEOUT(!recorder.hasRunningProcess() && m_server.openStreams() == 0, 20000);
 }
 
 void TestBrowserWindow::playAndRipShareOneConnectionAndTheEndIsShown()

@@ -82,7 +82,7 @@ private Q_SLOTS:
     void endShapes_data();
     void endShapes();
     void realStreamThatEndsStops();
-    void realRecorderEndedFromOutsideFails();
+    void realRecorderEndedFromOutsideStartsAgain();
     void launcherMissing();
     void safeComponent_data();
     void safeComponent();
@@ -313,20 +313,45 @@ void TestHlsRecording::realStreamThatEndsStops()
 }
 
 // A signal we did not send (another program, the system) ends the real
-// ffmpeg: the recording failed, whatever status ffmpeg chose to give.
-void TestHlsRecording::realRecorderEndedFromOutsideFails()
+// ffmpeg mid-recording: that is no stop of the user's, so the recording
+// starts ffmpeg again after a short wait, into a new file beside the first,
+// which stays whole; the recording's count goes on from both.
+void TestHlsRecording::realRecorderEndedFromOutsideStartsAgain()
 {
     QTemporaryDir folder;
     auto recording = HlsRecording::create(QUrl(m_server.hlsUrl(m_station)), m_name, folder.path());
     QVERIFY(recording);
     QTRY_VERIFY_WITH_TIMEOUT(recording->recordedBytes().value_or(0) > 0, kWaitMs);
-    QSignalSpy ended(recording.get(), &Recording::ended);
     const qint64 pid = recording->recorder()->task()->processId();
+    const QString firstFile = recording->filePath();
     QCOMPARE(::kill(pid_t(pid), SIGTERM), 0);
-    QVERIFY(ended.wait(kWaitMs));
-    QVERIFY(recording->hasFailed());
-    QVERIFY2(recording->statusText().secondLine.endsWith(u", Failed.)"_s), qPrintable(recording->statusText().secondLine));
+    QTRY_VERIFY_WITH_TIMEOUT(recording->isReconnecting(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!recording->isReconnecting() && recording->filePaths().size() == 2, kWaitMs);
     QVERIFY(processGone(pid));
+    QVERIFY(recording->recorder()->task()->processId() != pid);
+    QCOMPARE(recording->state(), Recording::kRunning);
+    QVERIFY(!recording->hasEnded());
+    const qint64 firstSize = QFileInfo(firstFile).size();
+    QTRY_VERIFY_WITH_TIMEOUT(recording->recordedBytes().value_or(0) > firstSize + 16 * 1024, kWaitMs);
+
+    QSignalSpy ended(recording.get(), &Recording::ended);
+    recording->stopRip();
+    QVERIFY(ended.wait(kWaitMs));
+    QVERIFY2(!recording->hasFailed(), qPrintable(recording->errorMessage()));
+    QCOMPARE(recording->filePaths().constFirst(), firstFile);
+    QVERIFY(recording->filePaths().constLast() != firstFile);
+    qint64 total = 0;
+    for (const QString &file : recording->filePaths()) {
+        QCOMPARE(QFileInfo(file).dir().path(), QDir(folder.path()).filePath(m_name));
+        total += QFileInfo(file).size();
+        int status = -1;
+        QCOMPARE(run(u"ffmpeg"_s, {u"-nostdin"_s, u"-v"_s, u"error"_s, u"-i"_s, file, u"-f"_s, u"null"_s, u"-"_s},
+                     &status),
+                 QByteArray());
+        QCOMPARE(status, 0);
+    }
+    QCOMPARE(recording->recordedBytes(), total);
+    QCOMPARE(QFileInfo(firstFile).size(), firstSize);
 }
 
 void TestHlsRecording::launcherMissing()

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void stopsOnSignal();
     void killsARipperThatIgnoresTheStop();
     void failedRecording();
+    void dropsAreRiddenOut_data();
+    void dropsAreRiddenOut();
     void refusals_data();
     void refusals();
 
@@ -86,18 +88,21 @@ void TestRecordCommand::stopsAfterSeconds()
 void TestRecordCommand::recordsWhatAnAddressResolvesTo_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("suffix"); // of the file made
-    QTest::newRow("playlist") << u"/listen/%1/station.pls"_s << u".mp3"_s;
-    QTest::newRow("HLS, by ffmpeg") << u"/hls/%1/master.m3u8"_s << u".mka"_s;
+    QTest::addColumn<QString>("suffix"); // of the files made
+    QTest::addColumn<QString>("seconds");
+    // The ripper holds several seconds of audio before it writes any.
+    QTest::newRow("playlist") << u"/listen/%1/station.pls"_s << u".mp3"_s << u"15"_s;
+    QTest::newRow("HLS, by ffmpeg") << u"/hls/%1/master.m3u8"_s << u".mka"_s << u"3"_s;
 }
 
 void TestRecordCommand::recordsWhatAnAddressResolvesTo()
 {
     QFETCH(QString, path);
     QFETCH(QString, suffix);
+    QFETCH(QString, seconds);
     QTemporaryDir folder;
     QProcess cli;
-    start(cli, {m_server.baseUrl() + path.arg(m_id), folder.path(), u"--seconds"_s, u"3"_s});
+    start(cli, {m_server.baseUrl() + path.arg(m_id), folder.path(), u"--seconds"_s, seconds});
     QVERIFY(cli.waitForFinished(60000));
     QCOMPARE(cli.exitCode(), 0);
     const QStringList out = lines(cli);
@@ -107,7 +112,9 @@ void TestRecordCommand::recordsWhatAnAddressResolvesTo()
     QStringList made;
     while (files.hasNext())
         made << files.next();
-    QVERIFY2(made.size() == 1 && made.constFirst().endsWith(suffix), qPrintable(made.join(u", "_s)));
+    // Files of this kind only, none left in incomplete/.
+    QVERIFY2(!made.isEmpty() && made.filter(suffix).size() == made.size() && made.filter(u"/incomplete/"_s).isEmpty(),
+             qPrintable(made.join(u", "_s)));
 }
 
 void TestRecordCommand::stopsOnSignal_data()
@@ -190,6 +197,55 @@ void TestRecordCommand::failedRecording()
     QVERIFY(cli.waitForFinished(30000));
     QCOMPARE(cli.exitCode(), 1);
     QCOMPARE(lines(cli).constLast(), u"failed: HTTP:404 Not Found\t\t\t0"_s);
+}
+
+void TestRecordCommand::dropsAreRiddenOut_data()
+{
+    QTest::addColumn<bool>("goneForGood");
+    QTest::newRow("back after the drop") << false;
+    QTest::newRow("gone for good") << true;
+}
+
+// The station drops while the command records through the tap: it prints
+// "reconnecting", then "recording" again with the count growing, and ends
+// "stopped"; a station that answers 404 from then on ends it "failed" with
+// the tap's sentence.
+void TestRecordCommand::dropsAreRiddenOut()
+{
+    QFETCH(bool, goneForGood);
+    m_server.resetKnobs();
+    QTemporaryDir folder;
+    QProcess cli;
+    start(cli, {m_address, folder.path()});
+    QString seen;
+    const auto bytesOf = [](const QString &line) { return line.section(u'\t', 3).toLongLong(); };
+    const auto lastLine = [&] {
+        seen += QString::fromUtf8(cli.readAllStandardOutput());
+        const QStringList all = seen.split(u'\n', Qt::SkipEmptyParts);
+        return all.isEmpty() ? QString() : all.constLast();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(lastLine().startsWith(u"recording\t"_s) && bytesOf(lastLine()) > 16 * 1024, 60000);
+    if (goneForGood)
+        m_server.setStatusForNext(404, 1000);
+    QVERIFY(m_server.cutStreams() > 0);
+    if (goneForGood) {
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 1);
+        lastLine();
+        QVERIFY2(seen.contains(u"\nreconnecting\t"_s), qPrintable(seen));
+        QVERIFY2(lastLine().startsWith(u"failed: The station answered with status 404 instead of its stream.\t"_s),
+                 qPrintable(seen));
+        m_server.resetKnobs();
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(seen.contains(u"\nreconnecting\t"_s) || (lastLine(), false), 30000);
+    const qint64 atDrop = bytesOf(seen.section(u"\nreconnecting\t"_s, -1).section(u'\n', 0, 0).prepend(u"x\t"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(lastLine().startsWith(u"recording\t"_s) && bytesOf(lastLine()) > atDrop + 16 * 1024,
+                             60000);
+    ::kill(pid_t(cli.processId()), SIGINT);
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 0);
+    QVERIFY2(lastLine().startsWith(u"stopped\t"_s + m_name), qPrintable(seen));
 }
 
 void TestRecordCommand::refusals_data()

@@ -167,15 +167,17 @@ void TestRecordingLive::recordsAStream()
     QTRY_COMPARE(state.data().toString().section(u'\n', 1),
                  name + u" ("_s + RecordedSize::toText(recorded) + u", Stopped)"_s);
     // What the ripper reported lags behind its files by at most the last
-    // status of each song, and never runs ahead of them.
+    // status of each song, and never runs ahead of them but for files that
+    // held nothing but their tag (a few kB each), which are not kept.
     const qint64 onDisk = bytesOnDisk(folder.path());
-    QVERIFY2(recorded <= onDisk && 2 * recorded >= onDisk,
+    QVERIFY2(recorded <= onDisk + 8 * 1024 && 2 * recorded >= onDisk,
              qPrintable(u"reported %1 bytes, %2 on disk"_s.arg(recorded).arg(onDisk)));
 
     checkRecordedFiles(folder.path());
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(QFileInfo(folder.filePath(name + u"/incomplete"_s)).isDir());
+    // The partial songs are kept beside the others, none left in incomplete/.
+    QVERIFY(!QFileInfo(folder.filePath(name + u"/incomplete"_s)).exists());
 }
 
 void TestRecordingLive::failures_data()
@@ -190,7 +192,7 @@ void TestRecordingLive::failures_data()
     QTest::newRow("404") << icy(m_server.baseUrl()) + u"/stream/999999"_s
                          << u"HTTP:404 Not Found"_s;
     QTest::newRow("HTML page") << m_server.baseUrl() + u"/"_s
-                               << u"SR_ERROR_NO_RESPONSE_HEADER: Server is not a shoutcast stream"_s;
+                               << u"The address serves no stream the ripper can record."_s;
 }
 
 void TestRecordingLive::failures()

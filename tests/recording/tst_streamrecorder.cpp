@@ -248,7 +248,8 @@ void TestStreamRecorder::recordStation_data()
         << u"[playlist]\nnumberofentries=3\nFile1=http://127.0.0.1:1/wait/a\nTitle1=A\nLength1=-1\n"
            "File2=http://127.0.0.1:1/wait/b\nTitle2=B\nLength2=-1\n"
            "File3=http://127.0.0.1:1/wait/c\nTitle3=C\nLength3=-1\nVersion=2\n"_s
-        << u"icy://127.0.0.1:1/wait/a"_s;
+        // Through the recording factory, as every address: the http form.
+        << u"http://127.0.0.1:1/wait/a"_s;
     QTest::newRow("no address") << QString() << QString();
 }
 

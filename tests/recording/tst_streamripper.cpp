@@ -406,7 +406,7 @@ void TestStreamripper::recordsThroughTheLauncher()
     QFile arguments(m_folder.filePath(u"arguments"_s));
     QVERIFY(arguments.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(arguments.readAll()),
-             u"icy://127.0.0.1:8000/x\n-d\n"_s + m_folder.path() + u'\n');
+             u"icy://127.0.0.1:8000/x\n-d\n"_s + m_folder.path() + u"\n-t\n"_s);
 }
 
 void TestStreamripper::stopRip_data()

@@ -5,6 +5,7 @@
 #include "Catalogue.h"
 #include "PlayerProcess.h"
 #include "Recording.h"
+#include "RecordedSize.h"
 #include "RecordingFactory.h"
 #include "Resources.h"
 #include "SampleDirectoryServer.h"
@@ -69,6 +70,43 @@ QStringList songsWithAudio(const QString &folder, const QString &pattern = u"*.m
     return names;
 }
 
+// Seconds of audio in a file, as ffprobe reads it; -1 when it does not decode.
+double decodedSeconds(const QString &file)
+{
+    QProcess probe;
+    probe.start(u"ffprobe"_s, {u"-v"_s, u"error"_s, u"-show_entries"_s, u"format=duration"_s, u"-of"_s,
+                               u"default=nw=1:nk=1"_s, file});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0 || !probe.readAllStandardError().isEmpty())
+        return -1;
+    bool ok = false;
+    const double seconds = probe.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? seconds : -1;
+}
+
+// What a recording left: every file, its path below folder.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    return files;
+}
+
+// The ripper has gone: nothing in incomplete/, no title-less " - " file, a
+// partial first song in the stream's folder, and every file decodes.
+void checkRecordingFolder(const QString &folder)
+{
+    const QStringList files = filesBelow(folder);
+    QVERIFY2(!files.isEmpty(), "nothing recorded");
+    QVERIFY2(files.filter(u"/incomplete/"_s).isEmpty(), qPrintable(files.join(u", "_s)));
+    QVERIFY2(files.filter(u"/ - ."_s).isEmpty(), qPrintable(files.join(u", "_s)));
+    for (const QString &file : files) {
+        QVERIFY2(file.count(u'/') == 1, qPrintable(file)); // STREAM/SONG.mp3
+        QVERIFY2(decodedSeconds(QDir(folder).filePath(file)) > 0, qPrintable(file));
+    }
+}
+
 QStringList signalled(const QSignalSpy &spy)
 {
     QStringList texts;
@@ -92,6 +130,8 @@ private Q_SLOTS:
     void oggStationsPlayAndRecordWithTheirTitles_data();
     void oggStationsPlayAndRecordWithTheirTitles();
     void withoutTapThePlayerConnectsItself();
+    void recordingRidesOutADrop_data();
+    void recordingRidesOutADrop();
 
 private:
     // The station for the sample's https stream, resolved, with the tap.
@@ -266,6 +306,11 @@ void TestTappedPlayRecord::dropIsBridgedThenTheEndIsTold()
     QVERIFY(!station->isPlaying());
     QCOMPARE(m_dialogs.countTitled(u"Player error."_s), 0);
     QVERIFY(recordingEnded.size() > 0 || recordingEnded.wait(kWaitMs));
+    // The recording failed, and says why as the tap does; what it had is kept.
+    QVERIFY(recording->hasFailed());
+    QCOMPARE(recording->errorMessage(), gone);
+    QCOMPARE(recording->statusText().firstLine, gone);
+    checkRecordingFolder(folder.path());
     // Both programs have gone, and with them every connection to the tap.
     const QPointer<TappedStation> tapped = m_tap->station(station->playedAddress());
     QTRY_VERIFY_WITH_TIMEOUT(!tapped || (tapped->consumerCount() == 0 && !tapped->isConnected()), kWaitMs);
@@ -375,6 +420,61 @@ void TestTappedPlayRecord::withoutTapThePlayerConnectsItself()
     QTRY_COMPARE_WITH_TIMEOUT(delegate.playing, 1, kWaitMs);
     QVERIFY(!m_tap->station(station->playedAddress()));
     station->stop();
+}
+
+void TestTappedPlayRecord::recordingRidesOutADrop_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("connection reset") << u"cut"_s;
+    QTest::newRow("station falls silent") << u"stall"_s;
+    QTest::newRow("reset, then refused a while") << u"refuse"_s;
+}
+
+// A recording alone on the tap: the station drops, the ripper hears a gap,
+// says it is reconnecting, records on (the same process), and when stopped
+// every byte it had is in files that decode, the partial songs included.
+void TestTappedPlayRecord::recordingRidesOutADrop()
+{
+    QFETCH(QString, fault);
+    StreamLimits limits;
+    limits.firstRetryMs = 100;
+    limits.retryEveryMs = 500;
+    limits.silenceMs = 1500;
+    m_tap->setLimits(limits);
+    QTemporaryDir folder;
+    QString error;
+    const StreamAddress address{QUrl(m_server->streamUrls(m_id).constFirst()), false, QString()};
+    const std::unique_ptr<Recording> recording =
+        RecordingFactory::create(address, u"Sample"_s, folder.path(), &error, m_tap.get());
+    QVERIFY2(recording, qPrintable(error));
+    auto *ripper = qobject_cast<Streamripper *>(recording.get());
+    QVERIFY(ripper);
+    const qint64 ripperPid = ripper->ripper()->task()->processId();
+    QTRY_VERIFY_WITH_TIMEOUT(recording->recordedBytes().value_or(0) > 32 * 1024, 60000);
+
+    if (fault == u"stall"_s) {
+        QVERIFY(m_server->stallStreamsFor(4000) > 0);
+    } else {
+        if (fault == u"refuse"_s)
+            m_server->refuseFor(1500);
+        QVERIFY(m_server->cutStreams() > 0);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(recording->isReconnecting(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!recording->isReconnecting(), kWaitMs);
+    const qint64 atSeam = recording->recordedBytes().value_or(0);
+    QTRY_VERIFY_WITH_TIMEOUT(recording->recordedBytes().value_or(0) > atSeam + 32 * 1024, 60000);
+    QCOMPARE(ripper->ripper()->task()->processId(), ripperPid);
+    QVERIFY(!recording->hasEnded());
+
+    // Stopped in the middle of a song with audio on disk: that one is partial.
+    QTRY_VERIFY_WITH_TIMEOUT(RecordedSize::fromRipperText(ripper->size()).value_or(0) > 8 * 1024, kWaitMs);
+    QSignalSpy ended(recording.get(), &Recording::ended);
+    recording->stopRip();
+    QVERIFY(ended.wait(kWaitMs));
+    QVERIFY2(!recording->hasFailed(), qPrintable(recording->errorMessage()));
+    for (const QString &kept : ripper->keptPartialSongs())
+        QVERIFY2(kept.endsWith(u" (partial).mp3"_s) && QFileInfo::exists(kept), qPrintable(kept));
+    checkRecordingFolder(folder.path());
 }
 
 QTEST_GUILESS_MAIN(TestTappedPlayRecord)
