@@ -47,7 +47,8 @@ void SongNotifier::askCapabilities()
 
 void SongNotifier::sendWaiting()
 {
-    if (!m_waiting)
+    // One call at a time: the next must name the id the last one is given.
+    if (!m_waiting || m_notifying)
         return;
     const Waiting waiting = *std::exchange(m_waiting, std::nullopt);
     // A station's name is text, never markup ("Rock & <Roll> FM").
@@ -59,13 +60,16 @@ void SongNotifier::sendWaiting()
     const QVariantMap hints{{u"desktop-entry"_s, u"org.tunora.Tunora"_s}};
     call << u"Tunora"_s << m_lastId << u"org.tunora.Tunora"_s << waiting.song << body
          << QStringList() << hints << -1;
+    m_notifying = true;
     auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
         w->deleteLater();
+        m_notifying = false;
         const QDBusPendingReply<uint> reply = *w;
-        if (reply.isError())
-            return;
-        m_lastId = reply.value();
-        Q_EMIT shown(m_lastId);
+        if (!reply.isError()) {
+            m_lastId = reply.value();
+            Q_EMIT shown(m_lastId);
+        }
+        sendWaiting(); // a song that came meanwhile
     });
 }

@@ -46,4 +46,5 @@ private:
     bool m_enabled = true;
     // The notification to replace; 0 asks for a new one.
     uint m_lastId = 0;
+    bool m_notifying = false; // a Notify call is waiting for its answer
 };

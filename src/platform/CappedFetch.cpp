@@ -1,6 +1,7 @@
 #include "CappedFetch.h"
 
 #include "Format.h"
+#include "HttpHead.h"
 #include "Localisation.h"
 #include "Network.h"
 #include "WebAddress.h"
@@ -33,11 +34,7 @@ CappedFetch::~CappedFetch()
 
 QByteArray CappedFetch::header(const QByteArray &name) const
 {
-    for (const auto &[key, value] : m_headers) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    }
-    return {};
+    return HttpHead::value(m_headers, name);
 }
 
 void CappedFetch::start()

@@ -1,5 +1,6 @@
 #include "HttpStream.h"
 
+#include "HttpHead.h"
 #include "Localisation.h"
 #include "ProxyEnvironment.h"
 #include "Settings.h"
@@ -55,11 +56,7 @@ void HttpStream::setRequestHeader(const QByteArray &name, const QByteArray &valu
 
 QByteArray HttpStream::header(const QByteArray &name) const
 {
-    for (const auto &[key, value] : m_headers) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
-    }
-    return {};
+    return HttpHead::value(m_headers, name);
 }
 
 QByteArray HttpStream::readAll()
@@ -202,20 +199,14 @@ void HttpStream::onReadyRead()
 // Returns whether the body follows now.
 bool HttpStream::parseHead()
 {
-    qsizetype end = m_raw.indexOf("\r\n\r\n");
-    qsizetype skip = 4;
-    const qsizetype bareEnd = m_raw.indexOf("\n\n");
-    if (bareEnd >= 0 && (end < 0 || bareEnd < end)) {
-        end = bareEnd;
-        skip = 2;
-    }
+    const qsizetype end = HttpHead::length(m_raw);
     if (end < 0) {
         if (m_raw.size() > m_limits.headBytes)
             fail(Failure::BadAnswer, L("The server's answer cannot be read."));
         return false;
     }
-    const QList<QByteArray> lines = m_raw.left(end).split('\n');
-    const QList<QByteArray> status = lines.constFirst().trimmed().split(' ');
+    const QList<QByteArray> lines = HttpHead::lines(QByteArrayView(m_raw).first(end));
+    const QList<QByteArray> status = lines.value(0).split(' ');
     const QByteArray protocol = status.value(0);
     bool ok = false;
     const int code = status.value(1).toInt(&ok);
@@ -225,13 +216,8 @@ bool HttpStream::parseHead()
     }
     m_status = code;
     m_icy = protocol == "ICY";
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines.at(i).trimmed();
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0)
-            m_headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
-    }
-    const QByteArray rest = m_raw.mid(end + skip);
+    m_headers = HttpHead::fields(lines);
+    const QByteArray rest = m_raw.mid(end);
     m_raw.clear();
 
     if (isRedirect(m_status) && !header("Location").isEmpty())

@@ -4,6 +4,7 @@
 // 0, nothing it started left behind and nothing recorded lost. The program
 // as main() builds it, with the real streamripper and ffmpeg.
 #include "Catalogue.h"
+#include "RipperFolder.h"
 #include "SampleDirectoryServer.h"
 #include "TestEnvironment.h"
 
@@ -26,13 +27,17 @@ constexpr int kWaitMs = 30000;
 
 const QStringList kRecordedFiles = {u"*.mp3"_s, u"*.mka"_s};
 
-// Bytes in the recording's files, the song being recorded included.
+// Bytes in the recording's files, the song being recorded included; a file
+// with nothing but the ripper's tag, which the tidying drops, not counted.
 qint64 bytesOnDisk(const QString &folder)
 {
     qint64 bytes = 0;
     QDirIterator files(folder, kRecordedFiles, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext())
-        bytes += QFileInfo(files.next()).size();
+    while (files.hasNext()) {
+        const QString file = files.next();
+        if (!RipperFolder::holdsOnlyTags(file))
+            bytes += QFileInfo(file).size();
+    }
     return bytes;
 }
 

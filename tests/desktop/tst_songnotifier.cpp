@@ -48,7 +48,8 @@ public Q_SLOTS:
         call.body = body;
         call.expireTimeout = expireTimeout;
         calls.append(call);
-        return m_nextId++;
+        // As a server does: a replaced notification keeps its id.
+        return replacesId ? replacesId : m_nextId++;
     }
 
 private:
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void eachReplacesThePrevious();
+    void songsInQuickSuccessionMakeOneNotification();
     void shownOnlyWhenEnabledAndOutOfSight_data();
     void shownOnlyWhenEnabledAndOutOfSight();
     void stationNamesAreNeverMarkup_data();
@@ -137,6 +139,26 @@ void TestSongNotifier::eachReplacesThePrevious()
         QCOMPARE(call.appName, u"Tunora"_s);
         QCOMPARE(call.expireTimeout, -1);
     }
+}
+
+// Songs that come before the service has answered for the last one: no
+// second notification beside the first, and the newest one is what shows.
+void TestSongNotifier::songsInQuickSuccessionMakeOneNotification()
+{
+    QVERIFY(startService());
+    SongNotifier notifier;
+    QSignalSpy shown(&notifier, &SongNotifier::shown);
+    notifier.songChanged(u"First"_s, u"Radio One"_s, false);
+    QVERIFY(shown.wait(20000));
+    notifier.songChanged(u"Second"_s, u"Radio One"_s, false);
+    notifier.songChanged(u"Third"_s, u"Radio One"_s, false);
+    notifier.songChanged(u"Fourth"_s, u"Radio One"_s, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_service->calls.isEmpty() && m_service->calls.constLast().summary == u"Fourth"_s, 20000);
+    QTRY_COMPARE(shown.size(), m_service->calls.size());
+    const QList<NotifyCall> &calls = m_service->calls;
+    QVERIFY(calls.size() <= 3);
+    for (qsizetype i = 1; i < calls.size(); ++i)
+        QCOMPARE(calls[i].replacesId, shown.at(0).at(0).toUInt());
 }
 
 void TestSongNotifier::shownOnlyWhenEnabledAndOutOfSight_data()

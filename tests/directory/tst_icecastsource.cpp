@@ -210,7 +210,7 @@ void TestIcecastSource::frontPageRanksTheGenreWords()
         nodes.append(GenreNode{genre, {}});
     QCOMPARE(source.genres(), nodes);
     QCOMPARE(source.audience(), streamCount(expected.size()));
-    QVERIFY(QFile::exists(source.cacheFilePath()));
+    QTRY_VERIFY(QFile::exists(source.cacheFilePath())); // written off the window's thread
 }
 
 void TestIcecastSource::genreListsKeepTheFileOrder_data()
@@ -383,7 +383,7 @@ void TestIcecastSource::olderCopyIsFetchedAgain()
     QVERIFY(found);
     QCOMPARE(found->size(), 1);
     // The new copy is kept, and counts as fresh again.
-    QVERIFY(YpXmlCache(url()).isFresh());
+    QTRY_VERIFY(YpXmlCache(url()).isFresh());
     QCOMPARE(YpXmlCache(url()).read(), IcecastDirectory(m_server.catalogue(), m_server.baseUrl(), 2).file());
 }
 

@@ -9,6 +9,10 @@
 
 #include <QFutureWatcher>
 #include <QLocale>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace {
 
@@ -40,7 +44,10 @@ IcecastSource::IcecastSource(const QUrl &url, QObject *parent) : DirectorySource
 {
 }
 
-IcecastSource::~IcecastSource() = default;
+IcecastSource::~IcecastSource()
+{
+    m_writingCopy.waitForFinished();
+}
 
 QString IcecastSource::displayName() const
 {
@@ -143,7 +150,14 @@ void IcecastSource::onFetched()
     } else {
         reader->finish();
         if (reader->isComplete() && !reader->stations().isEmpty()) {
-            YpXmlCache(m_url).write(fetch->body());
+            // Tens of megabytes at most: written off the window's thread.
+            auto written = std::make_shared<QPromise<void>>();
+            m_writingCopy = written->future();
+            written->start();
+            QThreadPool::globalInstance()->start([written, url = m_url, body = fetch->body()] {
+                YpXmlCache(url).write(body);
+                written->finish();
+            });
             use(IcecastIndex(reader->takeStations()), {});
             return;
         }
@@ -161,12 +175,25 @@ void IcecastSource::onFetched()
 
 void IcecastSource::fallBack(const QString &why, QList<IcecastStation> partial)
 {
-    const YpXmlCache cache(m_url);
-    const QDateTime written = cache.written();
-    YpXmlReader::Result copy = YpXmlReader::read(cache.read());
-    if (!copy.stations.isEmpty()) {
+    // The kept copy, stale or not, is read on a pool thread as at start-up.
+    const QDateTime written = YpXmlCache(m_url).written();
+    m_readingCopy = true;
+    auto *watcher = new QFutureWatcher<std::optional<IcecastIndex>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [this, watcher, why, written, partial = std::move(partial)]() mutable {
+                watcher->deleteLater();
+                m_readingCopy = false;
+                useCopyOrPartial(why, written, watcher->future().takeResult(), std::move(partial));
+            });
+    watcher->setFuture(IcecastCopyReading::start(m_url));
+}
+
+void IcecastSource::useCopyOrPartial(const QString &why, const QDateTime &written, std::optional<IcecastIndex> copy,
+                                     QList<IcecastStation> partial)
+{
+    if (copy) {
         const QString when = QLocale().toString(written.toLocalTime(), QLocale::ShortFormat);
-        use(IcecastIndex(std::move(copy.stations)),
+        use(std::move(*copy),
             Format::format(L("The Icecast directory could not be fetched (%@); showing the copy of %@."), why, when));
     } else if (!partial.isEmpty()) {
         const QString count = QLocale().toString(partial.size());

@@ -3,11 +3,13 @@
 #include "DirectorySource.h"
 #include "IcecastIndex.h"
 
+#include <QDateTime>
 #include <QFuture>
 #include <QPointer>
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 class CappedFetch;
 class YpXmlReader;
@@ -68,7 +70,10 @@ private:
     void onHeadersReceived();
     void onReceived(const QByteArray &chunk);
     void onFetched();
+    // Without a directory: the kept copy, else the streams read before a break.
     void fallBack(const QString &why, QList<IcecastStation> partial);
+    void useCopyOrPartial(const QString &why, const QDateTime &written, std::optional<IcecastIndex> copy,
+                          QList<IcecastStation> partial);
     void use(IcecastIndex index, const QString &notice);
     void requestList(ListKind kind, const QString &text);
     void answerList(ListKind kind, const QString &text, quint64 generation);
@@ -76,6 +81,9 @@ private:
     QUrl m_url;
     QPointer<CappedFetch> m_fetch;
     bool m_readingCopy = false;
+    // The new copy being written on a pool thread; a source that goes
+    // waits for it, so that the next one reads it whole.
+    QFuture<void> m_writingCopy;
     std::unique_ptr<YpXmlReader> m_reader;
     bool m_feedReader = false;
     QString m_lastProgress;

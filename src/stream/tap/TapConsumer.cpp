@@ -1,5 +1,7 @@
 #include "TapConsumer.h"
 
+#include "HttpHead.h"
+
 #include <QTcpSocket>
 
 namespace {
@@ -55,7 +57,7 @@ void TapConsumer::readRequest()
         return;
     }
     m_head += m_socket->readAll();
-    const qsizetype length = TapRequest::headLength(m_head);
+    const qsizetype length = HttpHead::length(m_head);
     if (length < 0) {
         if (m_head.size() > kMaxHead)
             refuse(400);

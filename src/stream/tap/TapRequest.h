@@ -12,9 +12,6 @@ struct TapRequest
     QByteArray target; // as sent: path and query
     bool icyMetadata = false; // "Icy-MetaData: 1"
 
-    // The length of the head (through its empty line, CR LF or bare LF
-    // ends), or -1 while it is incomplete.
-    static qsizetype headLength(QByteArrayView bytes);
     // Nothing when the head is no HTTP request.
     static std::optional<TapRequest> parse(QByteArrayView head);
 };
