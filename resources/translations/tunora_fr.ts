@@ -281,17 +281,17 @@
 <context>
     <name>Tunora</name>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="19"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="23"/>
         <source>%@ MB</source>
         <translation>%@ Mo</translation>
     </message>
     <message>
-        <location filename="../../src/platform/CappedFetch.cpp" line="17"/>
+        <location filename="../../src/platform/CappedFetch.cpp" line="18"/>
         <source>%d MB</source>
         <translation>%d Mo</translation>
     </message>
     <message>
-        <location filename="../../src/platform/CappedFetch.cpp" line="18"/>
+        <location filename="../../src/platform/CappedFetch.cpp" line="19"/>
         <source>%d kB</source>
         <translation>%d ko</translation>
     </message>
@@ -443,12 +443,12 @@
         <translation>Téléchargement (page %d) ...</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="112"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="119"/>
         <source>Downloading the Icecast directory…</source>
         <translation>Téléchargement de l’annuaire Icecast…</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="124"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="131"/>
         <source>Downloading the Icecast directory… %@</source>
         <translation>Téléchargement de l’annuaire Icecast… %@</translation>
     </message>
@@ -493,12 +493,17 @@
         <translation>Donnez une adresse http ou https, comme https://radio.example.org.</translation>
     </message>
     <message>
+        <location filename="../../src/cli/SongCommand.cpp" line="29"/>
+        <source>HLS stations send no song titles.</source>
+        <translation>Les stations HLS n’envoient pas de titres.</translation>
+    </message>
+    <message>
         <location filename="../../src/app/DirectoryMenu.cpp" line="19"/>
         <source>Icecast Directory</source>
         <translation>Annuaire Icecast</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="47"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="54"/>
         <source>Icecast directory</source>
         <translation>Annuaire Icecast</translation>
     </message>
@@ -607,9 +612,14 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>OK</translation>
     </message>
     <message>
-        <location filename="../../src/platform/CappedFetch.cpp" line="50"/>
+        <location filename="../../src/platform/CappedFetch.cpp" line="47"/>
         <source>Only http and https addresses are opened.</source>
         <translation>Seules les adresses http et https sont ouvertes.</translation>
+    </message>
+    <message>
+        <location filename="../../src/stream/tap/MetadataProbe.cpp" line="37"/>
+        <source>Only http and https addresses are read.</source>
+        <translation>Seules les adresses http et https sont lues.</translation>
     </message>
     <message>
         <location filename="../../src/app/TunoraControllerLibrary.cpp" line="179"/>
@@ -762,22 +772,22 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Arrêt dans %@</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="196"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="223"/>
         <source>Streams: %@</source>
         <translation>Flux : %@</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="174"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="201"/>
         <source>The Icecast directory arrived incomplete (%@); showing the %@ streams read.</source>
         <translation>L’annuaire Icecast est arrivé incomplet (%@) ; affichage des %@ flux lus.</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="176"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="203"/>
         <source>The Icecast directory could not be fetched (%@).</source>
         <translation>L’annuaire Icecast n’a pas pu être téléchargé (%@).</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="170"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="197"/>
         <source>The Icecast directory could not be fetched (%@); showing the copy of %@.</source>
         <translation>L’annuaire Icecast n’a pas pu être téléchargé (%@) ; affichage de la copie du %@.</translation>
     </message>
@@ -807,12 +817,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Cette adresse ne sert aucun flux que l’enregistreur sache enregistrer.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/HttpStream.cpp" line="380"/>
+        <location filename="../../src/stream/HttpStream.cpp" line="366"/>
         <source>The answer broke off.</source>
         <translation>La réponse s’est interrompue.</translation>
     </message>
     <message>
-        <location filename="../../src/platform/CappedFetch.cpp" line="86"/>
+        <location filename="../../src/platform/CappedFetch.cpp" line="83"/>
         <source>The answer is larger than %@.</source>
         <translation>La réponse dépasse %@.</translation>
     </message>
@@ -957,27 +967,27 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le serveur a répondu %1.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/HttpStream.cpp" line="373"/>
+        <location filename="../../src/stream/HttpStream.cpp" line="359"/>
         <source>The server closed the connection without an answer.</source>
         <translation>Le serveur a fermé la connexion sans répondre.</translation>
     </message>
     <message>
-        <location filename="../../src/platform/CappedFetch.cpp" line="138"/>
+        <location filename="../../src/platform/CappedFetch.cpp" line="135"/>
         <source>The server did not answer in time.</source>
         <translation>Le serveur n’a pas répondu à temps.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/HttpStream.cpp" line="267"/>
+        <location filename="../../src/stream/HttpStream.cpp" line="253"/>
         <source>The server sends the request elsewhere too often.</source>
         <translation>Le serveur renvoie la requête ailleurs trop souvent.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/HttpStream.cpp" line="214"/>
+        <location filename="../../src/stream/HttpStream.cpp" line="205"/>
         <source>The server's answer cannot be read.</source>
         <translation>La réponse du serveur est illisible.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/tap/TappedStation.cpp" line="125"/>
+        <location filename="../../src/stream/tap/MetadataProbe.cpp" line="69"/>
         <source>The station answered with status %d instead of its stream.</source>
         <translation>La station a répondu avec le statut %d au lieu de son flux.</translation>
     </message>
@@ -985,6 +995,16 @@ Tunora va maintenant se fermer proprement.</translation>
         <location filename="../../src/recording/RipperErrorText.cpp" line="24"/>
         <source>The station could not be reached.</source>
         <translation>La station est injoignable.</translation>
+    </message>
+    <message>
+        <location filename="../../src/stream/tap/MetadataProbe.cpp" line="23"/>
+        <source>The station did not answer in time.</source>
+        <translation>La station n’a pas répondu à temps.</translation>
+    </message>
+    <message>
+        <location filename="../../src/stream/tap/MetadataProbe.cpp" line="115"/>
+        <source>The station did not answer.</source>
+        <translation>La station n’a pas répondu.</translation>
     </message>
     <message>
         <location filename="../../src/station/Station.cpp" line="280"/>
@@ -995,6 +1015,16 @@ Tunora va maintenant se fermer proprement.</translation>
         <location filename="../../src/stream/tap/TappedStation.cpp" line="216"/>
         <source>The station ended its stream.</source>
         <translation>La station a terminé son flux.</translation>
+    </message>
+    <message>
+        <location filename="../../src/cli/SongCommand.cpp" line="44"/>
+        <source>The station names no song now.</source>
+        <translation>La station n’annonce aucun morceau en ce moment.</translation>
+    </message>
+    <message>
+        <location filename="../../src/cli/SongCommand.cpp" line="46"/>
+        <source>The station sends no song titles.</source>
+        <translation>La station n’envoie pas de titres.</translation>
     </message>
     <message>
         <location filename="../../src/recording/RipperErrorText.cpp" line="30"/>
@@ -1022,6 +1052,11 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le nom du serveur de la station est introuvable.</translation>
     </message>
     <message>
+        <location filename="../../src/stream/tap/MetadataProbe.cpp" line="85"/>
+        <source>The station's titles come too far apart to be read.</source>
+        <translation>Les titres de la station sont trop espacés pour être lus.</translation>
+    </message>
+    <message>
         <location filename="../../src/library/PlaylistExport.cpp" line="78"/>
         <source>The stations could not be exported to %@: %@</source>
         <translation>Impossible d’exporter les stations vers %@ : %@</translation>
@@ -1030,6 +1065,11 @@ Tunora va maintenant se fermer proprement.</translation>
         <location filename="../../src/app/TunoraControllerLibrary.cpp" line="154"/>
         <source>The stations could not be imported.</source>
         <translation>Les stations n’ont pas pu être importées.</translation>
+    </message>
+    <message>
+        <location filename="../../src/stream/tap/MetadataProbe.cpp" line="117"/>
+        <source>The stream ended before its first title.</source>
+        <translation>Le flux s’est terminé avant son premier titre.</translation>
     </message>
     <message>
         <location filename="../../src/station/Station.cpp" line="533"/>
@@ -1072,7 +1112,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Ce n'est pas une adresse de flux.</translation>
     </message>
     <message>
-        <location filename="../../src/platform/CappedFetch.cpp" line="46"/>
+        <location filename="../../src/platform/CappedFetch.cpp" line="43"/>
         <source>This is not a valid address.</source>
         <translation>Ce n’est pas une adresse valide.</translation>
     </message>
@@ -1139,22 +1179,22 @@ Vérifiez votre connexion à Internet et réessayez.</translation>
         <translation>permissions réglées à</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="153"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="167"/>
         <source>the answer is not an Icecast directory</source>
         <translation>la réponse n’est pas un annuaire Icecast</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="151"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="165"/>
         <source>the directory lists no streams</source>
         <translation>l’annuaire ne liste aucun flux</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="155"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="169"/>
         <source>the file broke off</source>
         <translation>le fichier s’est interrompu</translation>
     </message>
     <message>
-        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="142"/>
+        <location filename="../../src/directory/icecast/IcecastSource.cpp" line="149"/>
         <source>the server answered with status %d</source>
         <translation>le serveur a répondu avec le statut %d</translation>
     </message>

@@ -23,4 +23,5 @@ int playlist(const QStringList &args);
 int resolve(const QStringList &args);
 int record(const QStringList &args);
 int play(const QStringList &args);
+int song(const QStringList &args);
 }

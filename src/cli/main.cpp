@@ -39,6 +39,7 @@ constexpr StreamCommand kStreamCommands[] = {
     {"record", "record ADDRESS FOLDER [--seconds N]  record a stream", CliCommands::record},
     {"play", "play ADDRESS [--seconds N]  play a station: its name, then its songs as they change",
      CliCommands::play},
+    {"song", "song ADDRESS           the song a station plays now", CliCommands::song},
 };
 
 void printUsage(FILE *to)

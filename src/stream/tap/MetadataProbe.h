@@ -1,0 +1,72 @@
+#pragma once
+
+#include "IcyDeframer.h"
+#include "StreamLimits.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+class HttpStream;
+
+// The song a station plays now, learned as a player would: a GET asking for
+// ICY metadata, read up to the first metadata block, then closed. Bounded
+// whatever the server does: no more than the interval and one block (and
+// never more than kMaxBytes), within one deadline for the whole probe that
+// trickling bytes do not move. Only http and https stream addresses; a
+// playlist is resolved by the caller first.
+class MetadataProbe : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Outcome {
+        Pending,
+        Song,       // song() holds the title (empty: the station names none now)
+        NoMetadata, // the station sends no titles (no icy-metaint)
+        Failed,     // errorString() says why
+    };
+    Q_ENUM(Outcome)
+
+    // The most a probe reads of a body, metadata interval and block included.
+    static constexpr qint64 kMaxBytes = 128 * 1024;
+    // The whole probe, connection and redirects included.
+    static constexpr int kDeadlineMs = 10000;
+
+    explicit MetadataProbe(const QUrl &address, QObject *parent = nullptr);
+    ~MetadataProbe() override;
+
+    // Before start(): a shorter deadline (tests).
+    void setDeadline(int ms) { m_deadlineMs = ms; }
+    void start();
+    void abort();
+
+    QUrl address() const { return m_address; }
+    Outcome outcome() const { return m_outcome; }
+    QString song() const { return m_song; }
+    QString errorString() const { return m_errorString; }
+    // Body bytes read, for the benchmarks.
+    qint64 bytesRead() const { return m_bytesRead; }
+
+Q_SIGNALS:
+    // Once, from an event of its own; the receiver may delete the probe.
+    void finished();
+
+private:
+    void onHeaders();
+    void onReadyRead();
+    void onStreamFinished();
+    void finish(Outcome outcome, const QString &song = {}, const QString &why = {});
+
+    QUrl m_address;
+    QPointer<HttpStream> m_stream;
+    QTimer m_deadline;
+    int m_deadlineMs = kDeadlineMs;
+    IcyDeframer m_deframer;
+    qint64 m_budget = 0;
+    qint64 m_bytesRead = 0;
+    Outcome m_outcome = Outcome::Pending;
+    QString m_song;
+    QString m_errorString;
+};

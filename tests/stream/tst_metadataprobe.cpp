@@ -1,0 +1,162 @@
+// The metadata probe against servers on loopback: the sample service's
+// stations, and a raw server for each exact shape (intervals seen in the
+// wild, no metadata, a web page, titles too far apart, a trickle).
+
+#include "Catalogue.h"
+#include "IcyMetadata.h"
+#include "MetadataProbe.h"
+#include "SampleDirectoryServer.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Answers every request with the same bytes once its head has come, at
+// once or one byte at a time; the connection is left open.
+class RawServer : public QObject
+{
+public:
+    QByteArray answer;
+    int trickleMs = 0;
+
+    bool listen()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!socket->readAll().isEmpty() && !socket->property("answered").toBool()) {
+                        socket->setProperty("answered", true);
+                        send(socket);
+                    }
+                });
+            }
+        });
+        return m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    QUrl url() const { return QUrl(u"http://127.0.0.1:%1/live"_s.arg(m_server.serverPort())); }
+
+private:
+    void send(QTcpSocket *socket)
+    {
+        if (trickleMs <= 0) {
+            socket->write(answer);
+            return;
+        }
+        auto *timer = new QTimer(socket);
+        auto at = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [this, socket, at] {
+            if (*at < answer.size())
+                socket->write(answer.mid((*at)++, 1));
+        });
+        timer->start(trickleMs);
+    }
+
+    QTcpServer m_server;
+};
+
+QByteArray icyAnswer(qint64 interval, const QByteArray &type = "audio/mpeg")
+{
+    QByteArray head = "ICY 200 OK\r\nContent-Type: " + type + "\r\n";
+    if (interval > 0)
+        head += "icy-metaint: " + QByteArray::number(interval) + "\r\n";
+    return head + "\r\n";
+}
+
+} // namespace
+
+class TestMetadataProbe : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void sampleStationsSayTheirSong();
+    void shapes_data();
+    void shapes();
+    void trickleEndsAtTheDeadline();
+};
+
+void TestMetadataProbe::sampleStationsSayTheirSong()
+{
+    SampleDirectoryServer server;
+    QVERIFY(server.listen());
+    const int id = server.catalogue().stations().constFirst().id;
+    MetadataProbe probe(QUrl(server.streamUrls(id).constFirst()));
+    QSignalSpy finished(&probe, &MetadataProbe::finished);
+    probe.start();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(probe.outcome(), MetadataProbe::Outcome::Song);
+    QVERIFY2(server.catalogue().streamTitles(id).contains(probe.song()), qPrintable(probe.song()));
+    // Closed once read: the station serves nobody.
+    QTRY_COMPARE(server.openStreams(), 0);
+}
+
+void TestMetadataProbe::shapes_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<MetadataProbe::Outcome>("outcome");
+    QTest::addColumn<QString>("said"); // the song, or the reason
+    QTest::addColumn<qint64>("mostRead");
+
+    const QByteArray block = IcyMetadata::block(u"Zoë - Ça va"_s);
+    for (const qint64 interval : {8192, 16000, 32768, 65536}) {
+        QTest::addRow("interval %lld", interval)
+            << icyAnswer(interval) + QByteArray(interval, 'a') + block + QByteArray(100000, 'b')
+            << MetadataProbe::Outcome::Song << u"Zoë - Ça va"_s << interval + 1 + IcyMetadata::kMaxText;
+    }
+    QTest::newRow("empty first block")
+        << icyAnswer(8192) + QByteArray(8192, 'a') + '\0' + QByteArray(100000, 'b') << MetadataProbe::Outcome::Song
+        << QString() << qint64(8192 + 1 + IcyMetadata::kMaxText);
+    QTest::newRow("no metadata") << icyAnswer(0) + QByteArray(100000, 'a') << MetadataProbe::Outcome::NoMetadata
+                                 << QString() << qint64(0);
+    QTest::newRow("web page") << icyAnswer(8192, "text/html; charset=utf-8") + "<html>"
+                              << MetadataProbe::Outcome::Failed << u"This address is a web page, not a stream."_s
+                              << qint64(0);
+    QTest::newRow("titles too far apart")
+        << icyAnswer(MetadataProbe::kMaxBytes) + QByteArray(100000, 'a') << MetadataProbe::Outcome::Failed
+        << u"The station's titles come too far apart to be read."_s << qint64(0);
+    QTest::newRow("not found") << QByteArray("HTTP/1.0 404 Not Found\r\n\r\n") << MetadataProbe::Outcome::Failed
+                               << u"The station answered with status 404 instead of its stream."_s << qint64(0);
+}
+
+void TestMetadataProbe::shapes()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(MetadataProbe::Outcome, outcome);
+    QFETCH(QString, said);
+    QFETCH(qint64, mostRead);
+    RawServer server;
+    server.answer = answer;
+    QVERIFY(server.listen());
+    MetadataProbe probe(server.url());
+    QSignalSpy finished(&probe, &MetadataProbe::finished);
+    probe.start();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(probe.outcome(), outcome);
+    QCOMPARE(outcome == MetadataProbe::Outcome::Song ? probe.song() : probe.errorString(), said);
+    QVERIFY2(probe.bytesRead() <= mostRead, qPrintable(QString::number(probe.bytesRead())));
+    QCOMPARE(finished.size(), 1);
+}
+
+// Each byte keeps the connection alive; the probe's deadline holds anyway.
+void TestMetadataProbe::trickleEndsAtTheDeadline()
+{
+    RawServer server;
+    server.answer = icyAnswer(8192) + QByteArray(8192, 'a');
+    server.trickleMs = 10;
+    QVERIFY(server.listen());
+    MetadataProbe probe(server.url());
+    probe.setDeadline(1500);
+    QSignalSpy finished(&probe, &MetadataProbe::finished);
+    probe.start();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(probe.outcome(), MetadataProbe::Outcome::Failed);
+    QCOMPARE(probe.errorString(), u"The station did not answer in time."_s);
+}
+
+QTEST_GUILESS_MAIN(TestMetadataProbe)
+#include "tst_metadataprobe.moc"
