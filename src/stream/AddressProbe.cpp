@@ -20,8 +20,12 @@ QString neitherText()
 AddressProbe::AddressProbe(const QUrl &url, QObject *parent) : QObject(parent), m_url(url)
 {
     m_deadline.setSingleShot(true);
-    connect(&m_deadline, &QTimer::timeout, this,
-            [this] { fail(ResolveFailure::NoAnswer, L("The server did not answer in time.")); });
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        if (m_readingOggPage)
+            readOggCodec(true); // a stream all the same
+        else
+            fail(ResolveFailure::NoAnswer, L("The server did not answer in time."));
+    });
 }
 
 AddressProbe::~AddressProbe()
@@ -76,7 +80,10 @@ void AddressProbe::onHeadersReceived()
     // SHOUTcast's "ICY 200 OK" and audio types are streams as they stand.
     if (m_stream->isIcy() || StreamSignature::isStreamType(m_contentType)) {
         m_ogg = StreamSignature::isOggType(m_contentType);
-        succeed(Result::Stream);
+        if (m_ogg)
+            m_readingOggPage = true;
+        else
+            succeed(Result::Stream);
     }
 }
 
@@ -84,11 +91,20 @@ void AddressProbe::onReadyRead()
 {
     const qsizetype before = m_body.size();
     m_body += m_stream->readAll();
+    if (m_readingOggPage) {
+        readOggCodec(false);
+        return;
+    }
     if (before < m_limits.sniffBytes) {
         const QByteArrayView head = QByteArrayView(m_body).first(std::min<qsizetype>(m_body.size(), m_limits.sniffBytes));
         if (StreamSignature::startsLikeAudio(head)) {
             m_ogg = StreamSignature::startsLikeOgg(head);
-            succeed(Result::Stream);
+            if (m_ogg) {
+                m_readingOggPage = true;
+                readOggCodec(false);
+            } else {
+                succeed(Result::Stream);
+            }
             return;
         }
         // A web page is told by its first element; no need to read it all.
@@ -106,8 +122,24 @@ qint64 AddressProbe::bodyLimit() const
     return PlaylistReader::startsAsHls(m_body) ? m_limits.hlsPlaylistBytes : m_limits.playlistBytes;
 }
 
+void AddressProbe::readOggCodec(bool last)
+{
+    const QByteArrayView head = QByteArrayView(m_body).first(std::min<qsizetype>(m_body.size(), m_limits.sniffBytes));
+    const std::optional<OggCodec> codec = StreamSignature::oggCodec(head);
+    if (!codec && !last && m_body.size() < m_limits.sniffBytes)
+        return;
+    m_oggCodec = codec.value_or(OggCodec::Unknown);
+    succeed(Result::Stream);
+}
+
 void AddressProbe::onStreamFinished()
 {
+    if (m_readingOggPage) {
+        // Known a stream by its type: an end before the first page leaves only the codec unknown.
+        m_body += m_stream->readAll();
+        readOggCodec(true);
+        return;
+    }
     switch (m_stream->failure()) {
     case HttpStream::Failure::None:
         decideFromBody();
@@ -127,7 +159,11 @@ void AddressProbe::decideFromBody()
 {
     m_body += m_stream->readAll();
     if (StreamSignature::startsLikeAudio(QByteArrayView(m_body).first(std::min<qsizetype>(m_body.size(), m_limits.sniffBytes)))) {
-        succeed(Result::Stream);
+        m_ogg = StreamSignature::startsLikeOgg(m_body);
+        if (m_ogg)
+            readOggCodec(true);
+        else
+            succeed(Result::Stream);
         return;
     }
     const PlaylistReader::Playlist playlist = PlaylistReader::read(m_body, m_contentType, m_stream->finalUrl());

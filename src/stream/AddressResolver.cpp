@@ -68,7 +68,8 @@ void AddressResolver::onProbeFinished()
     switch (probe->result()) {
     case AddressProbe::Result::Stream:
     case AddressProbe::Result::Hls:
-        if (found({WebAddress::asHttp(entry.url), probe->result() == AddressProbe::Result::Hls, entry.title, probe->isOgg()})) {
+        if (found({WebAddress::asHttp(entry.url), probe->result() == AddressProbe::Result::Hls, entry.title,
+                   probe->isOgg(), probe->oggCodec()})) {
             finish();
             return;
         }

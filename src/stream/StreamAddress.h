@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OggCodec.h"
+
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -17,6 +19,9 @@ struct StreamAddress
     // player reads it with FFmpeg's demuxer, which follows every link of a
     // chained stream (mplayer's own stops at an Opus link).
     bool ogg = false;
+    // An Ogg stream's codec, from its first page: the ripper records Vorbis
+    // only, ffmpeg the others.
+    OggCodec oggCodec = OggCodec::Unknown;
 
     bool operator==(const StreamAddress &) const = default;
 };

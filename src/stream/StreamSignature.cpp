@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 namespace StreamSignature {
 
 bool isOggType(QByteArrayView contentType)
@@ -16,6 +18,44 @@ bool isOggType(QByteArrayView contentType)
 bool startsLikeOgg(QByteArrayView bytes)
 {
     return bytes.startsWith("OggS");
+}
+
+std::optional<OggCodec> oggCodec(QByteArrayView bytes)
+{
+    // A page: "OggS", version, flags, granule, serial, sequence, checksum
+    // (27 bytes with the segment count), the segment sizes, the body.
+    constexpr qsizetype kHeaderBytes = 27;
+    if (!QByteArrayView("OggS").startsWith(bytes.first(std::min<qsizetype>(bytes.size(), 4))))
+        return OggCodec::Unknown;
+    if (bytes.size() < kHeaderBytes)
+        return std::nullopt;
+    const int segments = static_cast<unsigned char>(bytes.at(26));
+    const qsizetype bodyStart = kHeaderBytes + segments;
+    if (bytes.size() < bodyStart)
+        return std::nullopt;
+    // The first packet's length: its segments up to the first shorter than 255.
+    qsizetype packet = 0;
+    for (int i = 0; i < segments; ++i) {
+        const int size = static_cast<unsigned char>(bytes.at(kHeaderBytes + i));
+        packet += size;
+        if (size < 255)
+            break;
+    }
+    const QByteArrayView body = bytes.sliced(bodyStart);
+    static constexpr struct
+    {
+        QByteArrayView magic;
+        OggCodec codec;
+    } kMagics[] = {{"OpusHead", OggCodec::Opus}, {"\x01vorbis", OggCodec::Vorbis}, {"\x7f" "FLAC", OggCodec::Flac}};
+    for (const auto &[magic, codec] : kMagics) {
+        if (packet < magic.size())
+            continue;
+        if (body.size() < magic.size())
+            return std::nullopt;
+        if (body.startsWith(magic))
+            return codec;
+    }
+    return OggCodec::Unknown;
 }
 namespace {
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "OggCodec.h"
+
 #include <QByteArrayView>
+
+#include <optional>
 
 // What tells a bare stream from a playlist or a page before its body is
 // read: its Content-Type, or, under a vague type such as
@@ -20,5 +24,11 @@ bool startsLikeAudio(QByteArrayView bytes);
 // one, by its first bytes.
 bool isOggType(QByteArrayView contentType);
 bool startsLikeOgg(QByteArrayView bytes);
+
+// The codec of the Ogg stream these bytes begin, from the identification
+// header that opens its first page ("OpusHead", "\x01vorbis", "\x7fFLAC").
+// Nothing until enough of that page has come to tell; Unknown for bytes
+// that are no Ogg page, or a first page that begins with none of these.
+std::optional<OggCodec> oggCodec(QByteArrayView bytes);
 
 } // namespace StreamSignature

@@ -7,7 +7,7 @@
 // Usage: shell-recording-helper MODE BASE ADDRESS FOLDER
 #include "ApplicationShell.h"
 #include "ApplicationStart.h"
-#include "HlsRecording.h"
+#include "FfmpegRecording.h"
 #include "Recording.h"
 #include "ScriptedDialogs.h"
 #include "StreamAddress.h"
@@ -33,8 +33,8 @@ qint64 processIdOf(Recording *recording)
     TNTaskWrapper *wrapper = nullptr;
     if (auto *ripper = qobject_cast<Streamripper *>(recording))
         wrapper = ripper->ripper();
-    else if (auto *hls = qobject_cast<HlsRecording *>(recording))
-        wrapper = hls->recorder();
+    else if (auto *ffmpeg = qobject_cast<FfmpegRecording *>(recording))
+        wrapper = ffmpeg->recorder();
     return wrapper && wrapper->task() ? wrapper->task()->processId() : 0;
 }
 

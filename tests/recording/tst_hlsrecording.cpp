@@ -1,6 +1,6 @@
 #include "Catalogue.h"
 #include "FfmpegProgress.h"
-#include "HlsRecording.h"
+#include "FfmpegRecording.h"
 #include "LoopbackHttpServer.h"
 #include "RecordedSize.h"
 #include "RecordingFactory.h"
@@ -68,7 +68,7 @@ exit 3
 
 // Recording HLS stations with the real ffmpeg through the "ffmpeg" launcher,
 // against the sample service's live HLS stream on loopback.
-class TestHlsRecording : public QObject
+class TestFfmpegRecording : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -105,7 +105,7 @@ private:
     QString m_name;
 };
 
-void TestHlsRecording::initTestCase()
+void TestFfmpegRecording::initTestCase()
 {
     // Sizes are written in the user's locale; these tests expect English.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -130,14 +130,14 @@ void TestHlsRecording::initTestCase()
     launcher.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-void TestHlsRecording::init()
+void TestFfmpegRecording::init()
 {
     qputenv("TUNORA_RESOURCES", m_resources);
     m_dialogs.clear();
     m_server.resetKnobs();
 }
 
-void TestHlsRecording::useFakeLauncher()
+void TestFfmpegRecording::useFakeLauncher()
 {
     qputenv("TUNORA_RESOURCES", QFile::encodeName(m_fakeResources.path()));
 }
@@ -145,12 +145,12 @@ void TestHlsRecording::useFakeLauncher()
 // The whole way: ffmpeg fetches the live stream's segments and copies their
 // audio into one file, reporting the size as it grows, and finishes the file
 // properly when stopped.
-void TestHlsRecording::recordsTheSampleStream()
+void TestFfmpegRecording::recordsTheSampleStream()
 {
     QTemporaryDir folder;
     const QDateTime started = QDateTime::currentDateTime();
     QString why;
-    auto recording = HlsRecording::create(QUrl(m_server.hlsUrl(m_station)), m_name, folder.path(), &why);
+    auto recording = FfmpegRecording::create(QUrl(m_server.hlsUrl(m_station)), m_name, folder.path(), &why);
     QVERIFY2(recording, qPrintable(why));
     QCOMPARE(recording->state(), Recording::kRunning);
     QCOMPARE(recording->streamName(), m_name);
@@ -209,7 +209,7 @@ void TestHlsRecording::recordsTheSampleStream()
     QVERIFY2(seconds >= 4.0, probe.constData());
 }
 
-void TestHlsRecording::failures_data()
+void TestFfmpegRecording::failures_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("message");
@@ -221,12 +221,12 @@ void TestHlsRecording::failures_data()
 
 // ffmpeg's own reason, without the address it repeats, and the address in
 // the second line; no file left behind.
-void TestHlsRecording::failures()
+void TestFfmpegRecording::failures()
 {
     QFETCH(QString, address);
     QFETCH(QString, message);
     QTemporaryDir folder;
-    auto recording = HlsRecording::create(QUrl(address), m_name, folder.path());
+    auto recording = FfmpegRecording::create(QUrl(address), m_name, folder.path());
     QVERIFY(recording);
     QSignalSpy ended(recording.get(), &Recording::ended);
     QVERIFY(ended.wait(kWaitMs));
@@ -236,7 +236,7 @@ void TestHlsRecording::failures()
     QVERIFY(!QFileInfo::exists(recording->filePath()));
 }
 
-void TestHlsRecording::refusedAddresses_data()
+void TestFfmpegRecording::refusedAddresses_data()
 {
     QTest::addColumn<QString>("address");
     QTest::newRow("local file") << u"file:///etc/passwd"_s;
@@ -247,17 +247,17 @@ void TestHlsRecording::refusedAddresses_data()
 }
 
 // Only network addresses ever reach ffmpeg; nothing is made for the others.
-void TestHlsRecording::refusedAddresses()
+void TestFfmpegRecording::refusedAddresses()
 {
     QFETCH(QString, address);
     QTemporaryDir folder;
     QString why;
-    QVERIFY(!HlsRecording::create(QUrl(address), m_name, folder.path(), &why));
+    QVERIFY(!FfmpegRecording::create(QUrl(address), m_name, folder.path(), &why));
     QCOMPARE(why, u"This is not a stream address."_s);
     QVERIFY(QDir(folder.path()).isEmpty());
 }
 
-void TestHlsRecording::endShapes_data()
+void TestFfmpegRecording::endShapes_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("failed");
@@ -272,7 +272,7 @@ void TestHlsRecording::endShapes_data()
                            << u"Server returned 403 Forbidden (access denied)"_s << u"Failed."_s;
 }
 
-void TestHlsRecording::endShapes()
+void TestFfmpegRecording::endShapes()
 {
     QFETCH(QString, address);
     QFETCH(bool, failed);
@@ -280,7 +280,7 @@ void TestHlsRecording::endShapes()
     QFETCH(QString, end);
     useFakeLauncher();
     QTemporaryDir folder;
-    auto recording = HlsRecording::create(QUrl(address), u"Fake FM"_s, folder.path());
+    auto recording = FfmpegRecording::create(QUrl(address), u"Fake FM"_s, folder.path());
     QVERIFY(recording);
     QSignalSpy ended(recording.get(), &Recording::ended);
     QVERIFY(ended.wait(kWaitMs));
@@ -292,11 +292,11 @@ void TestHlsRecording::endShapes()
 
 // The broadcast ends (the playlist's end tag): the real ffmpeg copies what
 // is listed and ends by itself, which is a stop, not a failure.
-void TestHlsRecording::realStreamThatEndsStops()
+void TestFfmpegRecording::realStreamThatEndsStops()
 {
     m_server.setHlsEnded(true);
     QTemporaryDir folder;
-    auto recording = HlsRecording::create(QUrl(m_server.hlsUrl(m_station)), m_name, folder.path());
+    auto recording = FfmpegRecording::create(QUrl(m_server.hlsUrl(m_station)), m_name, folder.path());
     QVERIFY(recording);
     QSignalSpy ended(recording.get(), &Recording::ended);
     QVERIFY(ended.wait(kWaitMs));
@@ -316,10 +316,10 @@ void TestHlsRecording::realStreamThatEndsStops()
 // ffmpeg mid-recording: that is no stop of the user's, so the recording
 // starts ffmpeg again after a short wait, into a new file beside the first,
 // which stays whole; the recording's count goes on from both.
-void TestHlsRecording::realRecorderEndedFromOutsideStartsAgain()
+void TestFfmpegRecording::realRecorderEndedFromOutsideStartsAgain()
 {
     QTemporaryDir folder;
-    auto recording = HlsRecording::create(QUrl(m_server.hlsUrl(m_station)), m_name, folder.path());
+    auto recording = FfmpegRecording::create(QUrl(m_server.hlsUrl(m_station)), m_name, folder.path());
     QVERIFY(recording);
     QTRY_VERIFY_WITH_TIMEOUT(recording->recordedBytes().value_or(0) > 0, kWaitMs);
     const qint64 pid = recording->recorder()->task()->processId();
@@ -354,18 +354,18 @@ void TestHlsRecording::realRecorderEndedFromOutsideStartsAgain()
     QCOMPARE(QFileInfo(firstFile).size(), firstSize);
 }
 
-void TestHlsRecording::launcherMissing()
+void TestFfmpegRecording::launcherMissing()
 {
     QTemporaryDir empty;
     qputenv("TUNORA_RESOURCES", QFile::encodeName(empty.path()));
     QTemporaryDir folder;
     QString why;
-    QVERIFY(!HlsRecording::create(QUrl(m_server.hlsUrl(m_station)), m_name, folder.path(), &why));
+    QVERIFY(!FfmpegRecording::create(QUrl(m_server.hlsUrl(m_station)), m_name, folder.path(), &why));
     QCOMPARE(why, u"The recorder program \"ffmpeg\" was not found."_s);
     QVERIFY(QDir(folder.path()).isEmpty());
 }
 
-void TestHlsRecording::safeComponent_data()
+void TestFfmpegRecording::safeComponent_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("component");
@@ -383,7 +383,7 @@ void TestHlsRecording::safeComponent_data()
     QTest::newRow("cut between characters") << QString(199, u'a') + u"\U0001F4FB"_s << QString(199, u'a');
 }
 
-void TestHlsRecording::safeComponent()
+void TestFfmpegRecording::safeComponent()
 {
     QFETCH(QString, name);
     QFETCH(QString, component);
@@ -392,11 +392,11 @@ void TestHlsRecording::safeComponent()
 
 // A station name is outside input: with "/" and a leading "-" it still
 // makes one folder right inside the chosen one.
-void TestHlsRecording::stationNameMakesOneSafeFolder()
+void TestFfmpegRecording::stationNameMakesOneSafeFolder()
 {
     QTemporaryDir folder;
     const QString name = u"-Rock/Pop ../FM"_s;
-    auto recording = HlsRecording::create(QUrl(m_server.hlsUrl(m_station)), name, folder.path());
+    auto recording = FfmpegRecording::create(QUrl(m_server.hlsUrl(m_station)), name, folder.path());
     QVERIFY(recording);
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{u"Rock_Pop .._FM"_s});
@@ -411,7 +411,7 @@ void TestHlsRecording::stationNameMakesOneSafeFolder()
     QVERIFY(QFileInfo(recording->filePath()).isFile());
 }
 
-void TestHlsRecording::recordingsNeverOverwrite()
+void TestFfmpegRecording::recordingsNeverOverwrite()
 {
     QTemporaryDir folder;
     const QDateTime when(QDate(2024, 5, 1), QTime(14, 3, 22));
@@ -435,7 +435,7 @@ void TestHlsRecording::recordingsNeverOverwrite()
              std::optional<QString>(folder.filePath(u"Recording/Recording 2024-05-01 14.03.22 2.mka"_s)));
 }
 
-void TestHlsRecording::progressInChunks_data()
+void TestFfmpegRecording::progressInChunks_data()
 {
     QTest::addColumn<QStringList>("chunks");
     QTest::addColumn<QList<bool>>("changed");
@@ -455,7 +455,7 @@ void TestHlsRecording::progressInChunks_data()
                                       << qint64(-1);
 }
 
-void TestHlsRecording::progressInChunks()
+void TestFfmpegRecording::progressInChunks()
 {
     QFETCH(QStringList, chunks);
     QFETCH(QList<bool>, changed);
@@ -466,11 +466,11 @@ void TestHlsRecording::progressInChunks()
     QCOMPARE(progress.totalSize(), size < 0 ? std::nullopt : std::optional<qint64>(size));
 }
 
-void TestHlsRecording::factoryPicksTheProgram()
+void TestFfmpegRecording::factoryPicksTheProgram()
 {
     QTemporaryDir folder;
     auto hls = RecordingFactory::create({QUrl(m_server.hlsUrl(m_station)), true, QString()}, m_name, folder.path());
-    QVERIFY(qobject_cast<HlsRecording *>(hls.get()));
+    QVERIFY(qobject_cast<FfmpegRecording *>(hls.get()));
     auto ripped = RecordingFactory::create({QUrl(m_server.streamUrls(m_station).constFirst()), false, QString()}, m_name,
                                            folder.path());
     auto *ripper = qobject_cast<Streamripper *>(ripped.get());
@@ -485,7 +485,7 @@ void TestHlsRecording::factoryPicksTheProgram()
 
 // The recorder window, as the browser window starts an HLS recording: the
 // row shows the size growing, and its stop button ends the recording.
-void TestHlsRecording::recorderWindowRow()
+void TestFfmpegRecording::recorderWindowRow()
 {
     QTemporaryDir folder;
     StreamRecorder recorder;
@@ -493,7 +493,7 @@ void TestHlsRecording::recorderWindowRow()
     recorder.recordAddress({QUrl(m_server.hlsUrl(m_station)), true, QString()}, m_name);
     QTRY_COMPARE(recorder.recordings().size(), size_t(1));
     QVERIFY(recorder.streams().empty()); // not the ripper's
-    auto *recording = qobject_cast<HlsRecording *>(recorder.recordings().front());
+    auto *recording = qobject_cast<FfmpegRecording *>(recorder.recordings().front());
     QVERIFY(recording);
     QVERIFY(recorder.recordWindow()->isVisible());
     QVERIFY(recorder.hasRunningProcess());
@@ -525,5 +525,5 @@ void TestHlsRecording::recorderWindowRow()
     QVERIFY(stop.data(Qt::DecorationRole).isNull());
 }
 
-QTEST_MAIN(TestHlsRecording)
+QTEST_MAIN(TestFfmpegRecording)
 #include "tst_hlsrecording.moc"

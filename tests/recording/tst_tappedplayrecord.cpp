@@ -3,6 +3,7 @@
 // against the sample service's https stream.
 
 #include "Catalogue.h"
+#include "FfmpegRecording.h"
 #include "PlayerProcess.h"
 #include "Recording.h"
 #include "RecordedSize.h"
@@ -20,6 +21,7 @@
 #include "TestEnvironment.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -81,6 +83,18 @@ double decodedSeconds(const QString &file)
     bool ok = false;
     const double seconds = probe.readAllStandardOutput().trimmed().toDouble(&ok);
     return ok ? seconds : -1;
+}
+
+// Seconds of audio a whole decoding of the file gives; -1 when it fails.
+double decodedAudioSeconds(const QString &file)
+{
+    constexpr int kRate = 8000; // mono, 16 bits
+    QProcess decoder;
+    decoder.start(u"ffmpeg"_s, {u"-nostdin"_s, u"-v"_s, u"error"_s, u"-i"_s, file, u"-ac"_s, u"1"_s, u"-ar"_s,
+                                QString::number(kRate), u"-f"_s, u"s16le"_s, u"-"_s});
+    if (!decoder.waitForFinished(30000) || decoder.exitStatus() != QProcess::NormalExit || decoder.exitCode() != 0)
+        return -1;
+    return double(decoder.readAllStandardOutput().size()) / (2 * kRate);
 }
 
 // What a recording left: every file, its path below folder.
@@ -346,7 +360,9 @@ void TestTappedPlayRecord::oggStationsPlayAndRecordWithTheirTitles_data()
 
 // A chained Ogg station reaches the player byte for byte (no ICY blocks in
 // its pages), its titles read from the comment headers of each link; a cut
-// is bridged for the same player. Vorbis the ripper splits into songs.
+// is bridged for the same player and recorder. Vorbis the ripper splits
+// into songs; Opus, which it cannot read, ffmpeg copies into one file that
+// holds every link, the ones after the cut included.
 void TestTappedPlayRecord::oggStationsPlayAndRecordWithTheirTitles()
 {
     QFETCH(Codec, codec);
@@ -367,26 +383,54 @@ void TestTappedPlayRecord::oggStationsPlayAndRecordWithTheirTitles()
     QTRY_COMPARE_WITH_TIMEOUT(delegate.playing, 1, kWaitMs);
     const qint64 playerPid = station->playerProcess()->processId();
 
-    std::unique_ptr<Recording> recording;
     QTemporaryDir folder;
-    if (codec == Codec::Vorbis) {
-        QString error;
-        recording = RecordingFactory::create(station->addresses().constFirst(), u"Sample"_s, folder.path(), &error,
-                                             m_tap.get());
-        QVERIFY2(recording, qPrintable(error));
+    QString error;
+    std::unique_ptr<Recording> recording = RecordingFactory::create(station->addresses().constFirst(), u"Sample"_s,
+                                                                    folder.path(), &error, m_tap.get());
+    QVERIFY2(recording, qPrintable(error));
+    auto *ffmpeg = qobject_cast<FfmpegRecording *>(recording.get());
+    QCOMPARE(ffmpeg != nullptr, codec == Codec::Opus);
+    QCOMPARE(qobject_cast<Streamripper *>(recording.get()) != nullptr, codec == Codec::Vorbis);
+    QElapsedTimer recorded;
+    if (ffmpeg) {
+        QTRY_VERIFY2_WITH_TIMEOUT(recording->recordedBytes().value_or(0) > 0, qPrintable(recording->errorMessage()),
+                                  kWaitMs);
+        recorded.start();
     }
+    const qint64 recorderPid = ffmpeg ? ffmpeg->recorder()->task()->processId() : 0;
     QTRY_VERIFY_WITH_TIMEOUT(titleChanges.size() >= 2, kWaitMs);
     for (const QString &title : signalled(titleChanges))
         QVERIFY2(titles.contains(title), qPrintable(title));
 
+    QElapsedTimer gap;
+    gap.start();
     QVERIFY(m_server->cutStreams() > 0);
     QVERIFY(reconnected.wait(kWaitMs));
+    const qint64 gapMs = gap.elapsed();
     const qsizetype beforeSeam = titleChanges.size();
     QTRY_VERIFY_WITH_TIMEOUT(titleChanges.size() >= beforeSeam + 2, kWaitMs);
     QCOMPARE(station->playerProcess()->processId(), playerPid);
     QVERIFY(station->isPlaying());
     QCOMPARE(delegate.stopped + delegate.failedToPlay, 0);
-    if (recording) {
+    if (ffmpeg) {
+        // The same ffmpeg, into the same file, its row showing the song.
+        QCOMPARE(ffmpeg->recorder()->task()->processId(), recorderPid);
+        QCOMPARE(ffmpeg->filePaths().size(), 1);
+        QVERIFY2(titles.contains(recording->currentSong()), qPrintable(recording->currentSong()));
+        QCOMPARE(recording->statusText().firstLine, recording->currentSong());
+        QSignalSpy ended(recording.get(), &Recording::ended);
+        recording->stopRip();
+        const double seconds = (recorded.elapsed() - gapMs) / 1000.0;
+        QVERIFY(ended.wait(kWaitMs));
+        QVERIFY2(!recording->hasFailed(), qPrintable(recording->errorMessage()));
+        const QString file = ffmpeg->filePath();
+        QVERIFY2(file.endsWith(u".opus"_s), qPrintable(file));
+        // Every link decodes, the ones after the cut too: at most the last
+        // second or so, still in ffmpeg's hands when it started, is missing.
+        const double decoded = decodedAudioSeconds(file);
+        QVERIFY2(decoded >= seconds - 2, qPrintable(u"%1 s decoded of %2 s recorded"_s.arg(decoded).arg(seconds)));
+        QVERIFY2(decodedSeconds(file) >= seconds - 2, qPrintable(file));
+    } else {
         QTRY_VERIFY_WITH_TIMEOUT(songsWithAudio(folder.path(), u"*.ogg"_s).size() >= 2, 60000);
         // Named by the comment headers: the ripper writes a '-' for each
         // letter beyond ASCII and each bracket.

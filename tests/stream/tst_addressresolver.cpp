@@ -16,6 +16,7 @@ using BodyMode = SampleDirectoryServer::BodyMode;
 
 Q_DECLARE_METATYPE(AddressResolver::Failure)
 Q_DECLARE_METATYPE(SampleDirectoryServer::BodyMode)
+Q_DECLARE_METATYPE(OggCodec)
 
 namespace {
 
@@ -49,6 +50,8 @@ private Q_SLOTS:
     void firstOnlyFetchesNoMoreThanItNeeds();
     void longHlsPlaylistIsRead();
     void trickledPlaylistEndsAtTheDeadline();
+    void oggCodecFromTheFirstPage_data();
+    void oggCodecFromTheFirstPage();
 
 private:
     // Runs a resolver to its end; checks finished() comes once, never inside start().
@@ -365,6 +368,34 @@ void TestAddressResolver::trickledPlaylistEndsAtTheDeadline()
     QVERIFY(resolver);
     QCOMPARE(resolver->failure(), Failure::NoAnswer);
     QCOMPARE(resolver->errorString(), u"The server did not answer in time."_s);
+}
+
+void TestAddressResolver::oggCodecFromTheFirstPage_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("ogg");
+    QTest::addColumn<OggCodec>("codec");
+    using Codec = SampleDirectoryServer::OggCodec;
+    QTest::newRow("Opus, audio/ogg") << m_server.oggUrl(kStation, Codec::Opus) << true << OggCodec::Opus;
+    QTest::newRow("Vorbis, application/ogg") << m_server.oggUrl(kStation, Codec::Vorbis) << true << OggCodec::Vorbis;
+    QTest::newRow("MP3") << m_server.streamUrls(kStation).constFirst() << false << OggCodec::Unknown;
+}
+
+// An Ogg stream is read up to its first page, which says the codec; the
+// connection ends there as for any other stream.
+void TestAddressResolver::oggCodecFromTheFirstPage()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, ogg);
+    QFETCH(OggCodec, codec);
+    const auto resolver = resolve(address);
+    QVERIFY(resolver);
+    QCOMPARE(resolver->addresses().size(), 1);
+    const StreamAddress &found = resolver->addresses().constFirst();
+    QCOMPARE(found.url, QUrl(address));
+    QCOMPARE(found.ogg, ogg);
+    QCOMPARE(found.oggCodec, codec);
+    QTRY_COMPARE(m_server.openStreams(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestAddressResolver)

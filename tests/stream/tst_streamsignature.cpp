@@ -29,7 +29,23 @@ QByteArray adtsFrame(int length)
     return frame;
 }
 
+// An Ogg page's bytes: its 27-byte header, the segment sizes, the body.
+QByteArray oggPage(const QByteArray &body, QList<int> segments = {})
+{
+    if (segments.isEmpty()) {
+        for (qsizetype left = body.size(); left >= 0; left -= 255)
+            segments.append(int(std::min<qsizetype>(left, 255)));
+    }
+    QByteArray page("OggS\0\x02", 6);
+    page += QByteArray(20, '\0') + char(segments.size());
+    for (int size : segments)
+        page += char(size);
+    return page + body;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(std::optional<OggCodec>)
 
 class TestStreamSignature : public QObject
 {
@@ -39,6 +55,8 @@ private Q_SLOTS:
     void streamTypes();
     void audioBytes_data();
     void audioBytes();
+    void oggCodecs_data();
+    void oggCodecs();
 };
 
 void TestStreamSignature::streamTypes_data()
@@ -87,6 +105,36 @@ void TestStreamSignature::audioBytes()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, audio);
     QCOMPARE(StreamSignature::startsLikeAudio(bytes), audio);
+}
+
+void TestStreamSignature::oggCodecs_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<std::optional<OggCodec>>("codec"); // nothing: more bytes needed
+
+    const QByteArray opus = oggPage(QByteArray("OpusHead\x01\x02\x38\x01\x80\xbb\0\0\0\0\0", 19));
+    const QByteArray vorbis = oggPage(QByteArray("\x01vorbis", 7) + QByteArray(23, '\x01'));
+    const QByteArray flac = oggPage(QByteArray("\x7f" "FLAC\x01\0\0\x01" "fLaC", 13) + QByteArray(38, '\x02'));
+    QTest::newRow("Opus") << opus << std::optional(OggCodec::Opus);
+    QTest::newRow("Vorbis") << vorbis << std::optional(OggCodec::Vorbis);
+    QTest::newRow("FLAC") << flac << std::optional(OggCodec::Flac);
+    QTest::newRow("Opus, pages after it") << opus + vorbis << std::optional(OggCodec::Opus);
+    QTest::newRow("Opus, its header cut short") << opus.first(opus.size() - 14) << std::optional<OggCodec>();
+    QTest::newRow("segment table still to come") << opus.first(28) << std::optional<OggCodec>();
+    QTest::newRow("page header still to come") << opus.first(10) << std::optional<OggCodec>();
+    QTest::newRow("first packet too short for the word") << oggPage("Opus", {4, 20}) + QByteArray("Head", 4) + QByteArray(16, 'x')
+                                                        << std::optional(OggCodec::Unknown);
+    QTest::newRow("Speex") << oggPage("Speex   1.2") << std::optional(OggCodec::Unknown);
+    QTest::newRow("not Ogg") << mp3Frame() << std::optional(OggCodec::Unknown);
+    QTest::newRow("nothing yet") << QByteArray() << std::optional<OggCodec>();
+}
+
+// The codec decides who records the stream: the ripper only knows Vorbis.
+void TestStreamSignature::oggCodecs()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(std::optional<OggCodec>, codec);
+    QCOMPARE(StreamSignature::oggCodec(bytes), codec);
 }
 
 QTEST_APPLESS_MAIN(TestStreamSignature)

@@ -56,9 +56,12 @@ void TappedStation::addConsumer(TapConsumer *consumer)
     m_consumers.append(consumer);
     m_idleTimer.stop();
     connect(consumer, &TapConsumer::gone, this, [this, consumer] { removeConsumer(consumer); });
-    if (m_streamStarted)
+    if (m_streamStarted) {
         consumer->startStream(headerLines(), m_reader.kind() == UpstreamReader::Kind::Icy);
-    else if (!m_upstream)
+        // Joining an Ogg stream mid-way: its headers first, or the pages mean nothing.
+        if (m_reader.kind() == UpstreamReader::Kind::Ogg && !m_oggHeaders.headers().isEmpty())
+            consumer->sendAudio(m_oggHeaders.headers(), m_title);
+    } else if (!m_upstream)
         connectUpstream();
 }
 
@@ -194,6 +197,8 @@ void TappedStation::relay(const QList<UpstreamReader::Piece> &pieces)
         if (m_limits.silenceMs > 0)
             m_silence.start(m_limits.silenceMs);
         m_played = true;
+        if (m_reader.kind() == UpstreamReader::Kind::Ogg)
+            m_oggHeaders.take(piece.audio);
         if (isReconnecting()) {
             stopReconnecting();
             Q_EMIT reconnected();

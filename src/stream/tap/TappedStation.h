@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OggHeaderPages.h"
 #include "StreamLimits.h"
 #include "TapConsumer.h"
 #include "UpstreamReader.h"
@@ -111,6 +112,7 @@ private:
     StreamLimits m_limits;
     HttpStream *m_upstream = nullptr;
     UpstreamReader m_reader;
+    OggHeaderPages m_oggHeaders; // for programs that join an Ogg stream mid-way
     bool m_headersKnown = false;  // of this connection
     bool m_streamStarted = false; // the programs have had their answer's head
     bool m_played = false;        // audio came since the station was opened or last ended

@@ -1,4 +1,4 @@
-#include "HlsRecording.h"
+#include "FfmpegRecording.h"
 
 #include "Format.h"
 #include "Localisation.h"
@@ -6,6 +6,7 @@
 #include "RecordingFilePath.h"
 #include "Resources.h"
 #include "TNTaskWrapper.h"
+#include "TappedStation.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -24,9 +25,16 @@ QString addressText(const QUrl &address)
 
 } // namespace
 
-std::unique_ptr<HlsRecording> HlsRecording::create(const QUrl &address, const QString &stationName,
-                                                   const QString &folder, QString *error,
-                                                   const QDateTime &when)
+QString FfmpegRecording::suffix(const Options &options)
+{
+    if (!options.ogg)
+        return u"mka"_s;
+    return options.oggCodec == OggCodec::Opus ? u"opus"_s : u"ogg"_s;
+}
+
+std::unique_ptr<FfmpegRecording> FfmpegRecording::create(const QUrl &address, const QString &stationName,
+                                                         const QString &folder, QString *error,
+                                                         const Options &options, const QDateTime &when)
 {
     const auto fail = [error](const QString &why) {
         if (error)
@@ -41,36 +49,68 @@ std::unique_ptr<HlsRecording> HlsRecording::create(const QUrl &address, const QS
     const QString launcher = Resources::pathForResource(u"ffmpeg"_s);
     if (launcher.isEmpty())
         return fail(L("The recorder program \"ffmpeg\" was not found."));
-    std::unique_ptr<HlsRecording> recording(new HlsRecording);
+    std::unique_ptr<FfmpegRecording> recording(new FfmpegRecording);
     recording->m_address = address;
+    recording->m_options = options;
     recording->m_stationName = stationName;
     recording->m_folder = folder;
     recording->m_launcher = launcher;
     QString why;
     if (!recording->startRun(when, &why))
         return fail(why);
+    if (options.station)
+        recording->followStation(options.station);
     return recording;
 }
 
-HlsRecording::HlsRecording()
+FfmpegRecording::FfmpegRecording()
 {
     m_restart.setSingleShot(true);
-    connect(&m_restart, &QTimer::timeout, this, &HlsRecording::restart);
+    connect(&m_restart, &QTimer::timeout, this, &FfmpegRecording::restart);
 }
 
-bool HlsRecording::startRun(const QDateTime &when, QString *why)
+void FfmpegRecording::followStation(TappedStation *station)
+{
+    // The tap bridges the station's drops: ffmpeg hears a gap and goes on.
+    m_station = station;
+    m_song = station->title();
+    connect(station, &TappedStation::titleChanged, this, [this](const QString &title) {
+        m_song = title;
+        Q_EMIT changed();
+    });
+    connect(station, &TappedStation::dropped, this, [this] {
+        m_stationAway = true;
+        Q_EMIT changed();
+    });
+    connect(station, &TappedStation::reconnected, this, [this] {
+        m_stationAway = false;
+        Q_EMIT changed();
+    });
+    // Gone for good: ffmpeg sees the stream end, which is no stop of the user's.
+    connect(station, &TappedStation::ended, this, [this](const QString &reason) {
+        m_stationAway = false;
+        if (!m_stopRequested)
+            m_stationEndReason = reason;
+        Q_EMIT changed();
+    });
+}
+
+bool FfmpegRecording::startRun(const QDateTime &when, QString *why)
 {
     const std::optional<QString> file =
-        RecordingFilePath::choose(m_folder, m_stationName, L("Recording"), QLatin1StringView(kSuffix), when, why);
+        RecordingFilePath::choose(m_folder, m_stationName, L("Recording"), suffix(m_options), when, why);
     if (!file)
         return false;
     m_filePath = *file;
     m_filePaths.append(*file);
     m_progress = FfmpegProgress();
     m_partialErrorLine.clear();
+    QStringList arguments{m_launcher};
+    if (m_options.ogg)
+        arguments << u"--ogg"_s;
+    arguments << addressText(m_address) << *file;
     m_recorder = TNTaskWrapper::create(this, TNTaskWrapper::kNoDescriptor, TNTaskWrapper::kNoDescriptor,
-                                       TNTaskWrapper::kNoDescriptor, QString(), std::nullopt,
-                                       {m_launcher, addressText(m_address), *file});
+                                       TNTaskWrapper::kNoDescriptor, QString(), std::nullopt, arguments);
     if (!m_recorder->startProcess()) {
         if (why)
             *why = Format::format(L("The recorder program could not be started: %@"), m_recorder->launchError());
@@ -79,7 +119,7 @@ bool HlsRecording::startRun(const QDateTime &when, QString *why)
     return true;
 }
 
-std::optional<qint64> HlsRecording::recordedBytes() const
+std::optional<qint64> FfmpegRecording::recordedBytes() const
 {
     const std::optional<qint64> current = m_progress.totalSize();
     if (!current && m_earlierBytes == 0)
@@ -87,7 +127,7 @@ std::optional<qint64> HlsRecording::recordedBytes() const
     return m_earlierBytes + current.value_or(0);
 }
 
-HlsRecording::~HlsRecording()
+FfmpegRecording::~FfmpegRecording()
 {
     if (m_recorder) {
         // The wrapper outlives us until its run is wound up; it must not call back.
@@ -96,7 +136,7 @@ HlsRecording::~HlsRecording()
     }
 }
 
-void HlsRecording::stopRip()
+void FfmpegRecording::stopRip()
 {
     m_stopRequested = true;
     if (m_restart.isActive()) {
@@ -112,13 +152,13 @@ void HlsRecording::stopRip()
     Q_EMIT changed();
 }
 
-RecordingStatusText HlsRecording::statusText() const
+RecordingStatusText FfmpegRecording::statusText() const
 {
     RecordingStatusText text;
-    if (m_failed)
-        text.firstLine = m_errorMessage;
+    text.firstLine = m_failed ? errorMessage() : m_song.trimmed();
     // A failed row says which address failed.
-    const QString source = (m_failed || m_stationName.trimmed().isEmpty()) ? addressText(m_address)
+    const QUrl shown = m_options.shownAddress.isEmpty() ? m_address : m_options.shownAddress;
+    const QString source = (m_failed || m_stationName.trimmed().isEmpty()) ? addressText(shown)
                                                                             : m_stationName.trimmed();
     QStringList details;
     if (const std::optional<qint64> bytes = recordedBytes())
@@ -129,7 +169,7 @@ RecordingStatusText HlsRecording::statusText() const
     return text;
 }
 
-void HlsRecording::appendOutputWithString(TNTaskWrapper *, const QString &text)
+void FfmpegRecording::appendOutputWithString(TNTaskWrapper *, const QString &text)
 {
     if (text.isNull() || !m_progress.parse(text))
         return;
@@ -141,7 +181,7 @@ void HlsRecording::appendOutputWithString(TNTaskWrapper *, const QString &text)
     Q_EMIT changed();
 }
 
-void HlsRecording::appendErrorWithString(TNTaskWrapper *, const QString &text)
+void FfmpegRecording::appendErrorWithString(TNTaskWrapper *, const QString &text)
 {
     if (text.isNull())
         return; // not valid UTF-8
@@ -159,7 +199,7 @@ void HlsRecording::appendErrorWithString(TNTaskWrapper *, const QString &text)
     }
 }
 
-void HlsRecording::takeErrorLine(QStringView line)
+void FfmpegRecording::takeErrorLine(QStringView line)
 {
     QString message = line.trimmed().left(kLongestErrorLine).toString();
     // "[tcp @ 0x5581...] " names the part of ffmpeg that speaks: no help to anyone.
@@ -174,12 +214,12 @@ void HlsRecording::takeErrorLine(QStringView line)
     m_errorMessage = message;
 }
 
-void HlsRecording::processStarted(TNTaskWrapper *)
+void FfmpegRecording::processStarted(TNTaskWrapper *)
 {
     m_state = kRunning;
 }
 
-void HlsRecording::processFinishedWithTerminationStatus(TNTaskWrapper *wrapper, int status)
+void FfmpegRecording::processFinishedWithTerminationStatus(TNTaskWrapper *wrapper, int status)
 {
     if (!m_partialErrorLine.isEmpty()) {
         takeErrorLine(m_partialErrorLine);
@@ -188,10 +228,10 @@ void HlsRecording::processFinishedWithTerminationStatus(TNTaskWrapper *wrapper, 
     // Our stop ends ffmpeg with its own status for a signal, or with the
     // signal itself when it came before ffmpeg's handler or was the kill.
     const bool stopped = m_stopRequested && (status == kExitAfterSignal || (wrapper && wrapper->wasStopped()));
-    const bool failed = status != 0 && !stopped;
+    const bool failed = (status != 0 && !stopped) || !m_stationEndReason.isEmpty();
     // Ended unasked after it had recorded: started again, the file kept.
     const qint64 written = QFileInfo(m_filePath).size();
-    if (failed && !m_stopRequested && (written > 0 || m_attempt > 0)) {
+    if (failed && !m_stopRequested && m_stationEndReason.isEmpty() && (written > 0 || m_attempt > 0)) {
         m_earlierBytes += written;
         m_progress = FfmpegProgress();
         if (written == 0)
@@ -202,7 +242,7 @@ void HlsRecording::processFinishedWithTerminationStatus(TNTaskWrapper *wrapper, 
     end(failed);
 }
 
-void HlsRecording::end(bool failed)
+void FfmpegRecording::end(bool failed)
 {
     m_failed = failed;
     m_state = kEnded;
@@ -211,7 +251,7 @@ void HlsRecording::end(bool failed)
     Q_EMIT ended();
 }
 
-void HlsRecording::restartLater()
+void FfmpegRecording::restartLater()
 {
     if (m_attempt == 0)
         m_away.start();
@@ -224,7 +264,7 @@ void HlsRecording::restartLater()
     Q_EMIT changed();
 }
 
-void HlsRecording::restart()
+void FfmpegRecording::restart()
 {
     QString why;
     if (!startRun(QDateTime::currentDateTime(), &why)) {
