@@ -1,11 +1,13 @@
 // The metadata probe against servers on loopback: the sample service's
 // stations, and a raw server for each exact shape (intervals seen in the
-// wild, no metadata, a web page, titles too far apart, a trickle).
+// wild, no metadata, a web page, titles too far apart, a trickle); and the
+// pool that probes the stations a list shows.
 
 #include "Catalogue.h"
 #include "IcyMetadata.h"
 #include "MetadataProbe.h"
 #include "SampleDirectoryServer.h"
+#include "SongProbePool.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -78,6 +80,8 @@ private Q_SLOTS:
     void shapes_data();
     void shapes();
     void trickleEndsAtTheDeadline();
+    void poolLearnsWhatIsWantedWithinItsBounds();
+    void poolForgetsWhatIsNoLongerWanted();
 };
 
 void TestMetadataProbe::sampleStationsSayTheirSong()
@@ -156,6 +160,70 @@ void TestMetadataProbe::trickleEndsAtTheDeadline()
     QVERIFY(finished.wait(20000));
     QCOMPARE(probe.outcome(), MetadataProbe::Outcome::Failed);
     QCOMPARE(probe.errorString(), u"The station did not answer in time."_s);
+}
+
+// Six stations on each of two servers, playlists among them: every song is
+// learned once, one probe at a time per server, and a song learned is kept.
+void TestMetadataProbe::poolLearnsWhatIsWantedWithinItsBounds()
+{
+    SampleDirectoryServer first;
+    SampleDirectoryServer second;
+    QVERIFY(first.listen());
+    QVERIFY(second.listen());
+    QList<QUrl> addresses;
+    QHash<QUrl, QStringList> titles;
+    for (SampleDirectoryServer *server : {&first, &second}) {
+        for (const Catalogue::Station &station : server->catalogue().stations().mid(0, 6)) {
+            const QUrl address(addresses.size() % 2 ? server->playlistUrl(station.id) : server->streamUrls(station.id).constFirst());
+            addresses.append(address);
+            titles.insert(address, server->catalogue().streamTitles(station.id));
+        }
+    }
+    SongProbePool pool;
+    QSignalSpy learned(&pool, &SongProbePool::learned);
+    int mostAtOnce = 0;
+    int mostStreamsOnOneServer = 0;
+    connect(&pool, &SongProbePool::learned, this, [&] {
+        mostAtOnce = std::max(mostAtOnce, pool.running());
+        mostStreamsOnOneServer = std::max({mostStreamsOnOneServer, first.openStreams(), second.openStreams()});
+    });
+    pool.want(addresses);
+    QCOMPARE(pool.running(), 2); // one per server
+    QTRY_COMPARE_WITH_TIMEOUT(learned.size(), addresses.size(), 60000);
+    QVERIFY(mostAtOnce <= 2);
+    QVERIFY(mostStreamsOnOneServer <= 1);
+    for (const QList<QVariant> &arguments : std::as_const(learned)) {
+        const QUrl address = arguments.at(0).toUrl();
+        QVERIFY2(titles.value(address).contains(arguments.at(1).toString()), qPrintable(arguments.at(1).toString()));
+        QCOMPARE(pool.song(address), arguments.at(1).toString());
+    }
+    // Known songs are not asked again.
+    const int asked = first.requests().size() + second.requests().size();
+    pool.want(addresses);
+    QCOMPARE(pool.running(), 0);
+    QCOMPARE(first.requests().size() + second.requests().size(), asked);
+}
+
+// Rows scrolled away: their probes end, their connections with them, and
+// nothing is learned for them.
+void TestMetadataProbe::poolForgetsWhatIsNoLongerWanted()
+{
+    SampleDirectoryServer server;
+    QVERIFY(server.listen());
+    server.setLatency(300);
+    QList<QUrl> addresses;
+    for (const Catalogue::Station &station : server.catalogue().stations().mid(0, 3))
+        addresses.append(QUrl(server.streamUrls(station.id).constFirst()));
+    SongProbePool pool;
+    QSignalSpy learned(&pool, &SongProbePool::learned);
+    pool.want(addresses);
+    QCOMPARE(pool.running(), 1);
+    QTRY_VERIFY(server.openConnections() > 0);
+    pool.want({addresses.constLast()});
+    QTRY_COMPARE_WITH_TIMEOUT(learned.size(), 1, 30000);
+    QCOMPARE(learned.constFirst().at(0).toUrl(), addresses.constLast());
+    QVERIFY(!pool.song(addresses.constFirst()));
+    QTRY_COMPARE(server.openConnections(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestMetadataProbe)

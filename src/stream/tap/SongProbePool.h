@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+class SongLookup;
+
+// The songs of the stations a list shows, learned by metadata probes: at
+// most kAtOnce at a time and one per server, each song kept kKeepMs. The
+// list says which stations it wants, most wanted first (the rows on
+// screen); a station no longer wanted has its probe cancelled.
+class SongProbePool : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kAtOnce = 4;
+    static constexpr int kKeepMs = 60000;
+
+    explicit SongProbePool(QObject *parent = nullptr);
+    ~SongProbePool() override;
+
+    // The addresses (streams or playlists) whose songs are wanted now.
+    void want(const QList<QUrl> &addresses);
+    // The song learned for an address within kKeepMs: empty when the
+    // station names none; nothing when unknown or older.
+    std::optional<QString> song(const QUrl &address) const;
+    // Lookups under way, for tests and benchmarks.
+    int running() const { return int(m_running.size()); }
+    // Before want(): a shorter keeping time (tests).
+    void setKeepMs(int ms) { m_keepMs = ms; }
+
+Q_SIGNALS:
+    // A song learned (empty: the station names none, sends no titles, or
+    // could not be read), from an event of its own.
+    void learned(const QUrl &address, const QString &song);
+
+private:
+    struct Known
+    {
+        QString song;
+        QDeadlineTimer fresh;
+    };
+
+    void startWaiting();
+    void onFinished(SongLookup *lookup);
+
+    int m_keepMs = kKeepMs;
+    QHash<QUrl, Known> m_known;
+    QList<QUrl> m_waiting;
+    QHash<QUrl, SongLookup *> m_running;
+};
