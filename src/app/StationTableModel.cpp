@@ -84,10 +84,10 @@ QVariant StationTableModel::data(const QModelIndex &index, int role) const
         // An unknown bit rate (0) shows as nothing.
         if (identifier == QLatin1StringView("bitrate") && m_rows.at(index.row()).bitrate == 0)
             return QString();
-        return HtmlText::decodeEntities(cellText(m_rows.at(index.row()), identifier));
+        return HtmlText::decodeEntities(cellText(shown(index.row()), identifier));
     case Qt::ToolTipRole:
         return index.column() == 0
-            ? DisplayText::plainToolTip(HtmlText::decodeEntities(cellText(m_rows.at(index.row()), identifier)))
+            ? DisplayText::plainToolTip(HtmlText::decodeEntities(cellText(shown(index.row()), identifier)))
             : QVariant();
     case Qt::FontRole:
         return m_font;
@@ -97,6 +97,37 @@ QVariant StationTableModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
+}
+
+DirectoryEntry StationTableModel::shown(int row) const
+{
+    DirectoryEntry entry = m_rows.at(row);
+    if (entry.currentSong.isEmpty() && !m_liveSongs.isEmpty())
+        entry.currentSong = m_liveSongs.value(entry.urlPlaylist).toHtmlEscaped(); // cells read entities
+    return entry;
+}
+
+void StationTableModel::setLiveSong(const QString &address, const QString &song)
+{
+    if (m_liveSongs.value(address) == song)
+        return;
+    if (song.isEmpty())
+        m_liveSongs.remove(address);
+    else
+        m_liveSongs.insert(address, song);
+    for (int row = 0; row < int(m_rows.size()); ++row) {
+        if (m_rows.at(row).urlPlaylist == address)
+            Q_EMIT dataChanged(index(row, 0), index(row, 0), {Qt::DisplayRole, Qt::ToolTipRole});
+    }
+}
+
+void StationTableModel::clearLiveSongs()
+{
+    if (m_liveSongs.isEmpty())
+        return;
+    m_liveSongs.clear();
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 0), {Qt::DisplayRole, Qt::ToolTipRole});
 }
 
 QVariant StationTableModel::headerData(int section, Qt::Orientation orientation, int role) const

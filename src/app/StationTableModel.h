@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QFont>
+#include <QHash>
 #include <QList>
 
 // The directory's station table. Columns are known by their identifiers
@@ -34,8 +35,19 @@ public:
     // The cell text for a column identifier; null for an unknown identifier.
     static QString cellText(const DirectoryEntry &entry, const QString &identifier);
 
+    // The station shown in a row.
+    const DirectoryEntry &entryAt(int row) const { return m_rows.at(row); }
+    // The song a station plays now, learned by a probe of its address
+    // (empty: none known); shown under the name where the directory gave none.
+    void setLiveSong(const QString &address, const QString &song);
+    void clearLiveSongs();
+
 private:
+    // The entry as its row shows it: the live song in, where it has one.
+    DirectoryEntry shown(int row) const;
+
     StationRows m_rows;
+    QHash<QString, QString> m_liveSongs;
     QFont m_font;
     QString m_audienceTitle;
 };
