@@ -4,6 +4,7 @@
 #include "StationTableModel.h"
 #include "WebAddress.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
@@ -20,10 +21,19 @@ VisibleRowSongs::VisibleRowSongs(QTableView *table, StationTableModel *model, So
     connect(model, &QAbstractItemModel::layoutChanged, this, &VisibleRowSongs::askSoon);
     connect(model, &QAbstractItemModel::rowsInserted, this, &VisibleRowSongs::askSoon);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &VisibleRowSongs::askSoon);
+    table->installEventFilter(this);
     connect(pool, &SongProbePool::learned, this, [this](const QUrl &address, const QString &song) {
         if (m_enabled && m_model)
             m_model->setLiveSong(m_asListed.value(address, address.toString()), song);
     });
+}
+
+bool VisibleRowSongs::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table
+        && (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::Resize))
+        askSoon();
+    return QObject::eventFilter(watched, event);
 }
 
 void VisibleRowSongs::setEnabled(bool enabled)

@@ -28,6 +28,10 @@ public:
     void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
 
+protected:
+    // The table shown (its tab chosen), hidden or resized: other rows are on screen.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void askSoon();
     void askForVisibleRows();
