@@ -1,6 +1,7 @@
 #include "Catalogue.h"
 #include "GenreTreeModel.h"
 #include "HtmlText.h"
+#include "ElidedLabel.h"
 #include "MainWindow.h"
 #include "ProgressWheel.h"
 #include "SampleDirectoryServer.h"
@@ -24,7 +25,10 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
+#include <QToolTip>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -59,6 +63,8 @@ private Q_SLOTS:
     void exportThenImportGivesBackMyStations();
     void openAddressPlaysAndCanBeKept();
     void historyNotesEachPlayReplaysAndClears();
+    void aLongSongTitleNeverWidensTheWindow();
+    void aSavedSizeLargerThanTheScreenIsFitted();
 
 private:
     void openWindow();
@@ -899,3 +905,48 @@ void TestBrowserWindow::historyNotesEachPlayReplaysAndClears()
 
 QTEST_MAIN(TestBrowserWindow)
 #include "tst_browserwindow.moc"
+
+void TestBrowserWindow::aLongSongTitleNeverWidensTheWindow()
+{
+    Ui::MainWindow &ui = m_window->ui();
+    m_window->resize(700, 500);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const int minimum = m_window->minimumSizeHint().width();
+    QVERIFY(minimum < 700);
+    const QString title = u"Station \u2014 "_s + u"A song with a title longer than any screen "_s.repeated(30);
+    ui.nowPlayingField->setText(title);
+    ui.progressField->setText(title);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(m_window->minimumSizeHint().width(), minimum);
+    QCOMPARE(m_window->width(), 700);
+    // Cut short on screen, whole in the tooltip.
+    for (QLabel *label : {ui.nowPlayingField, ui.progressField}) {
+        auto *elided = qobject_cast<ElidedLabel *>(label);
+        QVERIFY(elided);
+        QVERIFY(elided->isElided());
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), label->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(label, &help);
+        QTRY_COMPARE(QToolTip::text(), title);
+        QToolTip::hideText();
+    }
+    // A short one is not.
+    ui.nowPlayingField->setText(u"Station"_s);
+    QVERIFY(!static_cast<ElidedLabel *>(ui.nowPlayingField)->isElided());
+}
+
+void TestBrowserWindow::aSavedSizeLargerThanTheScreenIsFitted()
+{
+    const QRect available = m_window->screen()->availableGeometry();
+    closeWindow(); // saves its layout
+    {
+        MainWindow wide;
+        wide.setGeometry(available.x() + 40, available.y() + 40, available.width() * 3, available.height() * 2);
+        wide.saveLayout();
+    }
+    openWindow();
+    const QRect frame = m_window->geometry();
+    QVERIFY2(frame.width() <= available.width() && frame.height() <= available.height()
+                 && available.contains(frame.topLeft()),
+             qPrintable(u"%1,%2 %3x%4"_s.arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    QSettings().remove(u"MainWindow/geometry"_s);
+}
