@@ -130,6 +130,8 @@ public:
     void addPlayingToMyStations();
     // Lets go of the station selected on the My stations tab.
     void removeSelectedFromMyStations();
+    // Asks for a new name for the station selected on the My stations tab.
+    void renameSelectedStation();
     // Asks for a playlist file and keeps its stations.
     void importStations();
     // Asks for a file and writes My stations there, as PLS or extended M3U

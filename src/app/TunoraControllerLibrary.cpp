@@ -4,6 +4,7 @@
 
 #include "Dialogs.h"
 #include "Format.h"
+#include "HtmlText.h"
 #include "Localisation.h"
 #include "MainWindow.h"
 #include "MyStations.h"
@@ -45,6 +46,7 @@ void TunoraController::connectLibraryActions()
             &TunoraController::addPlayingToMyStations);
     connect(ui.actionRemoveFromMyStations, &QAction::triggered, this,
             &TunoraController::removeSelectedFromMyStations);
+    connect(ui.actionRenameStation, &QAction::triggered, this, &TunoraController::renameSelectedStation);
     connect(ui.actionImportStations, &QAction::triggered, this, &TunoraController::importStations);
     connect(ui.actionExportMyStations, &QAction::triggered, this, &TunoraController::exportMyStations);
     connect(ui.actionOpenAddress, &QAction::triggered, this, &TunoraController::openAddress);
@@ -55,6 +57,7 @@ void TunoraController::connectLibraryActions()
     shoutcastStreamTable->addAction(ui.actionAddToMyStations);
     myStreamTable->setContextMenuPolicy(Qt::ActionsContextMenu);
     myStreamTable->addAction(ui.actionRemoveFromMyStations);
+    myStreamTable->addAction(ui.actionRenameStation);
     historyTable->setContextMenuPolicy(Qt::ActionsContextMenu);
     historyTable->addAction(ui.actionAddToMyStations);
     historyTable->addAction(ui.actionClearHistory);
@@ -91,6 +94,7 @@ void TunoraController::updateLibraryActions()
     ui.actionAddToMyStations->setEnabled(!onPersonalTab && selected
                                          && !m_myStations->contains(selected->urlPlaylist));
     ui.actionRemoveFromMyStations->setEnabled(onPersonalTab && selected);
+    ui.actionRenameStation->setEnabled(onPersonalTab && selected);
     const std::optional<DirectoryEntry> &playing = currentEntry();
     ui.actionAddPlayingToMyStations->setEnabled(playing && !m_myStations->contains(playing->urlPlaylist));
     ui.actionExportMyStations->setEnabled(!m_myStations->stations().isEmpty());
@@ -134,6 +138,19 @@ void TunoraController::removeSelectedFromMyStations()
         return;
     if (const std::optional<DirectoryEntry> entry = selectedEntry())
         m_myStations->remove(entry->urlPlaylist);
+}
+
+void TunoraController::renameSelectedStation()
+{
+    if (selectedTabIdentifier() != QLatin1StringView(kPersonalTab))
+        return;
+    const std::optional<DirectoryEntry> entry = selectedEntry();
+    if (!entry)
+        return;
+    const std::optional<QString> typed = Dialogs::current().runTextInputPanel(
+        L("Rename Station"), L("Name of the station:"), HtmlText::decodeEntities(entry->streamDescription));
+    if (typed)
+        m_myStations->rename(entry->urlPlaylist, *typed);
 }
 
 void TunoraController::importStations()

@@ -29,6 +29,9 @@ public:
     int add(const QList<DirectoryEntry> &stations);
     // false when no kept station has this address.
     bool remove(const QString &address);
+    // Gives the station of this address the name (plain text) the listener
+    // chose; false when none has it or the name is blank.
+    bool rename(const QString &address, const QString &name);
 
     // A sentence for the window when the file found at start was damaged or
     // could not be read; empty otherwise.
@@ -44,6 +47,8 @@ private:
     // The stations listed, from the records.
     void list();
     qsizetype indexOf(const QString &address) const;
+    // The record of the index-th station listed.
+    qsizetype recordOf(qsizetype index) const;
 
     JsonListFile m_file;
     QJsonArray m_records; // as the file holds them, those not listed too

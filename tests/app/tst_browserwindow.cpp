@@ -824,6 +824,9 @@ void TestBrowserWindow::exportThenImportGivesBackMyStations()
 
 void TestBrowserWindow::openAddressPlaysAndCanBeKept()
 {
+    // Through the tap, which reads the stream's own name (icy-name) and bit rate (icy-br).
+    StreamTap tap;
+    m_controller->setStreamTap(&tap);
     Ui::MainWindow &ui = m_window->ui();
     // Not a station's address: said, and nothing plays.
     m_dialogs.setNextText(u"ftp://127.0.0.1/radio"_s);
@@ -832,26 +835,48 @@ void TestBrowserWindow::openAddressPlaysAndCanBeKept()
     QCOMPARE(m_dialogs.countTitled(u"This is not a station's address."_s), 1);
     QVERIFY(!m_controller->currentStation());
 
-    // A playlist address typed in plays as any station does.
+    // A playlist address typed in plays as any station does, named by its
+    // address until its stream gives its own name.
     const QString address = m_server.playlistUrl(stationId(3), SampleDirectoryServer::PlaylistKind::ExtendedM3u);
+    const QString streamName = m_server.catalogue().stations().at(3).name.trimmed();
     m_dialogs.setNextText(address);
     pressInWindow(ui.shoutcastStreamTable, Qt::Key_L, Qt::ControlModifier);
     QCOMPARE(ui.nowPlayingField->text(), QUrl(address).toDisplayString());
     QVERIFY(m_controller->currentStation());
     QTRY_VERIFY_WITH_TIMEOUT(m_controller->currentStation()->isPlaying(), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(ui.progressField->text(), u"Playing"_s, 20000);
+    QVERIFY2(ui.nowPlayingField->text().endsWith(u" \u2014 "_s + streamName), qPrintable(ui.nowPlayingField->text()));
+    QTRY_VERIFY(!m_controller->history()->items().isEmpty());
+    const DirectoryEntry played = m_controller->history()->items().constFirst().station;
+    QCOMPARE(HtmlText::decodeEntities(played.streamDescription), streamName);
+    QVERIFY(played.bitrate > 0);
 
-    // Kept from the menu.
+    // Kept from the menu, under that name.
     QVERIFY(ui.actionAddPlayingToMyStations->isEnabled());
     ui.actionAddPlayingToMyStations->trigger();
     QVERIFY(m_controller->myStations()->contains(address));
-    QCOMPARE(m_controller->myStations()->stations().constFirst().addressKind,
-             DirectoryEntry::AddressKind::Resolvable);
+    const DirectoryEntry kept = m_controller->myStations()->stations().constFirst();
+    QCOMPARE(kept.addressKind, DirectoryEntry::AddressKind::Resolvable);
+    QCOMPARE(HtmlText::decodeEntities(kept.streamDescription), streamName);
+    QCOMPARE(kept.bitrate, played.bitrate);
     QVERIFY(!ui.actionAddPlayingToMyStations->isEnabled());
     ui.stopButton->click();
     QVERIFY(!ui.actionAddPlayingToMyStations->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(m_server.openStreams() == 0, 20000);
     QCOMPARE(m_dialogs.countTitled(u"Player error."_s), 0);
+
+    // Renamed from the My stations table's context menu; kept so.
+    showTab(ui.personalTab);
+    ui.myStreamTable->selectRow(0);
+    QVERIFY(ui.myStreamTable->actions().contains(ui.actionRenameStation));
+    QVERIFY(ui.actionRenameStation->isEnabled());
+    m_dialogs.setNextText(u"  Rock & Tones  "_s);
+    ui.actionRenameStation->trigger();
+    QCOMPARE(m_dialogs.shownOfKind(ScriptedDialogs::Kind::TextInput).last().title, u"Rename Station"_s);
+    QCOMPARE(ui.myStreamTable->model()->index(0, 0).data().toString().section(u'\n', 0, 0), u"Rock & Tones"_s);
+    MyStations reread;
+    QCOMPARE(HtmlText::decodeEntities(reread.stations().constFirst().streamDescription), u"Rock & Tones"_s);
+    QCOMPARE(reread.stations().constFirst().urlPlaylist, address);
 }
 
 void TestBrowserWindow::historyNotesEachPlayReplaysAndClears()
