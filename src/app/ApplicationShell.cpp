@@ -102,10 +102,13 @@ void ApplicationShell::start(const DirectoryChoice &directory)
     connect(m_controller, &TunoraController::nowPlayingChanged, this, &ApplicationShell::showNowPlaying);
     auto *stationCount = new QLabel(m_window.get());
     m_window->statusBar()->addPermanentWidget(stationCount);
-    connect(m_controller, &TunoraController::stationsListed, stationCount, [stationCount](int count) {
+    connect(m_controller, &TunoraController::stationsListed, stationCount, [stationCount](int count, int hidden) {
         // "2,149 stations": the count written the user's way.
-        stationCount->setText(Ln("%n station", "%n stations", count)
-                                  .replace(QString::number(count), QLocale().toString(count)));
+        QString text = Ln("%n station", "%n stations", count).replace(QString::number(count), QLocale().toString(count));
+        // Rows the quality filter hides are said, never silently gone.
+        if (hidden > 0)
+            text += QStringLiteral(", ") + Ln("%n hidden by the quality filter", "%n hidden by the quality filter", hidden);
+        stationCount->setText(text);
     });
 
     // What can wait for the window to be on screen, waits; a window that

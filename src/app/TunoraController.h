@@ -168,8 +168,9 @@ Q_SIGNALS:
     void sampleDirectoryChosen();
     // A station list has been shown (or a fetch has failed).
     void directoryShown();
-    // The directory's table now lists this many stations (after the filters).
-    void stationsListed(int count);
+    // The table on the tab shown now lists this many stations (after the
+    // filters); the quality filter hides this many more.
+    void stationsListed(int count, int hiddenByQuality);
     // A row of the table on the selected tab is selected, or none is.
     void stationSelectionChanged(bool selected);
     // The station playing, or its live song, changed (empty: nothing plays).
@@ -194,6 +195,8 @@ private:
     std::optional<DirectoryEntry> selectedEntry() const;
     // The entries as the window's two filters pass them.
     QList<DirectoryEntry> filtered(const QList<DirectoryEntry> &entries) const;
+    // How many of the entries the text filter passes and the quality filter hides.
+    int hiddenByQuality(const QList<DirectoryEntry> &entries, qsizetype shown) const;
     QString filterText() const;
     int qualityTag() const;
     // The lists of the My stations and History tabs, filtered as the window says.
@@ -233,6 +236,17 @@ private:
     enum class FirstList { No, Fresh, ReplacingKept };
     FirstList m_firstList = FirstList::No;
     QString m_keptGenre; // the genre of the kept list shown since the launch
+    // What the quick-genre box and the tree say of a list: the list shown,
+    // and the one under way (said at once, taken back when it fails).
+    struct ListLabel
+    {
+        QString quickGenreText;
+        QString placeholder;
+        QString genre;
+        bool search = false;
+    };
+    ListLabel m_shownLabel;
+    ListLabel m_askedLabel;
     bool m_listing = false; // a list is under way
     ListedStations m_listed; // the directory's list, ready for the filters
     std::optional<StationRows> m_shoutcastDirectory; // as the table shows it

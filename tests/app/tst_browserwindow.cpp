@@ -64,6 +64,7 @@ private Q_SLOTS:
     void openAddressPlaysAndCanBeKept();
     void historyNotesEachPlayReplaysAndClears();
     void aLongSongTitleNeverWidensTheWindow();
+    void labelsSayWhatTheTableHolds();
     void aSavedSizeLargerThanTheScreenIsFitted();
 
 private:
@@ -226,21 +227,34 @@ void TestBrowserWindow::filtersFollowTheQualityAndTextRules()
     chooseQuickGenre(u"Top 40"_s);
     Ui::MainWindow &ui = m_window->ui();
     const int all = int(m_controller->shoutcastDirectory()->size());
+    const auto unknownRates = [this] {
+        const QList<DirectoryEntry> rows = shown();
+        return std::count_if(rows.cbegin(), rows.cend(), [](const DirectoryEntry &e) { return e.bitrate == 0; });
+    };
+    const qsizetype unknown = unknownRates();
+    QVERIFY(unknown > 0);
+    QSignalSpy listed(m_controller.get(), &TunoraController::stationsListed);
 
+    // Each quality keeps its rates and the stations that do not say theirs,
+    // and says how many it hides.
     ui.qualityFilterPopUp->setCurrentIndex(1);
     QVERIFY(!shown().isEmpty());
     for (const DirectoryEntry &e : shown())
-        QVERIFY(e.bitrate >= 128);
+        QVERIFY(e.bitrate >= 128 || e.bitrate == 0);
+    QCOMPARE(unknownRates(), unknown);
     const int high = int(m_controller->shoutcastDirectory()->size());
+    QCOMPARE(listed.last(), (QVariantList{high, all - high}));
     ui.qualityFilterPopUp->setCurrentIndex(3);
     QVERIFY(!shown().isEmpty());
     for (const DirectoryEntry &e : shown())
         QVERIFY(e.bitrate <= 63);
+    QCOMPARE(unknownRates(), unknown);
     ui.qualityFilterPopUp->addItem(u"broken"_s, 4);
     ui.qualityFilterPopUp->setCurrentIndex(4);
     QCOMPARE(m_controller->shoutcastDirectory()->size(), 0);
     ui.qualityFilterPopUp->setCurrentIndex(0);
     QCOMPARE(m_controller->shoutcastDirectory()->size(), all);
+    QCOMPARE(listed.last(), (QVariantList{all, 0}));
     QVERIFY(high < all);
 
     const QString word = m_controller->shoutcastDirectory()->at(0).streamDescription.left(4).toUpper();
@@ -974,4 +988,46 @@ void TestBrowserWindow::aSavedSizeLargerThanTheScreenIsFitted()
                  && available.contains(frame.topLeft()),
              qPrintable(u"%1,%2 %3x%4"_s.arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
     QSettings().remove(u"MainWindow/geometry"_s);
+}
+
+void TestBrowserWindow::labelsSayWhatTheTableHolds()
+{
+    launch();
+    Ui::MainWindow &ui = m_window->ui();
+    QSignalSpy answered(m_controller.get(), &TunoraController::directoryShown);
+    QSignalSpy listed(m_controller.get(), &TunoraController::stationsListed);
+    const QString word = HtmlText::decodeEntities(m_controller->shoutcastDirectory()->at(0).streamDescription).section(u' ', 0, 0);
+    ui.searchField->setText(word);
+    QTest::keyClick(ui.searchField, Qt::Key_Return);
+    QVERIFY(answered.wait(30000));
+    const QList<DirectoryEntry> found = shown();
+    QVERIFY(!found.isEmpty());
+    const QString genre = m_controller->genre();
+
+    // A genre that cannot be listed: the labels say the search again.
+    m_server.dropNext(1000);
+    Q_EMIT ui.quickGenre->activated(ui.quickGenre->findText(u"Top 40"_s));
+    QVERIFY(answered.wait(30000));
+    QVERIFY(!ui.progressField->text().isEmpty());
+    QCOMPARE(shown(), found);
+    QCOMPARE(ui.quickGenre->currentIndex(), -1);
+    QCOMPARE(ui.quickGenre->placeholderText(), u"Search: "_s + word);
+    QCOMPARE(ui.searchField->text(), word);
+    QCOMPARE(m_controller->genre(), genre);
+    m_server.resetKnobs();
+
+    // A genre listed: the search box no longer says what was searched.
+    chooseQuickGenre(u"Top 40"_s);
+    QCOMPARE(ui.quickGenre->currentText(), u"Top 40"_s);
+    QVERIFY(ui.searchField->text().isEmpty());
+
+    // The status bar counts the table shown, whatever list comes meanwhile.
+    showTab(ui.personalTab);
+    QCOMPARE(listed.last(), (QVariantList{0, 0}));
+    const qsizetype counts = listed.size();
+    m_controller->jumpToGenre(u"Top 40"_s);
+    QVERIFY(answered.wait(30000));
+    QCOMPARE(listed.size(), counts);
+    showTab(ui.shoutcastTab);
+    QCOMPARE(listed.last(), (QVariantList{int(shown().size()), 0}));
 }
