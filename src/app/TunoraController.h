@@ -53,8 +53,9 @@ public:
     ~TunoraController() override;
 
     // The directory browsed from now on; a window already filled is filled
-    // anew from it (front page, then its first quick genre).
-    void setDirectorySource(std::unique_ptr<DirectorySource> source);
+    // anew from it (front page, then its first quick genre). A source whose
+    // front page is already in is not asked for it again.
+    void setDirectorySource(std::unique_ptr<DirectorySource> source, bool frontPageLoaded = false);
     DirectorySource *directorySource() const { return m_source.get(); }
     // Whether the fatal alert offers the bundled sample directory instead.
     void setSampleDirectoryOffered(bool offered) { m_sampleOffered = offered; }

@@ -185,9 +185,18 @@ void TunoraController::exportMyStations()
     if (!path)
         return;
     m_playlistFolder = QFileInfo(*path).absolutePath();
-    const QString problem = PlaylistExport::toFile(*path, m_myStations->stations(), PlaylistFormats::forFile(*path));
-    if (!problem.isEmpty())
+    // The sample directory's addresses die with this run: a playlist of them would not play.
+    const QList<DirectoryEntry> lasting = m_myStations->lastingStations();
+    const QString problem = PlaylistExport::toFile(*path, lasting, PlaylistFormats::forFile(*path));
+    if (!problem.isEmpty()) {
         Dialogs::current().runAlertPanel(L("My stations could not be exported."), problem);
+        return;
+    }
+    const qsizetype leftOut = m_myStations->stations().size() - lasting.size();
+    if (leftOut > 0)
+        setProgressFieldTitle(Ln("%n station of the sample directory left out: its address lasts only while Tunora runs.",
+                                 "%n stations of the sample directory left out: their addresses last only while Tunora runs.",
+                                 int(leftOut)));
 }
 
 void TunoraController::openAddress()

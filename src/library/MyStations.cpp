@@ -59,6 +59,19 @@ qsizetype MyStations::indexOf(const QString &address) const
     return -1;
 }
 
+QList<DirectoryEntry> MyStations::lastingStations() const
+{
+    QList<DirectoryEntry> lasting;
+    for (qsizetype record = 0, listed = -1; record < m_records.size(); ++record) {
+        if (!StationRecord::isStation(m_records.at(record)))
+            continue;
+        const DirectoryEntry &station = m_stations.at(++listed);
+        if (!StationRecord::isFromSample(m_records.at(record).toObject()))
+            lasting.append(station);
+    }
+    return lasting;
+}
+
 bool MyStations::contains(const QString &address) const
 {
     return indexOf(address) >= 0;
@@ -121,6 +134,12 @@ qsizetype MyStations::recordOf(qsizetype index) const
             return record;
     }
     return -1;
+}
+
+void MyStations::relist()
+{
+    list();
+    emit changed();
 }
 
 void MyStations::list()
