@@ -69,6 +69,7 @@ void TunoraController::setDirectorySource(std::unique_ptr<DirectorySource> sourc
     connect(m_source.get(), &DirectorySource::listFailed, this, &TunoraController::shoutParserDidFail);
     connect(m_source.get(), &DirectorySource::progress, this, &TunoraController::setProgressFieldTitle);
     m_stationModel->setAudienceTitle(m_source->audienceTitle());
+    showAudienceColumn();
     if (!m_launched)
         return;
     // A switch: the window is filled anew.
@@ -142,6 +143,13 @@ void TunoraController::connectWindow(MainWindow *mainWindow)
     // Fitted to the rows shown and the first hundred, not a thousand: measuring
     // those cells was most of a filter keystroke's time in a long list.
     header->setResizeContentsPrecision(kFigureRowsMeasured);
+    showAudienceColumn();
+}
+
+void TunoraController::showAudienceColumn()
+{
+    if (shoutcastStreamTable)
+        shoutcastStreamTable->setColumnHidden(1, !m_source->hasAudience());
 }
 
 void TunoraController::setUpStationTables()

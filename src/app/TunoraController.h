@@ -183,6 +183,8 @@ private:
     // What the quick-genre box and the tree show: the genre or search listed.
     void showListed(const QString &quickGenreText, const QString &placeholder);
     void setUpStationTables();
+    // The audience column, for a directory whose stations have a figure.
+    void showAudienceColumn();
     void showQuickGenres(const QStringList &quickGenres);
     // Keeps the front page and the list just shown for the next start.
     void keepFrontPage() const;

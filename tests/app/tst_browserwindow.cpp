@@ -1,6 +1,8 @@
 #include "Catalogue.h"
+#include "ClassicDirectorySource.h"
 #include "GenreTreeModel.h"
 #include "HtmlText.h"
+#include "IcecastSource.h"
 #include "ElidedLabel.h"
 #include "MainWindow.h"
 #include "ProgressWheel.h"
@@ -25,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
@@ -65,6 +68,7 @@ private Q_SLOTS:
     void historyNotesEachPlayReplaysAndClears();
     void aLongSongTitleNeverWidensTheWindow();
     void labelsSayWhatTheTableHolds();
+    void icecastGenresAreGenresAndItsListenersColumnIsHidden();
     void aSavedSizeLargerThanTheScreenIsFitted();
 
 private:
@@ -1030,4 +1034,23 @@ void TestBrowserWindow::labelsSayWhatTheTableHolds()
     QCOMPARE(listed.size(), counts);
     showTab(ui.shoutcastTab);
     QCOMPARE(listed.last(), (QVariantList{int(shown().size()), 0}));
+}
+
+void TestBrowserWindow::icecastGenresAreGenresAndItsListenersColumnIsHidden()
+{
+    Ui::MainWindow &ui = m_window->ui();
+    QVERIFY(!ui.shoutcastStreamTable->isColumnHidden(1));
+    m_controller->setDirectorySource(std::make_unique<IcecastSource>(QUrl(m_server.baseUrl() + u"/yp.xml"_s)));
+    launch();
+    QVERIFY(ui.quickGenre->count() > 0);
+    QVERIFY(ui.shoutcastStreamTable->model()->rowCount() > 0);
+    // yp.xml has no listener figures.
+    QVERIFY(ui.shoutcastStreamTable->isColumnHidden(1));
+    // No joining word, no bare number among the genres offered.
+    const QRegularExpression noGenre(u"^(and|the|of|[0-9]+)$"_s);
+    for (int i = 0; i < ui.quickGenre->count(); ++i)
+        QVERIFY2(!noGenre.match(ui.quickGenre->itemText(i)).hasMatch(), qPrintable(ui.quickGenre->itemText(i)));
+
+    m_controller->setDirectorySource(std::make_unique<ClassicDirectorySource>(u"127.0.0.1"_s));
+    QVERIFY(!ui.shoutcastStreamTable->isColumnHidden(1));
 }
