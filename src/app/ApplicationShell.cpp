@@ -85,11 +85,7 @@ void ApplicationShell::start(const DirectoryChoice &directory)
     applyReconnectPreference();
     m_recorder = new StreamRecorder(this); // the shared recorder window
     m_recorder->setStreamTap(m_tap);
-    connect(ui.actionPlay, &QAction::triggered, m_player, &playerController::doPlay);
     connect(ui.actionStop, &QAction::triggered, m_player, &playerController::doStop);
-    ui.actionPlay->setEnabled(false);
-    connect(m_controller, &TunoraController::stationSelectionChanged, ui.actionPlay,
-            &QAction::setEnabled);
     connect(ui.actionShowRecorder, &QAction::triggered, m_recorder,
             &StreamRecorder::showRecorderWindow);
     connect(ui.actionNewRecording, &QAction::triggered, m_recorder,

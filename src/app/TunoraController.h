@@ -207,6 +207,10 @@ private:
     void showHistory();
     void connectLibraryActions();
     void updateLibraryActions();
+    // "Added to My stations" in the status bar, for a while.
+    void sayAdded();
+    // A sentence in the progress field that goes after a while.
+    void sayForAWhile(const QString &sentence);
     // A sentence of the library for the user, from an event of its own.
     void reportLater(const QString &title, const QString &sentence);
     QString selectedTabIdentifier() const;

@@ -11,6 +11,7 @@
 #include "PlaylistExport.h"
 #include "PlaylistFormat.h"
 #include "PlaylistImport.h"
+#include "RipRequest.h"
 #include "StationHistory.h"
 #include "StationTableView.h"
 #include "ui_MainWindow.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -26,6 +28,8 @@
 namespace {
 
 constexpr char kPersonalTab[] = "stream.personal";
+// How long a passing sentence (a station added, stations imported) stays.
+constexpr int kPassingMessageMs = 8000;
 
 // Where the file panels start: the folder used last, else the music folder.
 QString startFolder(const QString &lastFolder)
@@ -51,6 +55,18 @@ void TunoraController::connectLibraryActions()
     connect(ui.actionExportMyStations, &QAction::triggered, this, &TunoraController::exportMyStations);
     connect(ui.actionOpenAddress, &QAction::triggered, this, &TunoraController::openAddress);
     connect(ui.actionClearHistory, &QAction::triggered, this, &TunoraController::clearHistory);
+
+    // Play and Rip, in the Play menu and every table's context menu, act on the station selected.
+    connect(ui.actionPlay, &QAction::triggered, this, &TunoraController::doubleActionTableView);
+    connect(ui.actionRip, &QAction::triggered, this, [this] { RipRequest::start(selectedStation()); });
+    for (QAction *action : {ui.actionPlay, ui.actionRip}) {
+        action->setEnabled(false);
+        connect(this, &TunoraController::stationSelectionChanged, action, &QAction::setEnabled);
+    }
+    for (StationTableView *table : {shoutcastStreamTable.data(), myStreamTable.data(), historyTable.data()}) {
+        table->addAction(ui.actionPlay);
+        table->addAction(ui.actionRip);
+    }
 
     // The tables' context menus; Delete removes only on the My stations table.
     shoutcastStreamTable->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -120,16 +136,32 @@ void TunoraController::addSelectedToMyStations()
 {
     if (selectedTabIdentifier() == QLatin1StringView(kPersonalTab))
         return;
-    if (const std::optional<DirectoryEntry> entry = selectedEntry())
-        m_myStations->add(withDirectory(*entry));
+    if (const std::optional<DirectoryEntry> entry = selectedEntry(); entry && m_myStations->add(withDirectory(*entry)))
+        sayAdded();
     updateLibraryActions();
 }
 
 void TunoraController::addPlayingToMyStations()
 {
-    if (const std::optional<DirectoryEntry> &playing = currentEntry())
-        m_myStations->add(withDirectory(*playing));
+    if (const std::optional<DirectoryEntry> &playing = currentEntry(); playing && m_myStations->add(withDirectory(*playing)))
+        sayAdded();
     updateLibraryActions();
+}
+
+void TunoraController::sayAdded()
+{
+    if (window)
+        window->statusBar()->showMessage(L("Added to My stations"), kPassingMessageMs);
+}
+
+void TunoraController::sayForAWhile(const QString &sentence)
+{
+    setProgressFieldTitle(sentence);
+    // Gone after a while, unless something else has been said since.
+    QTimer::singleShot(kPassingMessageMs, this, [this, sentence] {
+        if (progressField && progressField->text() == sentence)
+            progressField->clear();
+    });
 }
 
 void TunoraController::removeSelectedFromMyStations()
@@ -174,7 +206,7 @@ void TunoraController::importStationsFrom(const QString &path)
     const int added = m_myStations->add(result.stations);
     if (tabView)
         tabView->setCurrentWidget(window->ui().personalTab);
-    setProgressFieldTitle(Ln("%n station imported", "%n stations imported", added));
+    sayForAWhile(Ln("%n station imported", "%n stations imported", added));
 }
 
 void TunoraController::exportMyStations()
@@ -194,7 +226,7 @@ void TunoraController::exportMyStations()
     }
     const qsizetype leftOut = m_myStations->stations().size() - lasting.size();
     if (leftOut > 0)
-        setProgressFieldTitle(Ln("%n station of the sample directory left out: its address lasts only while Tunora runs.",
+        sayForAWhile(Ln("%n station of the sample directory left out: its address lasts only while Tunora runs.",
                                  "%n stations of the sample directory left out: their addresses last only while Tunora runs.",
                                  int(leftOut)));
 }

@@ -6,6 +6,7 @@
 #include "ElidedLabel.h"
 #include "MainWindow.h"
 #include "ProgressWheel.h"
+#include "QtDialogs.h"
 #include "SampleDirectoryServer.h"
 #include "MyStations.h"
 #include "ScriptedDialogs.h"
@@ -24,8 +25,10 @@
 #include "ui_MainWindow.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
@@ -34,7 +37,9 @@
 #include <QToolTip>
 #include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -69,6 +74,10 @@ private Q_SLOTS:
     void aLongSongTitleNeverWidensTheWindow();
     void labelsSayWhatTheTableHolds();
     void icecastGenresAreGenresAndItsListenersColumnIsHidden();
+    void everyTableOffersPlayAndRip();
+    void stopIsUsableOnlyWhileAStationIsUnderWay();
+    void whatIsListedIsShownInTheTextColour();
+    void theTextInputFitsAnAddress();
     void aSavedSizeLargerThanTheScreenIsFitted();
 
 private:
@@ -675,6 +684,7 @@ void TestBrowserWindow::myStationsAddKeepFilterAndRemove()
     selectRow(0);
     pressInWindow(ui.shoutcastStreamTable, Qt::Key_D, Qt::ControlModifier);
     QCOMPARE(ui.myStreamTable->model()->rowCount(), 1);
+    QCOMPARE(m_window->statusBar()->currentMessage(), u"Added to My stations"_s);
     const DirectoryEntry first = m_controller->myStations()->stations().constFirst();
     QCOMPARE(first.urlPlaylist, list.at(0).urlPlaylist);
     QCOMPARE(first.streamDescription, list.at(0).streamDescription);
@@ -825,6 +835,9 @@ void TestBrowserWindow::exportThenImportGivesBackMyStations()
     }
     QCOMPARE(ui.myStreamTable->model()->rowCount(), 2);
     QCOMPARE(m_dialogs.shownOfKind(ScriptedDialogs::Kind::AlertPanel).size(), 0);
+    // Said for a while, not for good.
+    QCOMPARE(ui.progressField->text(), u"2 stations imported"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(ui.progressField->text().isEmpty(), 30000);
 
     // A file with no station says so, and keeps what was kept.
     QFile empty(folder.filePath(u"empty"_s + fileName.mid(fileName.lastIndexOf(u'.'))));
@@ -1053,4 +1066,77 @@ void TestBrowserWindow::icecastGenresAreGenresAndItsListenersColumnIsHidden()
 
     m_controller->setDirectorySource(std::make_unique<ClassicDirectorySource>(u"127.0.0.1"_s));
     QVERIFY(!ui.shoutcastStreamTable->isColumnHidden(1));
+}
+
+void TestBrowserWindow::everyTableOffersPlayAndRip()
+{
+    launch();
+    Ui::MainWindow &ui = m_window->ui();
+    for (StationTableView *table : {ui.shoutcastStreamTable, ui.myStreamTable, ui.historyTable}) {
+        QCOMPARE(contextAction(table, u"Play"_s), ui.actionPlay);
+        QCOMPARE(contextAction(table, u"Rip"_s), ui.actionRip);
+    }
+    ui.shoutcastStreamTable->clearSelection();
+    QVERIFY(!ui.actionPlay->isEnabled());
+    QVERIFY(!ui.actionRip->isEnabled());
+    selectRow(1);
+    QVERIFY(ui.actionPlay->isEnabled());
+    QVERIFY(ui.actionRip->isEnabled());
+
+    // Rip asks for the folder, once the station's playlist is read: cancelled here.
+    StreamRecorder recorder;
+    m_dialogs.cancelNextFolder();
+    ui.actionRip->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs.shownOfKind(ScriptedDialogs::Kind::FolderSheet).size(), 1, 20000);
+    ui.actionPlay->trigger();
+    QVERIFY(m_controller->currentStation());
+    QCOMPARE(m_controller->currentEntry()->urlPlaylist, shown().at(1).urlPlaylist);
+    QTRY_VERIFY_WITH_TIMEOUT(m_controller->currentStation()->isPlaying(), 20000);
+    m_controller->stopCurrentStation();
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.openStreams() == 0, 20000);
+}
+
+void TestBrowserWindow::stopIsUsableOnlyWhileAStationIsUnderWay()
+{
+    launch();
+    Ui::MainWindow &ui = m_window->ui();
+    QVERIFY(!ui.stopButton->isEnabled());
+    selectRow(0);
+    ui.playButton->click();
+    QVERIFY(ui.stopButton->isEnabled()); // on its way already
+    QTRY_VERIFY_WITH_TIMEOUT(m_controller->currentStation()->isPlaying(), 20000);
+    QVERIFY(ui.stopButton->isEnabled());
+    ui.stopButton->click();
+    QVERIFY(!ui.stopButton->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.openStreams() == 0, 20000);
+}
+
+void TestBrowserWindow::whatIsListedIsShownInTheTextColour()
+{
+    // A search (shown as the box's placeholder) looks as a genre chosen does.
+    QComboBox *quick = m_window->ui().quickGenre;
+    quick->clear();
+    quick->addItem(u"Search: cafe"_s);
+    quick->setCurrentIndex(0);
+    const QImage chosen = quick->grab().toImage();
+    quick->setPlaceholderText(u"Search: cafe"_s);
+    quick->setCurrentIndex(-1);
+    QCOMPARE(quick->grab().toImage(), chosen);
+}
+
+void TestBrowserWindow::theTextInputFitsAnAddress()
+{
+    QtDialogs dialogs;
+    int width = 0;
+    int characterWidth = 0;
+    QTimer::singleShot(0, this, [&] {
+        auto *input = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        QVERIFY(input);
+        width = input->width();
+        characterWidth = input->fontMetrics().averageCharWidth();
+        input->reject();
+    });
+    QCOMPARE(dialogs.runTextInputPanel(u"Open Address"_s, u"Address of a stream or a playlist:"_s, u"https://"_s),
+             std::nullopt);
+    QVERIFY2(width >= 60 * characterWidth, qPrintable(QString::number(width)));
 }

@@ -213,7 +213,8 @@ void TestStationTable::genreTree()
     model.setGenres({{u"Blues"_s, {}}, {u"Jazz"_s, {u"Acid Jazz"_s, u"Bebop"_s}}});
     const QModelIndex blues = model.index(0, 0);
     const QModelIndex jazz = model.index(1, 0);
-    QVERIFY(model.hasChildren(blues)); // expandable even without sub-genres
+    QVERIFY(!model.hasChildren(blues)); // no arrow without sub-genres
+    QVERIFY(model.hasChildren(jazz));
     QCOMPARE(model.rowCount(blues), 0);
     QCOMPARE(model.rowCount(jazz), 2);
     const QModelIndex bebop = model.index(1, 0, jazz);
