@@ -118,6 +118,11 @@
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
+        <source>&amp;Rip</source>
+        <translation>&amp;Enregistrer</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>&amp;Stop</source>
         <translation>&amp;Arrêter</translation>
     </message>
@@ -203,6 +208,11 @@
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
+        <source>Re&amp;name…</source>
+        <translation>Re&amp;nommer…</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>Rip</source>
         <translation>Enregistrer</translation>
     </message>
@@ -281,9 +291,21 @@
 <context>
     <name>Tunora</name>
     <message>
+        <location filename="../../src/app/ApplicationShell.cpp" line="178"/>
+        <source>%@
+Tunora goes on browsing %@.</source>
+        <translation>%@
+Tunora continue de parcourir %@.</translation>
+    </message>
+    <message>
         <location filename="../../src/directory/icecast/IcecastSource.cpp" line="19"/>
         <source>%@ MB</source>
         <translation>%@ Mo</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/ApplicationShell.cpp" line="177"/>
+        <source>%@ cannot be reached.</source>
+        <translation>%@ est injoignable.</translation>
     </message>
     <message>
         <location filename="../../src/platform/CappedFetch.cpp" line="17"/>
@@ -304,6 +326,14 @@
         </translation>
     </message>
     <message numerus="yes">
+        <location filename="../../src/app/ApplicationShell.cpp" line="110"/>
+        <source>%n hidden by the quality filter</source>
+        <translation>
+            <numerusform>%n masquée par le filtre de qualité</numerusform>
+            <numerusform>%n masquées par le filtre de qualité</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <location filename="../../src/app/ListeningControls.cpp" line="56"/>
         <source>%n minutes</source>
         <translation>
@@ -320,11 +350,19 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="160"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="209"/>
         <source>%n stations imported</source>
         <translation>
             <numerusform>%n station importée</numerusform>
             <numerusform>%n stations importées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="229"/>
+        <source>%n stations of the sample directory left out: their addresses last only while Tunora runs.</source>
+        <translation>
+            <numerusform>%n station de l'annuaire d'exemple laissée de côté : son adresse ne vaut que tant que Tunora tourne.</numerusform>
+            <numerusform>%n stations de l'annuaire d'exemple laissées de côté : leurs adresses ne valent que tant que Tunora tourne.</numerusform>
         </translation>
     </message>
     <message>
@@ -333,27 +371,32 @@
         <translation>Une nouvelle version de Tunora est disponible</translation>
     </message>
     <message>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="154"/>
+        <source>Added to My stations</source>
+        <translation>Ajoutée à Mes stations</translation>
+    </message>
+    <message>
         <location filename="../../src/app/DirectoryMenu.cpp" line="47"/>
         <source>Address of a directory serving the classic pages:</source>
         <translation>Adresse d'un annuaire qui sert les pages classiques :</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="179"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="237"/>
         <source>Address of a stream or a playlist:</source>
         <translation>Adresse d’un flux ou d’une liste de lecture :</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="143"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="192"/>
         <source>All files (*)</source>
         <translation>Tous les fichiers (*)</translation>
     </message>
     <message>
-        <location filename="../../src/station/PlaybackSession.cpp" line="165"/>
+        <location filename="../../src/station/PlaybackSession.cpp" line="189"/>
         <source>Analysing stream...</source>
         <translation>Analyse du flux...</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="218"/>
+        <location filename="../../src/app/TunoraController.cpp" line="236"/>
         <source>Are you sure you want to quit ?</source>
         <translation>Voulez-vous vraiment quitter ?</translation>
     </message>
@@ -373,7 +416,7 @@
         <translation>Débit</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="219"/>
+        <location filename="../../src/app/TunoraController.cpp" line="237"/>
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
@@ -383,7 +426,7 @@
         <translation>Choisissez un dossier pour les enregistrements</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="92"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="93"/>
         <source>Choose a genre, or search the directory.</source>
         <translation>Choisissez un genre, ou cherchez dans l’annuaire.</translation>
     </message>
@@ -453,7 +496,7 @@
         <translation>Téléchargement de l’annuaire Icecast… %@</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="205"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="216"/>
         <source>Downloading...</source>
         <translation>Téléchargement...</translation>
     </message>
@@ -463,17 +506,17 @@
         <translation>Station coupée :</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="192"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="249"/>
         <source>Edit</source>
         <translation>Édition</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="166"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="215"/>
         <source>Export My Stations</source>
         <translation>Exporter Mes stations</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="167"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="216"/>
         <source>Extended M3U playlist (*.m3u)</source>
         <translation>Liste de lecture M3U étendue (*.m3u)</translation>
     </message>
@@ -483,7 +526,7 @@
         <translation>Échec.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="189"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="247"/>
         <source>Give an http or https address of a stream or a playlist.</source>
         <translation>Donnez une adresse http ou https d’un flux ou d’une liste de lecture.</translation>
     </message>
@@ -503,12 +546,12 @@
         <translation>Annuaire Icecast</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="142"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="191"/>
         <source>Import Stations</source>
         <translation>Importer des stations</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="117"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="118"/>
         <source>It looks like you are not connected to the Internet.
 Please dial up your ISP and try again.
 Tunora will exit safely now.</source>
@@ -537,7 +580,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Auditeurs : %@	 -	Serveurs : %@</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="169"/>
+        <location filename="../../src/app/TunoraController.cpp" line="187"/>
         <source>Loading…</source>
         <translation>Chargement…</translation>
     </message>
@@ -552,29 +595,34 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Les mieux notées</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="166"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="215"/>
         <source>My stations</source>
         <translation>Mes stations</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="173"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="224"/>
         <source>My stations could not be exported.</source>
         <translation>Mes stations n’ont pas pu être exportées.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="71"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="90"/>
         <source>My stations could not be read.</source>
         <translation>Mes stations n’ont pas pu être lues.</translation>
     </message>
     <message>
-        <location filename="../../src/library/MyStations.cpp" line="119"/>
+        <location filename="../../src/library/MyStations.cpp" line="157"/>
         <source>My stations could not be saved to %@.</source>
         <translation>Impossible d’enregistrer Mes stations dans %@.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="65"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="84"/>
         <source>My stations could not be saved.</source>
         <translation>Mes stations n’ont pas pu être enregistrées.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="183"/>
+        <source>Name of the station:</source>
+        <translation>Nom de la station :</translation>
     </message>
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="41"/>
@@ -582,17 +630,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Non</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="167"/>
+        <location filename="../../src/app/TunoraController.cpp" line="185"/>
         <source>No station played yet.</source>
         <translation>Aucune station écoutée pour l’instant.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="187"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="194"/>
         <source>No stations found</source>
         <translation>Aucune station trouvée</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="166"/>
+        <location filename="../../src/app/TunoraController.cpp" line="184"/>
         <source>No stations kept yet: add one from the directory with Ctrl+D.</source>
         <translation>Aucune station gardée pour l’instant : ajoutez-en une depuis l’annuaire avec Ctrl+D.</translation>
     </message>
@@ -612,12 +660,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Seules les adresses http et https sont ouvertes.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="179"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="237"/>
         <source>Open Address</source>
         <translation>Ouvrir une adresse</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="167"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="216"/>
         <source>PLS playlist (*.pls)</source>
         <translation>Liste de lecture PLS (*.pls)</translation>
     </message>
@@ -642,7 +690,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Lecture en cours</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="143"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="192"/>
         <source>Playlists (*.m3u *.m3u8 *.pls *.xspf *.asx)</source>
         <translation>Listes de lecture (*.m3u *.m3u8 *.pls *.xspf *.asx)</translation>
     </message>
@@ -652,12 +700,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Préférences</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="194"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="251"/>
         <source>Preferences...</source>
         <translation>Préférences...</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="176"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="233"/>
         <source>Quit</source>
         <translation>Quitter</translation>
     </message>
@@ -687,7 +735,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Enregistrement</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="218"/>
+        <location filename="../../src/app/TunoraController.cpp" line="236"/>
         <source>Recording in progress...</source>
         <translation>Enregistrement en cours...</translation>
     </message>
@@ -695,6 +743,11 @@ Tunora va maintenant se fermer proprement.</translation>
         <location filename="../../src/app/PreferencesDialog.cpp" line="38"/>
         <source>Recordings folder:</source>
         <translation>Dossier des enregistrements :</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="183"/>
+        <source>Rename Station</source>
+        <translation>Renommer la station</translation>
     </message>
     <message>
         <location filename="../../src/app/ListeningControls.cpp" line="134"/>
@@ -707,12 +760,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Annuaire d'exemple</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="217"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="228"/>
         <source>Search: %@</source>
         <translation>Recherche : %@</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="216"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="227"/>
         <source>Searching...</source>
         <translation>Recherche...</translation>
     </message>
@@ -722,7 +775,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Fixée par TUNORA_MPLAYER_AO.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="171"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="228"/>
         <source>Show Tunora</source>
         <translation>Afficher Tunora</translation>
     </message>
@@ -817,7 +870,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La réponse dépasse %@.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="129"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="134"/>
         <source>The bundled sample directory could not be started.</source>
         <translation>L'annuaire d'exemple fourni n'a pas pu démarrer.</translation>
     </message>
@@ -827,12 +880,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La connexion à la station a été perdue.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="128"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="133"/>
         <source>The directory could not be opened.</source>
         <translation>L'annuaire n'a pas pu être ouvert.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="195"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="179"/>
         <source>The directory could not be reached.</source>
         <translation>L'annuaire est injoignable.</translation>
     </message>
@@ -847,17 +900,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le dossier %@ n'a pas pu être créé.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="73"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="92"/>
         <source>The history could not be read.</source>
         <translation>L’historique n’a pas pu être lu.</translation>
     </message>
     <message>
-        <location filename="../../src/library/StationHistory.cpp" line="131"/>
+        <location filename="../../src/library/StationHistory.cpp" line="137"/>
         <source>The history could not be saved to %@.</source>
         <translation>Impossible d’enregistrer l’historique dans %@.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="68"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="87"/>
         <source>The history could not be saved.</source>
         <translation>L’historique n’a pas pu être enregistré.</translation>
     </message>
@@ -882,7 +935,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le fichier de l’historique est illisible ; il a été mis de côté sous le nom %@ et l’historique repart vide.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="525"/>
+        <location filename="../../src/station/Station.cpp" line="533"/>
         <source>The player stopped playing.</source>
         <translation>Le lecteur a cessé de jouer.</translation>
     </message>
@@ -1012,7 +1065,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le son de la station n’a pas pu être lu.</translation>
     </message>
     <message>
-        <location filename="../../src/station/PlaybackSession.cpp" line="199"/>
+        <location filename="../../src/station/PlaybackSession.cpp" line="223"/>
         <source>The station's playlist could not be downloaded.</source>
         <translation>La liste de lecture de la station n'a pas pu être téléchargée.</translation>
     </message>
@@ -1027,12 +1080,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Impossible d’exporter les stations vers %@ : %@</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="154"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="203"/>
         <source>The stations could not be imported.</source>
         <translation>Les stations n’ont pas pu être importées.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="533"/>
+        <location filename="../../src/station/Station.cpp" line="541"/>
         <source>The stream stopped soon after it began.</source>
         <translation>Le flux s’est arrêté peu après son début.</translation>
     </message>
@@ -1057,12 +1110,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Ce n’est pas une liste de lecture au format de l’annuaire ; « tunora-cli resolve » sait la lire.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="209"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="267"/>
         <source>This is not a playlist.</source>
         <translation>Ce n’est pas une liste de lecture.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="188"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="246"/>
         <source>This is not a station's address.</source>
         <translation>Ce n’est pas l’adresse d’une station.</translation>
     </message>
@@ -1087,12 +1140,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Réessayez plus tard :-(</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="116"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="117"/>
         <source>Tunora Fatal Error !</source>
         <translation>Erreur fatale de Tunora !</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="210"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="268"/>
         <source>Tunora opens playlist files (.pls, .m3u, .m3u8, .xspf, .asx) and the http, https or icy addresses of stations; %@ is neither.</source>
         <translation>Tunora ouvre les listes de lecture (.pls, .m3u, .m3u8, .xspf, .asx) et les adresses http, https ou icy des stations ; %@ n’est ni l’un ni l’autre.</translation>
     </message>
@@ -1104,7 +1157,7 @@ Please check your internet link status and try again.</source>
 Vérifiez votre connexion à Internet et réessayez.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="118"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="119"/>
         <source>Use the Sample Directory</source>
         <translation>Utiliser l’annuaire d’exemple</translation>
     </message>
