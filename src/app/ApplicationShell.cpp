@@ -34,6 +34,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -149,19 +150,23 @@ void ApplicationShell::tryDirectory(const DirectoryChoice &directory, std::uniqu
 {
     m_tried = std::move(source); // one tried before and still unanswered is let go
     m_triedChoice = directory;
-    connect(m_tried.get(), &DirectorySource::frontPageReady, this, [this] {
+    const QPointer<DirectorySource> tried = m_tried.get();
+    connect(m_tried.get(), &DirectorySource::frontPageReady, this, [this, tried] {
         // From an event of its own: the source is not let go inside its own report.
-        QMetaObject::invokeMethod(this, [this] {
-            if (!m_tried)
-                return;
+        QMetaObject::invokeMethod(this, [this, tried] {
+            if (!tried || m_tried.get() != tried)
+                return; // replaced by a later choice meanwhile
             m_tried->disconnect(this);
             Settings::setDirectoryBaseURL(m_triedBase);
             DirectoryChoice::store(m_triedChoice);
             browse(m_triedChoice, std::move(m_tried), true);
         }, Qt::QueuedConnection);
     });
-    connect(m_tried.get(), &DirectorySource::frontPageFailed, this, [this](const QString &reason) {
-        QMetaObject::invokeMethod(this, [this, reason] { triedDirectoryFailed(reason); }, Qt::QueuedConnection);
+    connect(m_tried.get(), &DirectorySource::frontPageFailed, this, [this, tried](const QString &reason) {
+        QMetaObject::invokeMethod(this, [this, tried, reason] {
+            if (tried && m_tried.get() == tried)
+                triedDirectoryFailed(reason);
+        }, Qt::QueuedConnection);
     });
     m_tried->loadFrontPage();
 }
