@@ -118,6 +118,11 @@
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
+        <source>&amp;Rip</source>
+        <translation>&amp;Enregistrer</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>&amp;Stop</source>
         <translation>&amp;Arrêter</translation>
     </message>
@@ -203,6 +208,11 @@
     </message>
     <message>
         <location filename="../../src/app/MainWindow.ui" line="0"/>
+        <source>Re&amp;name…</source>
+        <translation>Re&amp;nommer…</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/MainWindow.ui" line="0"/>
         <source>Rip</source>
         <translation>Enregistrer</translation>
     </message>
@@ -281,9 +291,21 @@
 <context>
     <name>Tunora</name>
     <message>
+        <location filename="../../src/app/ApplicationShell.cpp" line="183"/>
+        <source>%@
+Tunora goes on browsing %@.</source>
+        <translation>%@
+Tunora continue de parcourir %@.</translation>
+    </message>
+    <message>
         <location filename="../../src/directory/icecast/IcecastSource.cpp" line="23"/>
         <source>%@ MB</source>
         <translation>%@ Mo</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/ApplicationShell.cpp" line="182"/>
+        <source>%@ cannot be reached.</source>
+        <translation>%@ est injoignable.</translation>
     </message>
     <message>
         <location filename="../../src/platform/CappedFetch.cpp" line="18"/>
@@ -304,6 +326,14 @@
         </translation>
     </message>
     <message numerus="yes">
+        <location filename="../../src/app/ApplicationShell.cpp" line="111"/>
+        <source>%n hidden by the quality filter</source>
+        <translation>
+            <numerusform>%n masquée par le filtre de qualité</numerusform>
+            <numerusform>%n masquées par le filtre de qualité</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <location filename="../../src/app/ListeningControls.cpp" line="56"/>
         <source>%n minutes</source>
         <translation>
@@ -312,7 +342,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../src/app/ApplicationShell.cpp" line="107"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="108"/>
         <source>%n stations</source>
         <translation>
             <numerusform>%n station</numerusform>
@@ -320,11 +350,19 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="160"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="209"/>
         <source>%n stations imported</source>
         <translation>
             <numerusform>%n station importée</numerusform>
             <numerusform>%n stations importées</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="229"/>
+        <source>%n stations of the sample directory left out: their addresses last only while Tunora runs.</source>
+        <translation>
+            <numerusform>%n station de l'annuaire d'exemple laissée de côté : son adresse ne vaut que tant que Tunora tourne.</numerusform>
+            <numerusform>%n stations de l'annuaire d'exemple laissées de côté : leurs adresses ne valent que tant que Tunora tourne.</numerusform>
         </translation>
     </message>
     <message>
@@ -333,27 +371,32 @@
         <translation>Une nouvelle version de Tunora est disponible</translation>
     </message>
     <message>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="154"/>
+        <source>Added to My stations</source>
+        <translation>Ajoutée à Mes stations</translation>
+    </message>
+    <message>
         <location filename="../../src/app/DirectoryMenu.cpp" line="47"/>
         <source>Address of a directory serving the classic pages:</source>
         <translation>Adresse d'un annuaire qui sert les pages classiques :</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="179"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="237"/>
         <source>Address of a stream or a playlist:</source>
         <translation>Adresse d’un flux ou d’une liste de lecture :</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="143"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="192"/>
         <source>All files (*)</source>
         <translation>Tous les fichiers (*)</translation>
     </message>
     <message>
-        <location filename="../../src/station/PlaybackSession.cpp" line="165"/>
+        <location filename="../../src/station/PlaybackSession.cpp" line="189"/>
         <source>Analysing stream...</source>
         <translation>Analyse du flux...</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="218"/>
+        <location filename="../../src/app/TunoraController.cpp" line="236"/>
         <source>Are you sure you want to quit ?</source>
         <translation>Voulez-vous vraiment quitter ?</translation>
     </message>
@@ -373,7 +416,7 @@
         <translation>Débit</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="219"/>
+        <location filename="../../src/app/TunoraController.cpp" line="237"/>
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
@@ -383,7 +426,7 @@
         <translation>Choisissez un dossier pour les enregistrements</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="92"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="93"/>
         <source>Choose a genre, or search the directory.</source>
         <translation>Choisissez un genre, ou cherchez dans l’annuaire.</translation>
     </message>
@@ -453,7 +496,7 @@
         <translation>Téléchargement de l’annuaire Icecast… %@</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="205"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="216"/>
         <source>Downloading...</source>
         <translation>Téléchargement...</translation>
     </message>
@@ -463,27 +506,27 @@
         <translation>Station coupée :</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="192"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="254"/>
         <source>Edit</source>
         <translation>Édition</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="166"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="215"/>
         <source>Export My Stations</source>
         <translation>Exporter Mes stations</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="167"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="216"/>
         <source>Extended M3U playlist (*.m3u)</source>
         <translation>Liste de lecture M3U étendue (*.m3u)</translation>
     </message>
     <message>
-        <location filename="../../src/recording/HlsRecording.cpp" line="127"/>
+        <location filename="../../src/recording/FfmpegRecording.cpp" line="167"/>
         <source>Failed.</source>
         <translation>Échec.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="189"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="247"/>
         <source>Give an http or https address of a stream or a playlist.</source>
         <translation>Donnez une adresse http ou https d’un flux ou d’une liste de lecture.</translation>
     </message>
@@ -493,7 +536,7 @@
         <translation>Donnez une adresse http ou https, comme https://radio.example.org.</translation>
     </message>
     <message>
-        <location filename="../../src/cli/SongCommand.cpp" line="29"/>
+        <location filename="../../src/stream/tap/SongLookup.cpp" line="32"/>
         <source>HLS stations send no song titles.</source>
         <translation>Les stations HLS n’envoient pas de titres.</translation>
     </message>
@@ -508,12 +551,12 @@
         <translation>Annuaire Icecast</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="142"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="191"/>
         <source>Import Stations</source>
         <translation>Importer des stations</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="117"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="118"/>
         <source>It looks like you are not connected to the Internet.
 Please dial up your ISP and try again.
 Tunora will exit safely now.</source>
@@ -532,7 +575,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Réessayer sans fin</translation>
     </message>
     <message>
-        <location filename="../../src/app/StationTableModel.cpp" line="112"/>
+        <location filename="../../src/app/StationTableModel.cpp" line="143"/>
         <source>Listeners</source>
         <translation>Auditeurs</translation>
     </message>
@@ -542,7 +585,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Auditeurs : %@	 -	Serveurs : %@</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="169"/>
+        <location filename="../../src/app/TunoraController.cpp" line="187"/>
         <source>Loading…</source>
         <translation>Chargement…</translation>
     </message>
@@ -557,29 +600,34 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Les mieux notées</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="166"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="215"/>
         <source>My stations</source>
         <translation>Mes stations</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="173"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="224"/>
         <source>My stations could not be exported.</source>
         <translation>Mes stations n’ont pas pu être exportées.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="71"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="90"/>
         <source>My stations could not be read.</source>
         <translation>Mes stations n’ont pas pu être lues.</translation>
     </message>
     <message>
-        <location filename="../../src/library/MyStations.cpp" line="119"/>
+        <location filename="../../src/library/MyStations.cpp" line="157"/>
         <source>My stations could not be saved to %@.</source>
         <translation>Impossible d’enregistrer Mes stations dans %@.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="65"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="84"/>
         <source>My stations could not be saved.</source>
         <translation>Mes stations n’ont pas pu être enregistrées.</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="183"/>
+        <source>Name of the station:</source>
+        <translation>Nom de la station :</translation>
     </message>
     <message>
         <location filename="../../src/donation/UpdateChecker.cpp" line="41"/>
@@ -587,17 +635,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Non</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="167"/>
+        <location filename="../../src/app/TunoraController.cpp" line="185"/>
         <source>No station played yet.</source>
         <translation>Aucune station écoutée pour l’instant.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="187"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="194"/>
         <source>No stations found</source>
         <translation>Aucune station trouvée</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="166"/>
+        <location filename="../../src/app/TunoraController.cpp" line="184"/>
         <source>No stations kept yet: add one from the directory with Ctrl+D.</source>
         <translation>Aucune station gardée pour l’instant : ajoutez-en une depuis l’annuaire avec Ctrl+D.</translation>
     </message>
@@ -622,12 +670,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Seules les adresses http et https sont lues.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="179"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="237"/>
         <source>Open Address</source>
         <translation>Ouvrir une adresse</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="167"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="216"/>
         <source>PLS playlist (*.pls)</source>
         <translation>Liste de lecture PLS (*.pls)</translation>
     </message>
@@ -652,7 +700,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Lecture en cours</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="143"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="192"/>
         <source>Playlists (*.m3u *.m3u8 *.pls *.xspf *.asx)</source>
         <translation>Listes de lecture (*.m3u *.m3u8 *.pls *.xspf *.asx)</translation>
     </message>
@@ -662,12 +710,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Préférences</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="194"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="256"/>
         <source>Preferences...</source>
         <translation>Préférences...</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="176"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="238"/>
         <source>Quit</source>
         <translation>Quitter</translation>
     </message>
@@ -692,12 +740,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Reconnexion… (%@)</translation>
     </message>
     <message>
-        <location filename="../../src/recording/HlsRecording.cpp" line="64"/>
+        <location filename="../../src/recording/FfmpegRecording.cpp" line="101"/>
         <source>Recording</source>
         <translation>Enregistrement</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="218"/>
+        <location filename="../../src/app/TunoraController.cpp" line="236"/>
         <source>Recording in progress...</source>
         <translation>Enregistrement en cours...</translation>
     </message>
@@ -705,6 +753,11 @@ Tunora va maintenant se fermer proprement.</translation>
         <location filename="../../src/app/PreferencesDialog.cpp" line="38"/>
         <source>Recordings folder:</source>
         <translation>Dossier des enregistrements :</translation>
+    </message>
+    <message>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="183"/>
+        <source>Rename Station</source>
+        <translation>Renommer la station</translation>
     </message>
     <message>
         <location filename="../../src/app/ListeningControls.cpp" line="134"/>
@@ -717,12 +770,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Annuaire d'exemple</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="217"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="228"/>
         <source>Search: %@</source>
         <translation>Recherche : %@</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="216"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="227"/>
         <source>Searching...</source>
         <translation>Recherche...</translation>
     </message>
@@ -732,7 +785,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Fixée par TUNORA_MPLAYER_AO.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="171"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="233"/>
         <source>Show Tunora</source>
         <translation>Afficher Tunora</translation>
     </message>
@@ -762,7 +815,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Arrêter cet enregistrement</translation>
     </message>
     <message>
-        <location filename="../../src/recording/HlsRecording.cpp" line="127"/>
+        <location filename="../../src/recording/FfmpegRecording.cpp" line="167"/>
         <source>Stopped</source>
         <translation>Arrêté</translation>
     </message>
@@ -827,7 +880,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La réponse dépasse %@.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="129"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="135"/>
         <source>The bundled sample directory could not be started.</source>
         <translation>L'annuaire d'exemple fourni n'a pas pu démarrer.</translation>
     </message>
@@ -837,12 +890,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La connexion à la station a été perdue.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="128"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="134"/>
         <source>The directory could not be opened.</source>
         <translation>L'annuaire n'a pas pu être ouvert.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="195"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="184"/>
         <source>The directory could not be reached.</source>
         <translation>L'annuaire est injoignable.</translation>
     </message>
@@ -857,17 +910,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le dossier %@ n'a pas pu être créé.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="73"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="92"/>
         <source>The history could not be read.</source>
         <translation>L’historique n’a pas pu être lu.</translation>
     </message>
     <message>
-        <location filename="../../src/library/StationHistory.cpp" line="131"/>
+        <location filename="../../src/library/StationHistory.cpp" line="137"/>
         <source>The history could not be saved to %@.</source>
         <translation>Impossible d’enregistrer l’historique dans %@.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="68"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="87"/>
         <source>The history could not be saved.</source>
         <translation>L’historique n’a pas pu être enregistré.</translation>
     </message>
@@ -892,7 +945,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le fichier de l’historique est illisible ; il a été mis de côté sous le nom %@ et l’historique repart vide.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="525"/>
+        <location filename="../../src/station/Station.cpp" line="533"/>
         <source>The player stopped playing.</source>
         <translation>Le lecteur a cessé de jouer.</translation>
     </message>
@@ -912,22 +965,22 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La liste de lecture n’a pas pu être lue.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/AddressResolver.cpp" line="78"/>
+        <location filename="../../src/stream/AddressResolver.cpp" line="79"/>
         <source>The playlist leads through too many further playlists.</source>
         <translation>La liste de lecture renvoie à trop de listes de lecture successives.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/AddressProbe.cpp" line="146"/>
+        <location filename="../../src/stream/AddressProbe.cpp" line="182"/>
         <source>The playlist names no stream.</source>
         <translation>La liste de lecture ne désigne aucun flux.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/HlsRecording.cpp" line="43"/>
+        <location filename="../../src/recording/FfmpegRecording.cpp" line="51"/>
         <source>The recorder program "ffmpeg" was not found.</source>
         <translation>Le programme d'enregistrement « ffmpeg » est introuvable.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/HlsRecording.cpp" line="76"/>
+        <location filename="../../src/recording/FfmpegRecording.cpp" line="116"/>
         <source>The recorder program could not be started: %@</source>
         <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
     </message>
@@ -962,7 +1015,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La radio choisie est introuvable.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/AddressProbe.cpp" line="72"/>
+        <location filename="../../src/stream/AddressProbe.cpp" line="76"/>
         <source>The server answered %1.</source>
         <translation>Le serveur a répondu %1.</translation>
     </message>
@@ -1012,17 +1065,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La station n’est pas revenue : %@</translation>
     </message>
     <message>
-        <location filename="../../src/stream/tap/TappedStation.cpp" line="216"/>
+        <location filename="../../src/stream/tap/TappedStation.cpp" line="221"/>
         <source>The station ended its stream.</source>
         <translation>La station a terminé son flux.</translation>
     </message>
     <message>
-        <location filename="../../src/cli/SongCommand.cpp" line="44"/>
+        <location filename="../../src/stream/tap/SongLookup.cpp" line="44"/>
         <source>The station names no song now.</source>
         <translation>La station n’annonce aucun morceau en ce moment.</translation>
     </message>
     <message>
-        <location filename="../../src/cli/SongCommand.cpp" line="46"/>
+        <location filename="../../src/stream/tap/SongLookup.cpp" line="46"/>
         <source>The station sends no song titles.</source>
         <translation>La station n’envoie pas de titres.</translation>
     </message>
@@ -1042,7 +1095,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le son de la station n’a pas pu être lu.</translation>
     </message>
     <message>
-        <location filename="../../src/station/PlaybackSession.cpp" line="199"/>
+        <location filename="../../src/station/PlaybackSession.cpp" line="223"/>
         <source>The station's playlist could not be downloaded.</source>
         <translation>La liste de lecture de la station n'a pas pu être téléchargée.</translation>
     </message>
@@ -1062,7 +1115,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Impossible d’exporter les stations vers %@ : %@</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="154"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="203"/>
         <source>The stations could not be imported.</source>
         <translation>Les stations n’ont pas pu être importées.</translation>
     </message>
@@ -1072,7 +1125,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le flux s’est terminé avant son premier titre.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="533"/>
+        <location filename="../../src/station/Station.cpp" line="541"/>
         <source>The stream stopped soon after it began.</source>
         <translation>Le flux s’est arrêté peu après son début.</translation>
     </message>
@@ -1082,7 +1135,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Cette adresse ne donne ni flux ni liste de lecture.</translation>
     </message>
     <message>
-        <location filename="../../src/stream/AddressProbe.cpp" line="96"/>
+        <location filename="../../src/stream/AddressProbe.cpp" line="112"/>
         <source>This address is a web page, not a stream.</source>
         <translation>Cette adresse est une page web, pas un flux.</translation>
     </message>
@@ -1097,12 +1150,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Ce n’est pas une liste de lecture au format de l’annuaire ; « tunora-cli resolve » sait la lire.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="209"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="267"/>
         <source>This is not a playlist.</source>
         <translation>Ce n’est pas une liste de lecture.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="188"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="246"/>
         <source>This is not a station's address.</source>
         <translation>Ce n’est pas l’adresse d’une station.</translation>
     </message>
@@ -1127,12 +1180,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Réessayez plus tard :-(</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="116"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="117"/>
         <source>Tunora Fatal Error !</source>
         <translation>Erreur fatale de Tunora !</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="210"/>
+        <location filename="../../src/app/TunoraControllerLibrary.cpp" line="268"/>
         <source>Tunora opens playlist files (.pls, .m3u, .m3u8, .xspf, .asx) and the http, https or icy addresses of stations; %@ is neither.</source>
         <translation>Tunora ouvre les listes de lecture (.pls, .m3u, .m3u8, .xspf, .asx) et les adresses http, https ou icy des stations ; %@ n’est ni l’un ni l’autre.</translation>
     </message>
@@ -1144,7 +1197,7 @@ Please check your internet link status and try again.</source>
 Vérifiez votre connexion à Internet et réessayez.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerGenres.cpp" line="118"/>
+        <location filename="../../src/app/TunoraControllerGenres.cpp" line="119"/>
         <source>Use the Sample Directory</source>
         <translation>Utiliser l’annuaire d’exemple</translation>
     </message>

@@ -6,15 +6,19 @@
 #include "DirectoryOpener.h"
 #include "DirectorySource.h"
 #include "DonationController.h"
+#include "Format.h"
 #include "ListeningControls.h"
 #include "Localisation.h"
 #include "MainWindow.h"
+#include "MyStations.h"
 #include "PlaybackSession.h"
 #include "PreferencesDialog.h"
 #include "QtDialogs.h"
 #include "Settings.h"
 #include "SingleInstance.h"
 #include "SongNotifier.h"
+#include "StationHistory.h"
+#include "StationRecord.h"
 #include "StreamRecorder.h"
 #include "StreamTap.h"
 #include "Termination.h"
@@ -30,6 +34,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -81,11 +86,7 @@ void ApplicationShell::start(const DirectoryChoice &directory)
     applyReconnectPreference();
     m_recorder = new StreamRecorder(this); // the shared recorder window
     m_recorder->setStreamTap(m_tap);
-    connect(ui.actionPlay, &QAction::triggered, m_player, &playerController::doPlay);
     connect(ui.actionStop, &QAction::triggered, m_player, &playerController::doStop);
-    ui.actionPlay->setEnabled(false);
-    connect(m_controller, &TunoraController::stationSelectionChanged, ui.actionPlay,
-            &QAction::setEnabled);
     connect(ui.actionShowRecorder, &QAction::triggered, m_recorder,
             &StreamRecorder::showRecorderWindow);
     connect(ui.actionNewRecording, &QAction::triggered, m_recorder,
@@ -102,10 +103,13 @@ void ApplicationShell::start(const DirectoryChoice &directory)
     connect(m_controller, &TunoraController::nowPlayingChanged, this, &ApplicationShell::showNowPlaying);
     auto *stationCount = new QLabel(m_window.get());
     m_window->statusBar()->addPermanentWidget(stationCount);
-    connect(m_controller, &TunoraController::stationsListed, stationCount, [stationCount](int count) {
+    connect(m_controller, &TunoraController::stationsListed, stationCount, [stationCount](int count, int hidden) {
         // "2,149 stations": the count written the user's way.
-        stationCount->setText(Ln("%n station", "%n stations", count)
-                                  .replace(QString::number(count), QLocale().toString(count)));
+        QString text = Ln("%n station", "%n stations", count).replace(QString::number(count), QLocale().toString(count));
+        // Rows the quality filter hides are said, never silently gone.
+        if (hidden > 0)
+            text += QStringLiteral(", ") + Ln("%n hidden by the quality filter", "%n hidden by the quality filter", hidden);
+        stationCount->setText(text);
     });
 
     // What can wait for the window to be on screen, waits; a window that
@@ -121,18 +125,70 @@ void ApplicationShell::start(const DirectoryChoice &directory)
     m_controller->applicationDidFinishLaunching();
 }
 
-void ApplicationShell::switchDirectory(const DirectoryChoice &directory, bool store)
+void ApplicationShell::switchDirectory(const DirectoryChoice &directory, bool chosenByUser)
 {
+    const QString browsedBase = Settings::directoryBaseURL();
     std::unique_ptr<DirectorySource> source = DirectoryOpener::open(directory);
     if (!source) {
+        Settings::setDirectoryBaseURL(browsedBase);
         Dialogs::current().runAlertPanel(L("The directory could not be opened."),
                                          L("The bundled sample directory could not be started."));
         m_directoryMenu->setCurrent(m_directory);
         return;
     }
+    if (!chosenByUser) {
+        browse(directory, std::move(source), false);
+        return;
+    }
+    m_triedBase = Settings::directoryBaseURL();
+    tryDirectory(directory, std::move(source));
+    // The directory browsed meanwhile keeps its own address.
+    Settings::setDirectoryBaseURL(browsedBase);
+}
+
+void ApplicationShell::tryDirectory(const DirectoryChoice &directory, std::unique_ptr<DirectorySource> source)
+{
+    m_tried = std::move(source); // one tried before and still unanswered is let go
+    m_triedChoice = directory;
+    const QPointer<DirectorySource> tried = m_tried.get();
+    connect(m_tried.get(), &DirectorySource::frontPageReady, this, [this, tried] {
+        // From an event of its own: the source is not let go inside its own report.
+        QMetaObject::invokeMethod(this, [this, tried] {
+            if (!tried || m_tried.get() != tried)
+                return; // replaced by a later choice meanwhile
+            m_tried->disconnect(this);
+            Settings::setDirectoryBaseURL(m_triedBase);
+            DirectoryChoice::store(m_triedChoice);
+            browse(m_triedChoice, std::move(m_tried), true);
+        }, Qt::QueuedConnection);
+    });
+    connect(m_tried.get(), &DirectorySource::frontPageFailed, this, [this, tried](const QString &reason) {
+        QMetaObject::invokeMethod(this, [this, tried, reason] {
+            if (tried && m_tried.get() == tried)
+                triedDirectoryFailed(reason);
+        }, Qt::QueuedConnection);
+    });
+    m_tried->loadFrontPage();
+}
+
+void ApplicationShell::triedDirectoryFailed(const QString &reason)
+{
+    if (!m_tried)
+        return;
+    const std::unique_ptr<DirectorySource> failed = std::move(m_tried);
+    failed->disconnect(this);
+    m_directoryMenu->setCurrent(m_directory); // the tick goes back where it was
+    Dialogs::current().runAlertPanel(
+        Format::format(L("%@ cannot be reached."), failed->displayName()),
+        Format::format(L("%@\nTunora goes on browsing %@."),
+                       reason.isEmpty() ? L("The directory could not be reached.") : reason,
+                       m_controller->directorySource()->displayName()));
+}
+
+void ApplicationShell::browse(const DirectoryChoice &directory, std::unique_ptr<DirectorySource> source,
+                              bool frontPageLoaded)
+{
     m_directory = directory;
-    if (store)
-        DirectoryChoice::store(directory);
     m_directoryMenu->setCurrent(directory);
     m_idleTitle = QStringLiteral("Tunora \u2014 ") + source->displayName();
     // The feed and the home page are those of a directory that publishes
@@ -140,7 +196,13 @@ void ApplicationShell::switchDirectory(const DirectoryChoice &directory, bool st
     m_donation->setUpdateCheckEnabled(source->servesUpdates() || Settings::updateFeedConfigured());
     m_donation->setHomePageShown(source->servesUpdates() || Settings::homePageConfigured());
     m_controller->setSampleDirectoryOffered(directory.kind != DirectoryChoice::Kind::Sample);
-    m_controller->setDirectorySource(std::move(source));
+    if (directory.kind == DirectoryChoice::Kind::Sample) {
+        // The stations kept from the sample in an earlier run, under this run's port.
+        StationRecord::setSampleBase(Settings::directoryBaseURL());
+        m_controller->myStations()->relist();
+        m_controller->history()->relist();
+    }
+    m_controller->setDirectorySource(std::move(source), frontPageLoaded);
     showNowPlaying(m_controller->nowPlaying());
 }
 

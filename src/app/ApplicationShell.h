@@ -9,6 +9,7 @@
 #include <memory>
 
 class DesktopIntegration;
+class DirectorySource;
 class DirectoryMenu;
 class DonationController;
 class ListeningControls;
@@ -36,8 +37,12 @@ public:
     // the choice names (the command line's --directory, else the
     // environment, the stored choice or the default).
     void start(const DirectoryChoice &directory = DirectoryChoice::current());
-    // Browses another directory from now on; stored when the user chose it.
-    void switchDirectory(const DirectoryChoice &directory, bool store);
+    // Browses another directory from now on. One the user chose while the
+    // program runs is tried first: it replaces the one browsed, and is
+    // stored, only once its front page is in; one that cannot be reached is
+    // said so and changes nothing. Otherwise (the start, the fatal alert's
+    // sample) it is browsed at once and not stored.
+    void switchDirectory(const DirectoryChoice &directory, bool chosenByUser);
 
     MainWindow *mainWindow() const { return m_window.get(); }
     TunoraController *controller() const { return m_controller; }
@@ -64,6 +69,10 @@ private:
     // How long a dropped station is waited for, as Preferences has it.
     void applyReconnectPreference();
     void showNowPlaying(const NowPlaying &nowPlaying);
+    // The directory browsed from now on, its front page already in or not.
+    void browse(const DirectoryChoice &directory, std::unique_ptr<DirectorySource> source, bool frontPageLoaded);
+    void tryDirectory(const DirectoryChoice &directory, std::unique_ptr<DirectorySource> source);
+    void triedDirectoryFailed(const QString &reason);
     // Shows the window, raised and active; the token (Wayland's) lets it take the focus.
     void bringForward(const QString &activationToken);
 
@@ -79,6 +88,10 @@ private:
     DesktopIntegration *m_desktop = nullptr;
     DirectoryMenu *m_directoryMenu = nullptr;
     DirectoryChoice m_directory;
+    // A directory the user chose, asked for its front page before it replaces m_directory.
+    std::unique_ptr<DirectorySource> m_tried;
+    DirectoryChoice m_triedChoice;
+    QString m_triedBase; // the classic directory address it needs, once browsed
     QString m_idleTitle;
     bool m_started = false; // finishStart() has run
 };

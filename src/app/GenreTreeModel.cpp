@@ -48,8 +48,8 @@ int GenreTreeModel::columnCount(const QModelIndex &) const
 
 bool GenreTreeModel::hasChildren(const QModelIndex &parent) const
 {
-    // A root genre is expandable even when it has no sub-genres.
-    return !parent.isValid() || (parent.column() == 0 && parent.internalId() == kRootItem);
+    // Only a genre with sub-genres has an arrow to open.
+    return rowCount(parent) > 0;
 }
 
 QVariant GenreTreeModel::data(const QModelIndex &index, int role) const

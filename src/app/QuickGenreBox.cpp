@@ -1,6 +1,8 @@
 #include "QuickGenreBox.h"
 
 #include <QKeyEvent>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QWheelEvent>
 
 void QuickGenreBox::keyPressEvent(QKeyEvent *event)
@@ -28,6 +30,18 @@ void QuickGenreBox::keyPressEvent(QKeyEvent *event)
         break;
     }
     QComboBox::keyPressEvent(event);
+}
+
+void QuickGenreBox::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (currentIndex() < 0 && !placeholderText().isEmpty())
+        option.currentText = placeholderText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 void QuickGenreBox::wheelEvent(QWheelEvent *event)

@@ -12,6 +12,9 @@ public:
     using QComboBox::QComboBox;
 
 protected:
+    // What is listed, a search or a genre of the tree, is shown in the text's
+    // own colour: the placeholder's grey looked disabled.
+    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 };

@@ -73,6 +73,9 @@ bool containsFolded(const QString &text, const QString &wanted)
 
 bool StationFilter::passesQuality(int tag, int bitrate)
 {
+    // A station that does not say its bit rate is not hidden for it.
+    if (bitrate <= 0 && tag >= 0 && tag <= 3)
+        return true;
     switch (tag) {
     case 0: return true;
     case 1: return bitrate >= 128;

@@ -58,7 +58,7 @@ TunoraController::TunoraController()
         QUrl(Settings::directoryBaseURL()).host()));
 }
 
-void TunoraController::setDirectorySource(std::unique_ptr<DirectorySource> source)
+void TunoraController::setDirectorySource(std::unique_ptr<DirectorySource> source, bool frontPageLoaded)
 {
     m_source = std::move(source);
     connect(m_source.get(), &DirectorySource::frontPageReady, this,
@@ -69,8 +69,19 @@ void TunoraController::setDirectorySource(std::unique_ptr<DirectorySource> sourc
     connect(m_source.get(), &DirectorySource::listFailed, this, &TunoraController::shoutParserDidFail);
     connect(m_source.get(), &DirectorySource::progress, this, &TunoraController::setProgressFieldTitle);
     m_stationModel->setAudienceTitle(m_source->audienceTitle());
-    if (m_launched)
-        applicationDidFinishLaunching(); // a switch: the window is filled anew
+    showAudienceColumn();
+    if (!m_launched)
+        return;
+    // A switch: the window is filled anew.
+    if (!frontPageLoaded) {
+        applicationDidFinishLaunching();
+        return;
+    }
+    m_firstListWanted = true;
+    m_firstList = FirstList::No;
+    m_keptGenre.clear();
+    m_listing = false;
+    interfaceParserDidFinish();
 }
 
 TunoraController::~TunoraController()
@@ -132,6 +143,13 @@ void TunoraController::connectWindow(MainWindow *mainWindow)
     // Fitted to the rows shown and the first hundred, not a thousand: measuring
     // those cells was most of a filter keystroke's time in a long list.
     header->setResizeContentsPrecision(kFigureRowsMeasured);
+    showAudienceColumn();
+}
+
+void TunoraController::showAudienceColumn()
+{
+    if (shoutcastStreamTable)
+        shoutcastStreamTable->setColumnHidden(1, !m_source->hasAudience());
 }
 
 void TunoraController::setUpStationTables()

@@ -53,8 +53,9 @@ public:
     ~TunoraController() override;
 
     // The directory browsed from now on; a window already filled is filled
-    // anew from it (front page, then its first quick genre).
-    void setDirectorySource(std::unique_ptr<DirectorySource> source);
+    // anew from it (front page, then its first quick genre). A source whose
+    // front page is already in is not asked for it again.
+    void setDirectorySource(std::unique_ptr<DirectorySource> source, bool frontPageLoaded = false);
     DirectorySource *directorySource() const { return m_source.get(); }
     // Whether the fatal alert offers the bundled sample directory instead.
     void setSampleDirectoryOffered(bool offered) { m_sampleOffered = offered; }
@@ -130,6 +131,8 @@ public:
     void addPlayingToMyStations();
     // Lets go of the station selected on the My stations tab.
     void removeSelectedFromMyStations();
+    // Asks for a new name for the station selected on the My stations tab.
+    void renameSelectedStation();
     // Asks for a playlist file and keeps its stations.
     void importStations();
     // Asks for a file and writes My stations there, as PLS or extended M3U
@@ -166,8 +169,9 @@ Q_SIGNALS:
     void sampleDirectoryChosen();
     // A station list has been shown (or a fetch has failed).
     void directoryShown();
-    // The directory's table now lists this many stations (after the filters).
-    void stationsListed(int count);
+    // The table on the tab shown now lists this many stations (after the
+    // filters); the quality filter hides this many more.
+    void stationsListed(int count, int hiddenByQuality);
     // A row of the table on the selected tab is selected, or none is.
     void stationSelectionChanged(bool selected);
     // The station playing, or its live song, changed (empty: nothing plays).
@@ -179,6 +183,8 @@ private:
     // What the quick-genre box and the tree show: the genre or search listed.
     void showListed(const QString &quickGenreText, const QString &placeholder);
     void setUpStationTables();
+    // The audience column, for a directory whose stations have a figure.
+    void showAudienceColumn();
     void showQuickGenres(const QStringList &quickGenres);
     // Keeps the front page and the list just shown for the next start.
     void keepFrontPage() const;
@@ -192,6 +198,8 @@ private:
     std::optional<DirectoryEntry> selectedEntry() const;
     // The entries as the window's two filters pass them.
     QList<DirectoryEntry> filtered(const QList<DirectoryEntry> &entries) const;
+    // How many of the entries the text filter passes and the quality filter hides.
+    int hiddenByQuality(const QList<DirectoryEntry> &entries, qsizetype shown) const;
     QString filterText() const;
     int qualityTag() const;
     // The lists of the My stations and History tabs, filtered as the window says.
@@ -199,6 +207,10 @@ private:
     void showHistory();
     void connectLibraryActions();
     void updateLibraryActions();
+    // "Added to My stations" in the status bar, for a while.
+    void sayAdded();
+    // A sentence in the progress field that goes after a while.
+    void sayForAWhile(const QString &sentence);
     // A sentence of the library for the user, from an event of its own.
     void reportLater(const QString &title, const QString &sentence);
     QString selectedTabIdentifier() const;
@@ -231,6 +243,17 @@ private:
     enum class FirstList { No, Fresh, ReplacingKept };
     FirstList m_firstList = FirstList::No;
     QString m_keptGenre; // the genre of the kept list shown since the launch
+    // What the quick-genre box and the tree say of a list: the list shown,
+    // and the one under way (said at once, taken back when it fails).
+    struct ListLabel
+    {
+        QString quickGenreText;
+        QString placeholder;
+        QString genre;
+        bool search = false;
+    };
+    ListLabel m_shownLabel;
+    ListLabel m_askedLabel;
     bool m_listing = false; // a list is under way
     ListedStations m_listed; // the directory's list, ready for the filters
     std::optional<StationRows> m_shoutcastDirectory; // as the table shows it

@@ -61,6 +61,7 @@ void TunoraController::showKeptFrontPage()
     m_allGenresArray = kept->genres;
     m_genreModel->setGenres(*m_allGenresArray);
     showListed(kept->firstGenre, QString());
+    m_shownLabel = {kept->firstGenre, QString(), kept->firstGenre, false};
     m_listed.setStations(kept->firstList);
     prepareShoutcastDirectory();
     m_keptGenre = kept->firstGenre;
@@ -178,6 +179,12 @@ void TunoraController::shoutParserDidFinish()
         streamFilterField->clear();
     }
     m_listing = false;
+    m_shownLabel = m_askedLabel;
+    // A genre listed is no longer what was searched.
+    if (searchField && !m_shownLabel.search) {
+        const QSignalBlocker blocker(searchField);
+        searchField->clear();
+    }
     m_listed.setStations(m_source->stations().value_or(QList<DirectoryEntry>()));
     prepareShoutcastDirectory();
     if (m_firstList != FirstList::No)
@@ -192,6 +199,9 @@ void TunoraController::shoutParserDidFail(const QString &reason)
 {
     m_firstList = FirstList::No;
     m_listing = false;
+    // The labels say again what the table still shows.
+    m_genre = m_shownLabel.genre;
+    showListed(m_shownLabel.quickGenreText, m_shownLabel.placeholder);
     setIdle(reason.isEmpty() ? L("The directory could not be reached.") : reason);
     Q_EMIT directoryShown();
 }
@@ -199,6 +209,7 @@ void TunoraController::shoutParserDidFail(const QString &reason)
 void TunoraController::jumpToGenre(const QString &text)
 {
     m_genre = text;
+    m_askedLabel = {text, text.trimmed(), text, false};
     m_firstListWanted = false;
     m_firstList = FirstList::No;
     m_listing = true;
@@ -214,7 +225,8 @@ void TunoraController::searchStream(const QString &text)
     m_firstList = FirstList::No;
     m_listing = true;
     setBusy(L("Searching..."));
-    showListed(QString(), Format::format(L("Search: %@"), text));
+    m_askedLabel = {QString(), Format::format(L("Search: %@"), text), m_genre, true};
+    showListed(m_askedLabel.quickGenreText, m_askedLabel.placeholder);
     m_source->search(text);
 }
 

@@ -4,12 +4,14 @@
 
 #include "Dialogs.h"
 #include "Format.h"
+#include "HtmlText.h"
 #include "Localisation.h"
 #include "MainWindow.h"
 #include "MyStations.h"
 #include "PlaylistExport.h"
 #include "PlaylistFormat.h"
 #include "PlaylistImport.h"
+#include "RipRequest.h"
 #include "StationHistory.h"
 #include "StationTableView.h"
 #include "ui_MainWindow.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -25,6 +28,8 @@
 namespace {
 
 constexpr char kPersonalTab[] = "stream.personal";
+// How long a passing sentence (a station added, stations imported) stays.
+constexpr int kPassingMessageMs = 8000;
 
 // Where the file panels start: the folder used last, else the music folder.
 QString startFolder(const QString &lastFolder)
@@ -45,16 +50,30 @@ void TunoraController::connectLibraryActions()
             &TunoraController::addPlayingToMyStations);
     connect(ui.actionRemoveFromMyStations, &QAction::triggered, this,
             &TunoraController::removeSelectedFromMyStations);
+    connect(ui.actionRenameStation, &QAction::triggered, this, &TunoraController::renameSelectedStation);
     connect(ui.actionImportStations, &QAction::triggered, this, &TunoraController::importStations);
     connect(ui.actionExportMyStations, &QAction::triggered, this, &TunoraController::exportMyStations);
     connect(ui.actionOpenAddress, &QAction::triggered, this, &TunoraController::openAddress);
     connect(ui.actionClearHistory, &QAction::triggered, this, &TunoraController::clearHistory);
+
+    // Play and Rip, in the Play menu and every table's context menu, act on the station selected.
+    connect(ui.actionPlay, &QAction::triggered, this, &TunoraController::doubleActionTableView);
+    connect(ui.actionRip, &QAction::triggered, this, [this] { RipRequest::start(selectedStation()); });
+    for (QAction *action : {ui.actionPlay, ui.actionRip}) {
+        action->setEnabled(false);
+        connect(this, &TunoraController::stationSelectionChanged, action, &QAction::setEnabled);
+    }
+    for (StationTableView *table : {shoutcastStreamTable.data(), myStreamTable.data(), historyTable.data()}) {
+        table->addAction(ui.actionPlay);
+        table->addAction(ui.actionRip);
+    }
 
     // The tables' context menus; Delete removes only on the My stations table.
     shoutcastStreamTable->setContextMenuPolicy(Qt::ActionsContextMenu);
     shoutcastStreamTable->addAction(ui.actionAddToMyStations);
     myStreamTable->setContextMenuPolicy(Qt::ActionsContextMenu);
     myStreamTable->addAction(ui.actionRemoveFromMyStations);
+    myStreamTable->addAction(ui.actionRenameStation);
     historyTable->setContextMenuPolicy(Qt::ActionsContextMenu);
     historyTable->addAction(ui.actionAddToMyStations);
     historyTable->addAction(ui.actionClearHistory);
@@ -91,6 +110,7 @@ void TunoraController::updateLibraryActions()
     ui.actionAddToMyStations->setEnabled(!onPersonalTab && selected
                                          && !m_myStations->contains(selected->urlPlaylist));
     ui.actionRemoveFromMyStations->setEnabled(onPersonalTab && selected);
+    ui.actionRenameStation->setEnabled(onPersonalTab && selected);
     const std::optional<DirectoryEntry> &playing = currentEntry();
     ui.actionAddPlayingToMyStations->setEnabled(playing && !m_myStations->contains(playing->urlPlaylist));
     ui.actionExportMyStations->setEnabled(!m_myStations->stations().isEmpty());
@@ -116,16 +136,32 @@ void TunoraController::addSelectedToMyStations()
 {
     if (selectedTabIdentifier() == QLatin1StringView(kPersonalTab))
         return;
-    if (const std::optional<DirectoryEntry> entry = selectedEntry())
-        m_myStations->add(withDirectory(*entry));
+    if (const std::optional<DirectoryEntry> entry = selectedEntry(); entry && m_myStations->add(withDirectory(*entry)))
+        sayAdded();
     updateLibraryActions();
 }
 
 void TunoraController::addPlayingToMyStations()
 {
-    if (const std::optional<DirectoryEntry> &playing = currentEntry())
-        m_myStations->add(withDirectory(*playing));
+    if (const std::optional<DirectoryEntry> &playing = currentEntry(); playing && m_myStations->add(withDirectory(*playing)))
+        sayAdded();
     updateLibraryActions();
+}
+
+void TunoraController::sayAdded()
+{
+    if (window)
+        window->statusBar()->showMessage(L("Added to My stations"), kPassingMessageMs);
+}
+
+void TunoraController::sayForAWhile(const QString &sentence)
+{
+    setProgressFieldTitle(sentence);
+    // Gone after a while, unless something else has been said since.
+    QTimer::singleShot(kPassingMessageMs, this, [this, sentence] {
+        if (progressField && progressField->text() == sentence)
+            progressField->clear();
+    });
 }
 
 void TunoraController::removeSelectedFromMyStations()
@@ -134,6 +170,19 @@ void TunoraController::removeSelectedFromMyStations()
         return;
     if (const std::optional<DirectoryEntry> entry = selectedEntry())
         m_myStations->remove(entry->urlPlaylist);
+}
+
+void TunoraController::renameSelectedStation()
+{
+    if (selectedTabIdentifier() != QLatin1StringView(kPersonalTab))
+        return;
+    const std::optional<DirectoryEntry> entry = selectedEntry();
+    if (!entry)
+        return;
+    const std::optional<QString> typed = Dialogs::current().runTextInputPanel(
+        L("Rename Station"), L("Name of the station:"), HtmlText::decodeEntities(entry->streamDescription));
+    if (typed)
+        m_myStations->rename(entry->urlPlaylist, *typed);
 }
 
 void TunoraController::importStations()
@@ -157,7 +206,7 @@ void TunoraController::importStationsFrom(const QString &path)
     const int added = m_myStations->add(result.stations);
     if (tabView)
         tabView->setCurrentWidget(window->ui().personalTab);
-    setProgressFieldTitle(Ln("%n station imported", "%n stations imported", added));
+    sayForAWhile(Ln("%n station imported", "%n stations imported", added));
 }
 
 void TunoraController::exportMyStations()
@@ -168,9 +217,18 @@ void TunoraController::exportMyStations()
     if (!path)
         return;
     m_playlistFolder = QFileInfo(*path).absolutePath();
-    const QString problem = PlaylistExport::toFile(*path, m_myStations->stations(), PlaylistFormats::forFile(*path));
-    if (!problem.isEmpty())
+    // The sample directory's addresses die with this run: a playlist of them would not play.
+    const QList<DirectoryEntry> lasting = m_myStations->lastingStations();
+    const QString problem = PlaylistExport::toFile(*path, lasting, PlaylistFormats::forFile(*path));
+    if (!problem.isEmpty()) {
         Dialogs::current().runAlertPanel(L("My stations could not be exported."), problem);
+        return;
+    }
+    const qsizetype leftOut = m_myStations->stations().size() - lasting.size();
+    if (leftOut > 0)
+        sayForAWhile(Ln("%n station of the sample directory left out: its address lasts only while Tunora runs.",
+                                 "%n stations of the sample directory left out: their addresses last only while Tunora runs.",
+                                 int(leftOut)));
 }
 
 void TunoraController::openAddress()

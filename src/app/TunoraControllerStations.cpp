@@ -63,6 +63,13 @@ QList<DirectoryEntry> TunoraController::filtered(const QList<DirectoryEntry> &en
     return StationFilter::apply(entries, filterText(), qualityTag());
 }
 
+int TunoraController::hiddenByQuality(const QList<DirectoryEntry> &entries, qsizetype shown) const
+{
+    if (qualityTag() == 0)
+        return 0;
+    return int(StationFilter::apply(entries, filterText(), 0).size() - shown);
+}
+
 std::optional<DirectoryEntry> TunoraController::selectedEntry() const
 {
     const QString tab = selectedTabIdentifier();
@@ -125,7 +132,13 @@ void TunoraController::prepareShoutcastDirectory()
     }
     if (selectedEntry && selectedRow(shoutcastStreamTable) < 0)
         tableViewSelectionDidChange(); // the selected station is gone from the list
-    Q_EMIT stationsListed(static_cast<int>(m_shoutcastDirectory->size()));
+    // The status bar counts the table shown.
+    if (!tabView || selectedTabIdentifier() == QLatin1StringView(kShoutcastTab)) {
+        const int hidden = qualityTag() == 0
+            ? 0
+            : int(m_listed.rows(filterText(), 0, QString(), Qt::AscendingOrder).size() - m_shoutcastDirectory->size());
+        Q_EMIT stationsListed(static_cast<int>(m_shoutcastDirectory->size()), hidden);
+    }
 }
 
 void TunoraController::filterStreams()
@@ -149,7 +162,8 @@ void TunoraController::showMyStations()
         addresses.append(entry.urlPlaylist);
     reselect(myStreamTable, oldRow, oldAddress, addresses);
     if (selectedTabIdentifier() == QLatin1StringView(kPersonalTab))
-        Q_EMIT stationsListed(static_cast<int>(myStreamsArray->size()));
+        Q_EMIT stationsListed(static_cast<int>(myStreamsArray->size()),
+                              hiddenByQuality(m_myStations->stations(), myStreamsArray->size()));
     updateStationSelection();
 }
 
@@ -169,8 +183,12 @@ void TunoraController::showHistory()
     m_historyShown = std::move(shown);
     m_historyModel->setItems(*m_historyShown);
     reselect(historyTable, oldRow, oldAddress, addresses);
-    if (selectedTabIdentifier() == QLatin1StringView(kHistoryTab))
-        Q_EMIT stationsListed(static_cast<int>(m_historyShown->size()));
+    if (selectedTabIdentifier() == QLatin1StringView(kHistoryTab)) {
+        QList<DirectoryEntry> played;
+        for (const HistoryItem &item : m_history->items())
+            played.append(item.station);
+        Q_EMIT stationsListed(static_cast<int>(m_historyShown->size()), hiddenByQuality(played, m_historyShown->size()));
+    }
     updateStationSelection();
 }
 

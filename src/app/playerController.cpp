@@ -1,5 +1,6 @@
 #include "playerController.h"
 
+#include "PlaybackSession.h"
 #include "RipRequest.h"
 #include "TunoraController.h"
 
@@ -7,12 +8,13 @@
 
 playerController::playerController(QPushButton *play, QPushButton *rip, QPushButton *stop,
                                    QObject *parent)
-    : QObject(parent), playButton(play), ripButton(rip)
+    : QObject(parent), playButton(play), ripButton(rip), stopButton(stop)
 {
     connect(play, &QPushButton::clicked, this, &playerController::doPlay);
     connect(rip, &QPushButton::clicked, this, &playerController::doRip);
     connect(stop, &QPushButton::clicked, this, &playerController::doStop);
     setStationSelected(false);
+    stop->setEnabled(false);
 }
 
 void playerController::awakeFromNib()
@@ -20,6 +22,13 @@ void playerController::awakeFromNib()
     appController = TunoraController::getInstance();
     connect(appController, &TunoraController::stationSelectionChanged, this,
             &playerController::setStationSelected);
+    PlaybackSession *session = appController->session();
+    const auto showStop = [this, session] {
+        if (stopButton)
+            stopButton->setEnabled(session->isActive());
+    };
+    connect(session, &PlaybackSession::changed, this, showStop);
+    showStop();
 }
 
 void playerController::setStationSelected(bool selected)

@@ -7,7 +7,7 @@ class QPushButton;
 class TunoraController;
 
 // Behind the Play, Rip and Stop buttons. Play and Rip are usable while a
-// station is selected.
+// station is selected, Stop while something plays (or is on its way).
 class playerController : public QObject
 {
     Q_OBJECT
@@ -24,5 +24,6 @@ public:
 private:
     QPointer<QPushButton> playButton;
     QPointer<QPushButton> ripButton;
+    QPointer<QPushButton> stopButton;
     TunoraController *appController = nullptr;
 };

@@ -49,6 +49,9 @@ public:
 
     // The title of the audience column.
     virtual QString audienceTitle() const;
+    // Whether its stations carry an audience figure; the column is hidden
+    // for a directory whose stations never do.
+    virtual bool hasAudience() const { return true; }
     // Whether this directory publishes the update feed and the home page.
     virtual bool servesUpdates() const { return false; }
     // The name the window keeps this directory's front page and first list

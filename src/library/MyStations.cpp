@@ -59,6 +59,19 @@ qsizetype MyStations::indexOf(const QString &address) const
     return -1;
 }
 
+QList<DirectoryEntry> MyStations::lastingStations() const
+{
+    QList<DirectoryEntry> lasting;
+    for (qsizetype record = 0, listed = -1; record < m_records.size(); ++record) {
+        if (!StationRecord::isStation(m_records.at(record)))
+            continue;
+        const DirectoryEntry &station = m_stations.at(++listed);
+        if (!StationRecord::isFromSample(m_records.at(record).toObject()))
+            lasting.append(station);
+    }
+    return lasting;
+}
+
 bool MyStations::contains(const QString &address) const
 {
     return indexOf(address) >= 0;
@@ -91,17 +104,42 @@ bool MyStations::remove(const QString &address)
     const qsizetype index = indexOf(address);
     if (index < 0)
         return false;
-    // The index-th station listed is the index-th record read as one.
-    for (qsizetype record = 0, listed = -1; record < m_records.size(); ++record) {
-        if (StationRecord::isStation(m_records.at(record)) && ++listed == index) {
-            m_records.removeAt(record);
-            break;
-        }
-    }
+    m_records.removeAt(recordOf(index));
     m_stations.removeAt(index);
     save();
     emit changed();
     return true;
+}
+
+bool MyStations::rename(const QString &address, const QString &name)
+{
+    const qsizetype index = indexOf(address);
+    const QString given = name.simplified();
+    if (index < 0 || given.isEmpty())
+        return false;
+    // Names are kept as the directories give them, with character entities.
+    m_stations[index].streamDescription = given.toHtmlEscaped();
+    const qsizetype record = recordOf(index);
+    m_records.replace(record, StationRecord::merged(m_records.at(record).toObject(), m_stations.at(index)));
+    save();
+    emit changed();
+    return true;
+}
+
+qsizetype MyStations::recordOf(qsizetype index) const
+{
+    // The index-th station listed is the index-th record read as one.
+    for (qsizetype record = 0, listed = -1; record < m_records.size(); ++record) {
+        if (StationRecord::isStation(m_records.at(record)) && ++listed == index)
+            return record;
+    }
+    return -1;
+}
+
+void MyStations::relist()
+{
+    list();
+    emit changed();
 }
 
 void MyStations::list()

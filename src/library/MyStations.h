@@ -21,6 +21,9 @@ public:
     static QString defaultFilePath();
 
     const QList<DirectoryEntry> &stations() const { return m_stations; }
+    // Those whose address lasts beyond this run: not those kept from the
+    // bundled sample directory, which listens on another port every run.
+    QList<DirectoryEntry> lastingStations() const;
     bool contains(const QString &address) const;
     // Keeps a station (without its passing fields: song, audience, rank);
     // false when its address is empty or already kept.
@@ -29,6 +32,13 @@ public:
     int add(const QList<DirectoryEntry> &stations);
     // false when no kept station has this address.
     bool remove(const QString &address);
+    // Gives the station of this address the name (plain text) the listener
+    // chose; false when none has it or the name is blank.
+    bool rename(const QString &address, const QString &name);
+
+    // Lists the stations anew, once the sample directory's address is known
+    // (StationRecord::setSampleBase).
+    void relist();
 
     // A sentence for the window when the file found at start was damaged or
     // could not be read; empty otherwise.
@@ -44,6 +54,8 @@ private:
     // The stations listed, from the records.
     void list();
     qsizetype indexOf(const QString &address) const;
+    // The record of the index-th station listed.
+    qsizetype recordOf(qsizetype index) const;
 
     JsonListFile m_file;
     QJsonArray m_records; // as the file holds them, those not listed too

@@ -110,6 +110,12 @@ void StationHistory::clear()
     emit changed();
 }
 
+void StationHistory::relist()
+{
+    list();
+    emit changed();
+}
+
 void StationHistory::list()
 {
     m_items.clear();

@@ -28,6 +28,10 @@ public:
     void played(const DirectoryEntry &station, const QDateTime &when = QDateTime::currentDateTimeUtc());
     void clear();
 
+    // Lists the stations anew, once the sample directory's address is known
+    // (StationRecord::setSampleBase).
+    void relist();
+
     // A sentence for the window when the file found at start was damaged or
     // could not be read; empty otherwise.
     QString loadProblem() const { return m_loadProblem; }

@@ -17,6 +17,21 @@ const QString kClickUrl = u"clickUrl"_s;
 const QString kDetails = u"details"_s;
 const QString kIconUrl = u"iconUrl"_s;
 const QString kHls = u"hls"_s;
+// The address's path under the sample directory, for a station kept from it.
+const QString kSamplePath = u"samplePath"_s;
+
+QString &sampleBaseOfRun()
+{
+    static QString base;
+    return base;
+}
+
+// "http://127.0.0.1:4000" begins "http://127.0.0.1:40001/…" too.
+bool isUnder(const QString &address, const QString &base)
+{
+    return !base.isEmpty() && address.startsWith(base)
+        && (address.size() == base.size() || address.at(base.size()) == u'/');
+}
 
 const QString kClassic = u"classic-playlist"_s;
 const QString kResolvable = u"resolvable"_s;
@@ -34,6 +49,8 @@ QJsonObject toJson(const DirectoryEntry &station)
     QJsonObject o;
     o.insert(kName, station.streamDescription);
     o.insert(kAddress, station.urlPlaylist);
+    if (isUnderSampleBase(station.urlPlaylist))
+        o.insert(kSamplePath, station.urlPlaylist.mid(sampleBase().size()));
     o.insert(kAddressKind, station.addressKind == DirectoryEntry::AddressKind::Resolvable ? kResolvable : kClassic);
     if (station.bitrate > 0)
         o.insert(kBitrate, station.bitrate);
@@ -54,7 +71,7 @@ bool isValid(const QJsonObject &record)
 {
     if (!record.value(kAddress).isString() || record.value(kAddress).toString().trimmed().isEmpty())
         return false;
-    for (const QString &key : {kName, kDirectory, kStationId, kClickUrl, kDetails, kIconUrl}) {
+    for (const QString &key : {kName, kDirectory, kStationId, kClickUrl, kDetails, kIconUrl, kSamplePath}) {
         if (record.contains(key) && !record.value(key).isString())
             return false;
     }
@@ -87,6 +104,13 @@ DirectoryEntry fromJson(const QJsonObject &record)
     station.details = record.value(kDetails).toString();
     station.iconUrl = record.value(kIconUrl).toString();
     station.hls = record.value(kHls).toBool();
+    const QJsonValue samplePath = record.value(kSamplePath);
+    if (samplePath.isString() && !sampleBase().isEmpty()) {
+        // Kept in another run of the sample directory: under this run's address.
+        if (isUnder(station.directory, QUrl(station.urlPlaylist).adjusted(QUrl::RemovePath | QUrl::RemoveQuery).toString()))
+            station.directory = sampleBase();
+        station.urlPlaylist = sampleBase() + samplePath.toString();
+    }
     return station;
 }
 
@@ -94,7 +118,7 @@ QJsonObject merged(const QJsonObject &earlier, const DirectoryEntry &station)
 {
     QJsonObject record = earlier;
     for (const QString &key : {kName, kAddress, kAddressKind, kBitrate, kDirectory, kStationId, kClickUrl, kDetails,
-                               kIconUrl, kHls})
+                               kIconUrl, kHls, kSamplePath})
         record.remove(key);
     const QJsonObject fresh = toJson(station);
     for (auto i = fresh.begin(); i != fresh.end(); ++i)
@@ -103,12 +127,38 @@ QJsonObject merged(const QJsonObject &earlier, const DirectoryEntry &station)
     const QJsonValue kind = earlier.value(kAddressKind);
     if (kind.isString() && kind.toString() != kClassic && kind.toString() != kResolvable)
         record.insert(kAddressKind, kind);
+    // Kept from the sample directory, which does not run now: it stays the sample's.
+    if (!fresh.contains(kSamplePath) && earlier.value(kSamplePath).isString()
+        && earlier.value(kAddress).toString() == station.urlPlaylist)
+        record.insert(kSamplePath, earlier.value(kSamplePath));
     return record;
 }
 
 DirectoryEntry kept(const DirectoryEntry &station)
 {
     return fromJson(toJson(station));
+}
+
+void setSampleBase(const QString &base)
+{
+    sampleBaseOfRun() = base;
+    while (sampleBaseOfRun().endsWith(u'/'))
+        sampleBaseOfRun().chop(1);
+}
+
+QString sampleBase()
+{
+    return sampleBaseOfRun();
+}
+
+bool isFromSample(const QJsonObject &record)
+{
+    return record.value(kSamplePath).isString();
+}
+
+bool isUnderSampleBase(const QString &address)
+{
+    return isUnder(address, sampleBase());
 }
 
 bool sameAddress(const QString &a, const QString &b)

@@ -27,6 +27,16 @@ QJsonObject merged(const QJsonObject &earlier, const DirectoryEntry &station);
 // The station as it is kept: the passing fields left out.
 DirectoryEntry kept(const DirectoryEntry &station);
 
+// Where the bundled sample directory's addresses begin in this run (it
+// listens on a port of its own every run); empty while it has not run. Its
+// stations are kept by their path under it, and read back under this run's.
+void setSampleBase(const QString &base);
+QString sampleBase();
+// Whether the record keeps a station of the sample directory.
+bool isFromSample(const QJsonObject &record);
+// Whether the address lies under the sample directory of this run.
+bool isUnderSampleBase(const QString &address);
+
 // Whether two addresses name the same station: letter case of scheme and
 // host and surrounding blanks aside.
 bool sameAddress(const QString &a, const QString &b);

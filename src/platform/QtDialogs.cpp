@@ -11,7 +11,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
+
+// The text input's width, in characters: an address fits.
+constexpr int kTextInputCharacters = 60;
 
 // Alerts carry directory and stream texts: shown as they are, never as markup.
 // The title heads the text, so a long one is not cut to fit the title bar.
@@ -116,12 +121,16 @@ void QtDialogs::beginFolderSheet(const QString &title, const QString &startFolde
 std::optional<QString> QtDialogs::runTextInputPanel(const QString &title, const QString &label,
                                                     const QString &text)
 {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(QApplication::activeWindow(), title, label,
-                                                 QLineEdit::Normal, text, &ok);
-    if (!ok)
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(text);
+    // Wide enough for a whole address.
+    dialog.resize(std::max(dialog.sizeHint().width(), dialog.fontMetrics().averageCharWidth() * kTextInputCharacters),
+                  dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return answer;
+    return dialog.textValue();
 }
 
 namespace {

@@ -86,6 +86,7 @@ void PlaybackSession::play(const DirectoryEntry &entry)
         m_song = title;
         Q_EMIT changed();
     });
+    connect(station, &Station::streamInfoChanged, this, &PlaybackSession::takeStreamInfo);
     connect(station, &Station::pausedChanged, this, [this](bool paused) {
         if (m_state == State::Playing || m_state == State::Paused)
             setState(paused ? State::Paused : State::Playing);
@@ -103,6 +104,29 @@ void PlaybackSession::play(const DirectoryEntry &entry)
     connect(station, &Station::reconnected, this, [this] { setState(State::Playing); });
     setState(State::Connecting);
     m_station->initPlaylist();
+}
+
+void PlaybackSession::takeStreamInfo(const QString &name, int bitRate)
+{
+    if (!m_entry)
+        return;
+    bool changedAny = false;
+    // A station known only by its address takes the name its stream gives.
+    const QString given = name.trimmed();
+    const QString &shown = m_entry->streamDescription;
+    const bool namedByAddress = shown.isEmpty() || shown == m_entry->urlPlaylist
+        || shown == QUrl(m_entry->urlPlaylist).toDisplayString();
+    if (namedByAddress && !given.isEmpty()) {
+        m_entry->streamDescription = given.toHtmlEscaped();
+        m_name = given;
+        changedAny = true;
+    }
+    if (m_entry->bitrate <= 0 && bitRate > 0) {
+        m_entry->bitrate = bitRate;
+        changedAny = true;
+    }
+    if (changedAny)
+        Q_EMIT changed();
 }
 
 void PlaybackSession::stop()

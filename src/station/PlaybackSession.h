@@ -94,6 +94,8 @@ private:
     void stationDidFailToPlay(Station *station, const QString &reason) override;
 
     void release();
+    // The stream's own name and bit rate, for an entry that lacks them.
+    void takeStreamInfo(const QString &name, int bitRate);
     void setState(State state, const QString &reason = QString());
     bool isCurrent(const Station *station) const { return station && station == m_station.get(); }
 

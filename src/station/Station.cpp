@@ -358,6 +358,8 @@ void Station::followTappedStation(TappedStation *station)
     if (!station)
         return;
     connect(station, &TappedStation::titleChanged, this, &Station::titleChanged);
+    connect(station, &TappedStation::infoChanged, this,
+            [this, station] { Q_EMIT streamInfoChanged(station->name(), station->bitRate()); });
     connect(station, &TappedStation::dropped, this, &Station::dropped);
     connect(station, &TappedStation::reconnecting, this, &Station::reconnecting);
     connect(station, &TappedStation::reconnected, this, &Station::reconnected);
@@ -374,8 +376,14 @@ void Station::followTappedStation(TappedStation *station)
         }
         Q_EMIT streamEnded(reason);
     });
-    // A title the tap knows already (the station is being recorded): from
-    // an event of its own, once whoever plays the station is listening.
+    // What the tap knows already (the station is being recorded): from an
+    // event of its own, once whoever plays the station is listening.
+    if (!station->name().isEmpty() || station->bitRate() > 0) {
+        QMetaObject::invokeMethod(this, [this, station = QPointer<TappedStation>(station)] {
+            if (station && station == m_tapped)
+                Q_EMIT streamInfoChanged(station->name(), station->bitRate());
+        }, Qt::QueuedConnection);
+    }
     if (!station->title().isNull()) {
         QMetaObject::invokeMethod(this, [this, station = QPointer<TappedStation>(station)] {
             if (station && station == m_tapped && !station->title().isNull())

@@ -144,6 +144,9 @@ public:
 Q_SIGNALS:
     // The song the stream itself announces now (cleaned for display).
     void titleChanged(const QString &title);
+    // The tapped stream's own name and bit rate (icy-name, icy-br), once
+    // its answer is in; empty or 0 when it sent none.
+    void streamInfoChanged(const QString &name, int bitRate);
     // The tapped stream being played has ended or failed, with the tap's
     // sentence for it; the player ends by itself once it has played what it
     // holds (stationDidStopPlaying follows).

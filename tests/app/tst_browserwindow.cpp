@@ -1,8 +1,12 @@
 #include "Catalogue.h"
+#include "ClassicDirectorySource.h"
 #include "GenreTreeModel.h"
 #include "HtmlText.h"
+#include "IcecastSource.h"
+#include "ElidedLabel.h"
 #include "MainWindow.h"
 #include "ProgressWheel.h"
+#include "QtDialogs.h"
 #include "SampleDirectoryServer.h"
 #include "MyStations.h"
 #include "ScriptedDialogs.h"
@@ -21,13 +25,21 @@
 #include "ui_MainWindow.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
+#include <QToolTip>
 #include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -59,6 +71,14 @@ private Q_SLOTS:
     void exportThenImportGivesBackMyStations();
     void openAddressPlaysAndCanBeKept();
     void historyNotesEachPlayReplaysAndClears();
+    void aLongSongTitleNeverWidensTheWindow();
+    void labelsSayWhatTheTableHolds();
+    void icecastGenresAreGenresAndItsListenersColumnIsHidden();
+    void everyTableOffersPlayAndRip();
+    void stopIsUsableOnlyWhileAStationIsUnderWay();
+    void whatIsListedIsShownInTheTextColour();
+    void theTextInputFitsAnAddress();
+    void aSavedSizeLargerThanTheScreenIsFitted();
 
 private:
     void openWindow();
@@ -220,21 +240,34 @@ void TestBrowserWindow::filtersFollowTheQualityAndTextRules()
     chooseQuickGenre(u"Top 40"_s);
     Ui::MainWindow &ui = m_window->ui();
     const int all = int(m_controller->shoutcastDirectory()->size());
+    const auto unknownRates = [this] {
+        const QList<DirectoryEntry> rows = shown();
+        return std::count_if(rows.cbegin(), rows.cend(), [](const DirectoryEntry &e) { return e.bitrate == 0; });
+    };
+    const qsizetype unknown = unknownRates();
+    QVERIFY(unknown > 0);
+    QSignalSpy listed(m_controller.get(), &TunoraController::stationsListed);
 
+    // Each quality keeps its rates and the stations that do not say theirs,
+    // and says how many it hides.
     ui.qualityFilterPopUp->setCurrentIndex(1);
     QVERIFY(!shown().isEmpty());
     for (const DirectoryEntry &e : shown())
-        QVERIFY(e.bitrate >= 128);
+        QVERIFY(e.bitrate >= 128 || e.bitrate == 0);
+    QCOMPARE(unknownRates(), unknown);
     const int high = int(m_controller->shoutcastDirectory()->size());
+    QCOMPARE(listed.last(), (QVariantList{high, all - high}));
     ui.qualityFilterPopUp->setCurrentIndex(3);
     QVERIFY(!shown().isEmpty());
     for (const DirectoryEntry &e : shown())
         QVERIFY(e.bitrate <= 63);
+    QCOMPARE(unknownRates(), unknown);
     ui.qualityFilterPopUp->addItem(u"broken"_s, 4);
     ui.qualityFilterPopUp->setCurrentIndex(4);
     QCOMPARE(m_controller->shoutcastDirectory()->size(), 0);
     ui.qualityFilterPopUp->setCurrentIndex(0);
     QCOMPARE(m_controller->shoutcastDirectory()->size(), all);
+    QCOMPARE(listed.last(), (QVariantList{all, 0}));
     QVERIFY(high < all);
 
     const QString word = m_controller->shoutcastDirectory()->at(0).streamDescription.left(4).toUpper();
@@ -651,6 +684,7 @@ void TestBrowserWindow::myStationsAddKeepFilterAndRemove()
     selectRow(0);
     pressInWindow(ui.shoutcastStreamTable, Qt::Key_D, Qt::ControlModifier);
     QCOMPARE(ui.myStreamTable->model()->rowCount(), 1);
+    QCOMPARE(m_window->statusBar()->currentMessage(), u"Added to My stations"_s);
     const DirectoryEntry first = m_controller->myStations()->stations().constFirst();
     QCOMPARE(first.urlPlaylist, list.at(0).urlPlaylist);
     QCOMPARE(first.streamDescription, list.at(0).streamDescription);
@@ -801,6 +835,9 @@ void TestBrowserWindow::exportThenImportGivesBackMyStations()
     }
     QCOMPARE(ui.myStreamTable->model()->rowCount(), 2);
     QCOMPARE(m_dialogs.shownOfKind(ScriptedDialogs::Kind::AlertPanel).size(), 0);
+    // Said for a while, not for good.
+    QCOMPARE(ui.progressField->text(), u"2 stations imported"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(ui.progressField->text().isEmpty(), 30000);
 
     // A file with no station says so, and keeps what was kept.
     QFile empty(folder.filePath(u"empty"_s + fileName.mid(fileName.lastIndexOf(u'.'))));
@@ -818,6 +855,9 @@ void TestBrowserWindow::exportThenImportGivesBackMyStations()
 
 void TestBrowserWindow::openAddressPlaysAndCanBeKept()
 {
+    // Through the tap, which reads the stream's own name (icy-name) and bit rate (icy-br).
+    StreamTap tap;
+    m_controller->setStreamTap(&tap);
     Ui::MainWindow &ui = m_window->ui();
     // Not a station's address: said, and nothing plays.
     m_dialogs.setNextText(u"ftp://127.0.0.1/radio"_s);
@@ -826,26 +866,48 @@ void TestBrowserWindow::openAddressPlaysAndCanBeKept()
     QCOMPARE(m_dialogs.countTitled(u"This is not a station's address."_s), 1);
     QVERIFY(!m_controller->currentStation());
 
-    // A playlist address typed in plays as any station does.
+    // A playlist address typed in plays as any station does, named by its
+    // address until its stream gives its own name.
     const QString address = m_server.playlistUrl(stationId(3), SampleDirectoryServer::PlaylistKind::ExtendedM3u);
+    const QString streamName = m_server.catalogue().stations().at(3).name.trimmed();
     m_dialogs.setNextText(address);
     pressInWindow(ui.shoutcastStreamTable, Qt::Key_L, Qt::ControlModifier);
     QCOMPARE(ui.nowPlayingField->text(), QUrl(address).toDisplayString());
     QVERIFY(m_controller->currentStation());
     QTRY_VERIFY_WITH_TIMEOUT(m_controller->currentStation()->isPlaying(), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(ui.progressField->text(), u"Playing"_s, 20000);
+    QVERIFY2(ui.nowPlayingField->text().endsWith(u" \u2014 "_s + streamName), qPrintable(ui.nowPlayingField->text()));
+    QTRY_VERIFY(!m_controller->history()->items().isEmpty());
+    const DirectoryEntry played = m_controller->history()->items().constFirst().station;
+    QCOMPARE(HtmlText::decodeEntities(played.streamDescription), streamName);
+    QVERIFY(played.bitrate > 0);
 
-    // Kept from the menu.
+    // Kept from the menu, under that name.
     QVERIFY(ui.actionAddPlayingToMyStations->isEnabled());
     ui.actionAddPlayingToMyStations->trigger();
     QVERIFY(m_controller->myStations()->contains(address));
-    QCOMPARE(m_controller->myStations()->stations().constFirst().addressKind,
-             DirectoryEntry::AddressKind::Resolvable);
+    const DirectoryEntry kept = m_controller->myStations()->stations().constFirst();
+    QCOMPARE(kept.addressKind, DirectoryEntry::AddressKind::Resolvable);
+    QCOMPARE(HtmlText::decodeEntities(kept.streamDescription), streamName);
+    QCOMPARE(kept.bitrate, played.bitrate);
     QVERIFY(!ui.actionAddPlayingToMyStations->isEnabled());
     ui.stopButton->click();
     QVERIFY(!ui.actionAddPlayingToMyStations->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(m_server.openStreams() == 0, 20000);
     QCOMPARE(m_dialogs.countTitled(u"Player error."_s), 0);
+
+    // Renamed from the My stations table's context menu; kept so.
+    showTab(ui.personalTab);
+    ui.myStreamTable->selectRow(0);
+    QVERIFY(ui.myStreamTable->actions().contains(ui.actionRenameStation));
+    QVERIFY(ui.actionRenameStation->isEnabled());
+    m_dialogs.setNextText(u"  Rock & Tones  "_s);
+    ui.actionRenameStation->trigger();
+    QCOMPARE(m_dialogs.shownOfKind(ScriptedDialogs::Kind::TextInput).last().title, u"Rename Station"_s);
+    QCOMPARE(ui.myStreamTable->model()->index(0, 0).data().toString().section(u'\n', 0, 0), u"Rock & Tones"_s);
+    MyStations reread;
+    QCOMPARE(HtmlText::decodeEntities(reread.stations().constFirst().streamDescription), u"Rock & Tones"_s);
+    QCOMPARE(reread.stations().constFirst().urlPlaylist, address);
 }
 
 void TestBrowserWindow::historyNotesEachPlayReplaysAndClears()
@@ -899,3 +961,182 @@ void TestBrowserWindow::historyNotesEachPlayReplaysAndClears()
 
 QTEST_MAIN(TestBrowserWindow)
 #include "tst_browserwindow.moc"
+
+void TestBrowserWindow::aLongSongTitleNeverWidensTheWindow()
+{
+    Ui::MainWindow &ui = m_window->ui();
+    m_window->resize(700, 500);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const int minimum = m_window->minimumSizeHint().width();
+    QVERIFY(minimum < 700);
+    const QString title = u"Station \u2014 "_s + u"A song with a title longer than any screen "_s.repeated(30);
+    ui.nowPlayingField->setText(title);
+    ui.progressField->setText(title);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(m_window->minimumSizeHint().width(), minimum);
+    QCOMPARE(m_window->width(), 700);
+    // Cut short on screen, whole in the tooltip.
+    for (QLabel *label : {ui.nowPlayingField, ui.progressField}) {
+        auto *elided = qobject_cast<ElidedLabel *>(label);
+        QVERIFY(elided);
+        QVERIFY(elided->isElided());
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), label->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(label, &help);
+        QTRY_COMPARE(QToolTip::text(), title);
+        QToolTip::hideText();
+    }
+    // A short one is not.
+    ui.nowPlayingField->setText(u"Station"_s);
+    QVERIFY(!static_cast<ElidedLabel *>(ui.nowPlayingField)->isElided());
+}
+
+void TestBrowserWindow::aSavedSizeLargerThanTheScreenIsFitted()
+{
+    const QRect available = m_window->screen()->availableGeometry();
+    closeWindow(); // saves its layout
+    {
+        MainWindow wide;
+        wide.setGeometry(available.x() + 40, available.y() + 40, available.width() * 3, available.height() * 2);
+        wide.saveLayout();
+    }
+    openWindow();
+    const QRect frame = m_window->geometry();
+    QVERIFY2(frame.width() <= available.width() && frame.height() <= available.height()
+                 && available.contains(frame.topLeft()),
+             qPrintable(u"%1,%2 %3x%4"_s.arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+    QSettings().remove(u"MainWindow/geometry"_s);
+}
+
+void TestBrowserWindow::labelsSayWhatTheTableHolds()
+{
+    launch();
+    Ui::MainWindow &ui = m_window->ui();
+    QSignalSpy answered(m_controller.get(), &TunoraController::directoryShown);
+    QSignalSpy listed(m_controller.get(), &TunoraController::stationsListed);
+    const QString word = HtmlText::decodeEntities(m_controller->shoutcastDirectory()->at(0).streamDescription).section(u' ', 0, 0);
+    ui.searchField->setText(word);
+    QTest::keyClick(ui.searchField, Qt::Key_Return);
+    QVERIFY(answered.wait(30000));
+    const QList<DirectoryEntry> found = shown();
+    QVERIFY(!found.isEmpty());
+    const QString genre = m_controller->genre();
+
+    // A genre that cannot be listed: the labels say the search again.
+    m_server.dropNext(1000);
+    Q_EMIT ui.quickGenre->activated(ui.quickGenre->findText(u"Top 40"_s));
+    QVERIFY(answered.wait(30000));
+    QVERIFY(!ui.progressField->text().isEmpty());
+    QCOMPARE(shown(), found);
+    QCOMPARE(ui.quickGenre->currentIndex(), -1);
+    QCOMPARE(ui.quickGenre->placeholderText(), u"Search: "_s + word);
+    QCOMPARE(ui.searchField->text(), word);
+    QCOMPARE(m_controller->genre(), genre);
+    m_server.resetKnobs();
+
+    // A genre listed: the search box no longer says what was searched.
+    chooseQuickGenre(u"Top 40"_s);
+    QCOMPARE(ui.quickGenre->currentText(), u"Top 40"_s);
+    QVERIFY(ui.searchField->text().isEmpty());
+
+    // The status bar counts the table shown, whatever list comes meanwhile.
+    showTab(ui.personalTab);
+    QCOMPARE(listed.last(), (QVariantList{0, 0}));
+    const qsizetype counts = listed.size();
+    m_controller->jumpToGenre(u"Top 40"_s);
+    QVERIFY(answered.wait(30000));
+    QCOMPARE(listed.size(), counts);
+    showTab(ui.shoutcastTab);
+    QCOMPARE(listed.last(), (QVariantList{int(shown().size()), 0}));
+}
+
+void TestBrowserWindow::icecastGenresAreGenresAndItsListenersColumnIsHidden()
+{
+    Ui::MainWindow &ui = m_window->ui();
+    QVERIFY(!ui.shoutcastStreamTable->isColumnHidden(1));
+    m_controller->setDirectorySource(std::make_unique<IcecastSource>(QUrl(m_server.baseUrl() + u"/yp.xml"_s)));
+    launch();
+    QVERIFY(ui.quickGenre->count() > 0);
+    QVERIFY(ui.shoutcastStreamTable->model()->rowCount() > 0);
+    // yp.xml has no listener figures.
+    QVERIFY(ui.shoutcastStreamTable->isColumnHidden(1));
+    // No joining word, no bare number among the genres offered.
+    const QRegularExpression noGenre(u"^(and|the|of|[0-9]+)$"_s);
+    for (int i = 0; i < ui.quickGenre->count(); ++i)
+        QVERIFY2(!noGenre.match(ui.quickGenre->itemText(i)).hasMatch(), qPrintable(ui.quickGenre->itemText(i)));
+
+    m_controller->setDirectorySource(std::make_unique<ClassicDirectorySource>(u"127.0.0.1"_s));
+    QVERIFY(!ui.shoutcastStreamTable->isColumnHidden(1));
+}
+
+void TestBrowserWindow::everyTableOffersPlayAndRip()
+{
+    launch();
+    Ui::MainWindow &ui = m_window->ui();
+    for (StationTableView *table : {ui.shoutcastStreamTable, ui.myStreamTable, ui.historyTable}) {
+        QCOMPARE(contextAction(table, u"Play"_s), ui.actionPlay);
+        QCOMPARE(contextAction(table, u"Rip"_s), ui.actionRip);
+    }
+    ui.shoutcastStreamTable->clearSelection();
+    QVERIFY(!ui.actionPlay->isEnabled());
+    QVERIFY(!ui.actionRip->isEnabled());
+    selectRow(1);
+    QVERIFY(ui.actionPlay->isEnabled());
+    QVERIFY(ui.actionRip->isEnabled());
+
+    // Rip asks for the folder, once the station's playlist is read: cancelled here.
+    StreamRecorder recorder;
+    m_dialogs.cancelNextFolder();
+    ui.actionRip->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(m_dialogs.shownOfKind(ScriptedDialogs::Kind::FolderSheet).size(), 1, 20000);
+    ui.actionPlay->trigger();
+    QVERIFY(m_controller->currentStation());
+    QCOMPARE(m_controller->currentEntry()->urlPlaylist, shown().at(1).urlPlaylist);
+    QTRY_VERIFY_WITH_TIMEOUT(m_controller->currentStation()->isPlaying(), 20000);
+    m_controller->stopCurrentStation();
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.openStreams() == 0, 20000);
+}
+
+void TestBrowserWindow::stopIsUsableOnlyWhileAStationIsUnderWay()
+{
+    launch();
+    Ui::MainWindow &ui = m_window->ui();
+    QVERIFY(!ui.stopButton->isEnabled());
+    selectRow(0);
+    ui.playButton->click();
+    QVERIFY(ui.stopButton->isEnabled()); // on its way already
+    QTRY_VERIFY_WITH_TIMEOUT(m_controller->currentStation()->isPlaying(), 20000);
+    QVERIFY(ui.stopButton->isEnabled());
+    ui.stopButton->click();
+    QVERIFY(!ui.stopButton->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.openStreams() == 0, 20000);
+}
+
+void TestBrowserWindow::whatIsListedIsShownInTheTextColour()
+{
+    // A search (shown as the box's placeholder) looks as a genre chosen does.
+    QComboBox *quick = m_window->ui().quickGenre;
+    quick->clear();
+    quick->addItem(u"Search: cafe"_s);
+    quick->setCurrentIndex(0);
+    const QImage chosen = quick->grab().toImage();
+    quick->setPlaceholderText(u"Search: cafe"_s);
+    quick->setCurrentIndex(-1);
+    QCOMPARE(quick->grab().toImage(), chosen);
+}
+
+void TestBrowserWindow::theTextInputFitsAnAddress()
+{
+    QtDialogs dialogs;
+    int width = 0;
+    int characterWidth = 0;
+    QTimer::singleShot(0, this, [&] {
+        auto *input = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        QVERIFY(input);
+        width = input->width();
+        characterWidth = input->fontMetrics().averageCharWidth();
+        input->reject();
+    });
+    QCOMPARE(dialogs.runTextInputPanel(u"Open Address"_s, u"Address of a stream or a playlist:"_s, u"https://"_s),
+             std::nullopt);
+    QVERIFY2(width >= 60 * characterWidth, qPrintable(QString::number(width)));
+}

@@ -5,10 +5,13 @@
 #include "KeptFrontPage.h"
 #include "LoopbackHttpServer.h"
 #include "MainWindow.h"
+#include "MyStations.h"
+#include "PlaybackSession.h"
 #include "SampleDirectoryServer.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
 #include "ShoutParser.h"
+#include "StationHistory.h"
 #include "StationTableModel.h"
 #include "Termination.h"
 #include "TestEnvironment.h"
@@ -26,6 +29,7 @@
 #include <QStatusBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,7 +52,10 @@ private Q_SLOTS:
     void startUpShowsTheDonationWindowOnlyOnceTheDirectoryAnswered_data();
     void startUpShowsTheDonationWindowOnlyOnceTheDirectoryAnswered();
     void directoryMenuSwitchesAndKeepsTheChoice();
+    void anUnreachableDirectoryChosenLeavesTheWindowAsItWas_data();
+    void anUnreachableDirectoryChosenLeavesTheWindowAsItWas();
     void keptFrontPageShownWhileTheDirectoryIsAsked();
+    void aStationKeptFromTheSamplePlaysAfterARestart();
     void sigtermEndsTheProgramWithStatusZero();
 
 private:
@@ -265,6 +272,73 @@ void TestController::directoryMenuSwitchesAndKeepsTheChoice()
     Settings::setDirectoryBaseURL(QString());
 }
 
+void TestController::anUnreachableDirectoryChosenLeavesTheWindowAsItWas_data()
+{
+    QTest::addColumn<QString>("menuItem");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Radio Browser") << u"Radio Browser"_s << u"Radio Browser"_s;
+    QTest::newRow("a classic directory") << u"Classic Directory at an Address..."_s << u"127.0.0.1"_s;
+}
+
+void TestController::anUnreachableDirectoryChosenLeavesTheWindowAsItWas()
+{
+    QFETCH(QString, menuItem);
+    QFETCH(QString, name);
+    const QString nowhere = u"http://127.0.0.1:%1"_s.arg(LoopbackHttpServer::closedPort());
+    qputenv("TUNORA_RADIO_BROWSER_SERVERS", nowhere.toUtf8());
+    {
+        ApplicationShell shell;
+        m_dialogs.installAsCurrent();
+        m_dialogs.clear();
+        shell.start({DirectoryChoice::Kind::Sample, {}});
+        TunoraController *controller = shell.controller();
+        QSignalSpy shown(controller, &TunoraController::directoryShown);
+        QVERIFY(shown.wait(20000));
+        int quits = 0;
+        Termination::setHandler([&quits] { ++quits; });
+        const QString sampleBase = Settings::directoryBaseURL();
+        const QString genre = controller->genre();
+        const int rows = controller->stationModel()->rowCount();
+        QVERIFY(rows > 0);
+        QAction *item = nullptr;
+        QAction *sample = nullptr;
+        for (QAction *action : shell.mainWindow()->ui().menuDirectory->actions()) {
+            if (action->text() == menuItem)
+                item = action;
+            if (action->text() == u"Sample Directory"_s)
+                sample = action;
+        }
+        QVERIFY(item && sample);
+
+        m_dialogs.setNextText(nowhere);
+        item->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(m_dialogs.shownOfKind(ScriptedDialogs::Kind::AlertPanel).size(), 1, 30000);
+        const ScriptedDialogs::Shown alert = m_dialogs.shownOfKind(ScriptedDialogs::Kind::AlertPanel).constFirst();
+        QCOMPARE(alert.title, name + u" cannot be reached."_s);
+        QVERIFY2(alert.message.endsWith(u"\nTunora goes on browsing Sample directory."_s), qPrintable(alert.message));
+        QVERIFY(alert.message.size() > u"\nTunora goes on browsing Sample directory."_s.size()); // the reason
+        // No fatal alert, no quit, nothing stored: the sample stays, with its list.
+        QVERIFY(m_dialogs.shownOfKind(ScriptedDialogs::Kind::CriticalAlertPanel).isEmpty());
+        QCOMPARE(quits, 0);
+        QCOMPARE(DirectoryChoice::stored(), std::nullopt);
+        QVERIFY(sample->isChecked());
+        QVERIFY(!item->isChecked());
+        QCOMPARE(shell.mainWindow()->windowTitle(), u"Tunora \u2014 Sample directory"_s);
+        QCOMPARE(controller->directorySource()->displayName(), u"Sample directory"_s);
+        QCOMPARE(Settings::directoryBaseURL(), sampleBase);
+        QCOMPARE(controller->genre(), genre);
+        QCOMPARE(controller->stationModel()->rowCount(), rows);
+        // The directory still answers.
+        controller->jumpToGenre(genre);
+        QVERIFY(shown.wait(20000));
+        QCOMPARE(controller->stationModel()->rowCount(), rows);
+    }
+    qunsetenv("TUNORA_RADIO_BROWSER_SERVERS");
+    QSettings(u"Tunora"_s, u"Tunora"_s).clear();
+    m_dialogs.installAsCurrent();
+    Settings::setDirectoryBaseURL(QString());
+}
+
 void TestController::keptFrontPageShownWhileTheDirectoryIsAsked()
 {
     QDir(QFileInfo(KeptFrontPage::filePath(u"sample"_s)).path()).removeRecursively();
@@ -328,6 +402,65 @@ void TestController::keptFrontPageShownWhileTheDirectoryIsAsked()
         }
     }
     QDir(QFileInfo(KeptFrontPage::filePath(u"sample"_s)).path()).removeRecursively();
+    m_dialogs.installAsCurrent();
+    Settings::setDirectoryBaseURL(QString());
+}
+
+void TestController::aStationKeptFromTheSamplePlaysAfterARestart()
+{
+    QFile::remove(MyStations::defaultFilePath());
+    QFile::remove(StationHistory::defaultFilePath());
+    QString path; // the station's address under the sample's
+    QString firstBase;
+    {
+        ApplicationShell first;
+        m_dialogs.installAsCurrent();
+        m_dialogs.clear();
+        first.start({DirectoryChoice::Kind::Sample, {}});
+        QSignalSpy shown(first.controller(), &TunoraController::directoryShown);
+        QVERIFY(shown.wait(20000));
+        firstBase = Settings::directoryBaseURL();
+        first.mainWindow()->ui().shoutcastStreamTable->selectRow(0);
+        first.controller()->addSelectedToMyStations();
+        QCOMPARE(first.controller()->myStations()->stations().size(), 1);
+        const QString address = first.controller()->myStations()->stations().constFirst().urlPlaylist;
+        QVERIFY(address.startsWith(firstBase + u'/'));
+        path = address.mid(firstBase.size());
+    }
+    // The first run's port taken while the second starts: it runs on another.
+    auto holder = std::make_unique<QTcpServer>();
+    QVERIFY(holder->listen(QHostAddress::LocalHost, QUrl(firstBase).port()));
+    {
+        ApplicationShell second;
+        m_dialogs.installAsCurrent();
+        m_dialogs.clear();
+        second.start({DirectoryChoice::Kind::Sample, {}});
+        const QString base = Settings::directoryBaseURL();
+        QVERIFY(base != firstBase);
+        holder.reset(); // the first run's address is refused from now on
+        TunoraController *controller = second.controller();
+        QCOMPARE(controller->myStations()->stations().size(), 1);
+        QCOMPARE(controller->myStations()->stations().constFirst().urlPlaylist, base + path);
+        Ui::MainWindow &ui = second.mainWindow()->ui();
+        ui.tabView->setCurrentWidget(ui.personalTab);
+        QTRY_COMPARE(ui.myStreamTable->model()->rowCount(), 1);
+        ui.myStreamTable->selectRow(0);
+        controller->doubleActionTableView();
+        QTRY_COMPARE_WITH_TIMEOUT(controller->session()->state(), PlaybackSession::State::Playing, 20000);
+        QCOMPARE(controller->history()->items().constFirst().station.urlPlaylist, base + path);
+
+        // A playlist written now leaves it out: its address dies with this run.
+        QTemporaryDir folder;
+        m_dialogs.setNextFile(folder.filePath(u"mine.m3u"_s));
+        ui.actionExportMyStations->trigger();
+        QFile exported(folder.filePath(u"mine.m3u"_s));
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        QCOMPARE(exported.readAll(), QByteArray("#EXTM3U\n"));
+        QVERIFY(ui.progressField->text().startsWith(u"1 station of the sample directory left out"_s));
+        controller->stopCurrentStation();
+    }
+    QFile::remove(MyStations::defaultFilePath());
+    QFile::remove(StationHistory::defaultFilePath());
     m_dialogs.installAsCurrent();
     Settings::setDirectoryBaseURL(QString());
 }

@@ -75,8 +75,9 @@ void TestStationTable::filters_data()
     QTest::addColumn<int>("tag");
     QTest::addColumn<QList<int>>("expected");
     QTest::newRow("all") << QString() << 0 << QList<int>{1, 2, 3, 4, 5, 6};
-    QTest::newRow("high keeps 128 drops 127") << QString() << 1 << QList<int>{1, 6};
-    QTest::newRow("medium keeps 64..127") << QString() << 2 << QList<int>{2, 3};
+    // An unknown bit rate (station 5) passes every quality.
+    QTest::newRow("high keeps 128 drops 127") << QString() << 1 << QList<int>{1, 5, 6};
+    QTest::newRow("medium keeps 64..127") << QString() << 2 << QList<int>{2, 3, 5};
     QTest::newRow("low keeps 63 and 0") << QString() << 3 << QList<int>{4, 5};
     QTest::newRow("other tag empties") << QString() << 4 << QList<int>{};
     QTest::newRow("negative tag empties") << QString() << -1 << QList<int>{};
@@ -212,7 +213,8 @@ void TestStationTable::genreTree()
     model.setGenres({{u"Blues"_s, {}}, {u"Jazz"_s, {u"Acid Jazz"_s, u"Bebop"_s}}});
     const QModelIndex blues = model.index(0, 0);
     const QModelIndex jazz = model.index(1, 0);
-    QVERIFY(model.hasChildren(blues)); // expandable even without sub-genres
+    QVERIFY(!model.hasChildren(blues)); // no arrow without sub-genres
+    QVERIFY(model.hasChildren(jazz));
     QCOMPARE(model.rowCount(blues), 0);
     QCOMPARE(model.rowCount(jazz), 2);
     const QModelIndex bebop = model.index(1, 0, jazz);

@@ -4,6 +4,7 @@
 #include "RadioBrowserCatalogue.h"
 #include "SampleDirectoryServer.h"
 #include "TestEnvironment.h"
+#include "YpFields.h"
 
 #include <QFile>
 #include <QDir>
@@ -377,7 +378,7 @@ void TestCliDirectory::icecastFrontPage_data()
     QHash<QString, int> counts;
     const QList<IcecastDirectory::Stream> streams = icecastStreams();
     for (const IcecastDirectory::Stream &s : streams) {
-        for (const QString &word : s.genreWords)
+        for (const QString &word : YpFields::genreWords(s.genre))
             ++counts[word];
     }
     QStringList ranked = counts.keys();
@@ -442,7 +443,7 @@ void TestCliDirectory::icecastLists()
         for (const IcecastDirectory::Stream &s : icecastStreams()) {
             const QString searched = s.name + u'\n' + s.song + u'\n' + s.genre;
             const bool listed = word.isEmpty() ? searched.contains(text, Qt::CaseInsensitive)
-                                               : s.genreWords.contains(word);
+                                               : YpFields::genreWords(s.genre).contains(word);
             if (!listed)
                 continue;
             // Rank, bit rate (blank when unknown), no clicks, name, song, the listen address.

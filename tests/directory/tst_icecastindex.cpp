@@ -43,10 +43,11 @@ private Q_SLOTS:
 void TestIcecastIndex::topGenresRankByStationsThenAlphabet()
 {
     const IcecastIndex index(kStations);
-    // rock 3 (once per station), jazz 3, pop 2, rap 2, smooth 2, then ones.
-    QCOMPARE(index.topGenres(5), (QStringList{u"jazz"_s, u"rock"_s, u"pop"_s, u"rap"_s, u"smooth"_s}));
-    QCOMPARE(index.topGenres(100).size(), 11);
-    QCOMPARE(index.topGenres(100).last(), u"top"_s);
+    // rock 3 (once per station), jazz 2, pop 2, rap 2, then ones; the
+    // genres of two words count as one ("smooth jazz" is not "jazz").
+    QCOMPARE(index.topGenres(5), (QStringList{u"rock"_s, u"jazz"_s, u"pop"_s, u"rap"_s, u"classic rock"_s}));
+    QCOMPARE(index.topGenres(100).size(), 10);
+    QCOMPARE(index.topGenres(100).last(), u"top 40"_s);
     QCOMPARE(index.topGenres(0), QStringList());
     QCOMPARE(IcecastIndex().topGenres(40), QStringList());
 }
@@ -57,9 +58,13 @@ void TestIcecastIndex::withGenre_data()
     QTest::addColumn<Positions>("positions");
     QTest::newRow("a word") << u"rock"_s << Positions{1, 5, 7};
     QTest::newRow("any case, blanks around") << u"  ROCK "_s << Positions{1, 5, 7};
-    QTest::newRow("beyond ASCII") << u"Top"_s << Positions{2};
-    QTest::newRow("every word of two") << u"Hip Hop"_s << Positions{3};
-    QTest::newRow("every word, any separator") << u"jazz/smooth"_s << Positions{0, 4};
+    QTest::newRow("a genre of two words, any case") << u"TOP 40"_s << Positions{2};
+    QTest::newRow("not a word of it") << u"Top"_s << Positions{};
+    QTest::newRow("a genre of two words is not its words") << u"smooth jazz"_s << Positions{4};
+    QTest::newRow("another spelling of a genre") << u"Hip Hop"_s << Positions{3};
+    QTest::newRow("every genre, any separator") << u"jazz/smooth"_s << Positions{0};
+    QTest::newRow("a joining word is no genre") << u"and"_s << Positions{};
+    QTest::newRow("a bare number is no genre") << u"40"_s << Positions{};
     QTest::newRow("part of a word is not the word") << u"roc"_s << Positions{};
     QTest::newRow("unknown") << u"polka"_s << Positions{};
     QTest::newRow("blank") << u" "_s << Positions{};

@@ -4,6 +4,7 @@
 #include "LoopbackHttpServer.h"
 #include "SampleDirectoryServer.h"
 #include "TestEnvironment.h"
+#include "YpFields.h"
 #include "YpXmlCache.h"
 
 #include <QFile>
@@ -58,7 +59,7 @@ QStringList rankedGenres(const QList<Stream> &streams)
 {
     QHash<QString, int> counts;
     for (const Stream &s : streams) {
-        for (const QString &word : s.genreWords)
+        for (const QString &word : YpFields::genreWords(s.genre))
             ++counts[word];
     }
     QStringList words = counts.keys();
@@ -228,7 +229,7 @@ void TestIcecastSource::genreListsKeepTheFileOrder()
     QFETCH(QString, genre);
     QFETCH(QString, word);
     QList<Stream> expected = streams();
-    expected.removeIf([&](const Stream &s) { return !s.genreWords.contains(word); });
+    expected.removeIf([&](const Stream &s) { return !YpFields::genreWords(s.genre).contains(word); });
     const auto got = list(loaded(), [&] { loaded().listGenre(genre); });
     QVERIFY(got);
     QCOMPARE(*got, expectedEntries(expected));
@@ -292,7 +293,7 @@ void TestIcecastSource::listBeforeTheFrontPageReadsTheDirectory()
     QCOMPARE(front.size(), 1);
     QCOMPARE(m_server.timesRequested(u"/yp.xml"_s), before + 1);
     QList<Stream> expected = streams();
-    expected.removeIf([](const Stream &s) { return !s.genreWords.contains(u"rock"_s); });
+    expected.removeIf([](const Stream &s) { return !YpFields::genreWords(s.genre).contains(u"rock"_s); });
     QCOMPARE(source.stations(), std::optional(expectedEntries(expected)));
 }
 
@@ -464,7 +465,7 @@ void TestIcecastSource::cutShortWithoutCopyShowsWhatCame()
     QList<Stream> expected = streams();
     QVERIFY2(read > expected.size() / 3 && read < expected.size(), qPrintable(source.audience()));
     expected.resize(read);
-    expected.removeIf([](const Stream &s) { return !s.genreWords.contains(u"rock"_s); });
+    expected.removeIf([](const Stream &s) { return !YpFields::genreWords(s.genre).contains(u"rock"_s); });
     const auto got = list(source, [&] { source.listGenre(u"rock"_s); });
     QVERIFY(got);
     QCOMPARE(*got, expectedEntries(expected));

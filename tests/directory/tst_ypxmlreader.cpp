@@ -144,6 +144,16 @@ void TestYpXmlReader::genreWords_data()
     QTest::newRow("each once") << u"Rock ROCK rock/Pop"_s << QStringList{u"rock"_s, u"pop"_s};
     QTest::newRow("beyond ASCII") << u"FRANÇAIS Türkçe"_s << QStringList{u"français"_s, u"türkçe"_s};
     QTest::newRow("other marks stay") << u"r&b hip-hop 80s"_s << QStringList{u"r&b"_s, u"hip-hop"_s, u"80s"_s};
+    QTest::newRow("joining words and bare numbers dropped")
+        << u"Rock and Roll of the 2000 24/7 & 80s"_s << QStringList{u"rock"_s, u"roll"_s, u"80s"_s};
+    QTest::newRow("words any station writes dropped") << u"Best New Music Radio, Jazz"_s << QStringList{u"jazz"_s};
+    QTest::newRow("genres of more words kept whole")
+        << u"Hard Rock, Top 40, Drum and Bass, Smooth Jazz Old School"_s
+        << QStringList{u"hard rock"_s, u"top 40"_s, u"drum and bass"_s, u"smooth jazz"_s, u"old school"_s};
+    QTest::newRow("spellings of one genre") << u"Drum & Bass; drum n bass | Hip Hop R and B"_s
+                                            << QStringList{u"drum and bass"_s, u"hip-hop"_s, u"r&b"_s};
+    QTest::newRow("not across a comma or a slash") << u"Hard, Rock / Top/40"_s
+                                                   << QStringList{u"hard"_s, u"rock"_s, u"top"_s};
     QTest::newRow("only separators") << u" ,/ , "_s << QStringList();
     QTest::newRow("empty") << QString() << QStringList();
 }

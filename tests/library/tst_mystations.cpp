@@ -1,4 +1,5 @@
 #include "MyStations.h"
+#include "StationRecord.h"
 #include "StationHistory.h"
 #include "TestEnvironment.h"
 
@@ -57,6 +58,8 @@ private slots:
     void damagedFileSetAside();
     void damagedFileNotSetAsideKept();
     void unwritableFileReported();
+    void sampleStationsFollowTheSampleAcrossRuns();
+    void renameKeepsTheRest();
 
 private:
     TestEnvironment m_env;
@@ -238,3 +241,64 @@ void TestMyStations::unwritableFileReported()
 
 QTEST_GUILESS_MAIN(TestMyStations)
 #include "tst_mystations.moc"
+
+void TestMyStations::sampleStationsFollowTheSampleAcrossRuns()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"mystations.json"_s);
+    const QString other = u"http://127.0.0.1:8000/listen/7"_s;
+    // "http://127.0.0.1:4000" begins "http://127.0.0.1:40001/…" too: not the sample's.
+    const QString lookalike = u"http://127.0.0.1:40001/listen/8"_s;
+    StationRecord::setSampleBase(u"http://127.0.0.1:4000/"_s);
+    {
+        MyStations mine(path);
+        DirectoryEntry sample = station(u"Sample"_s, u"http://127.0.0.1:4000/sbin/shoutcast-playlist.pls?id=3"_s);
+        sample.directory = u"http://127.0.0.1:4000"_s;
+        QCOMPARE(mine.add({sample, station(u"Other"_s, other), station(u"Lookalike"_s, lookalike)}), 3);
+        QCOMPARE(addresses(mine.lastingStations()), (QStringList{other, lookalike}));
+    }
+    // A run without the sample keeps its rows as they are, and their tie to it.
+    StationRecord::setSampleBase(QString());
+    {
+        MyStations mine(path);
+        QCOMPARE(mine.stations().constFirst().urlPlaylist, u"http://127.0.0.1:4000/sbin/shoutcast-playlist.pls?id=3"_s);
+        QVERIFY(mine.rename(other, u"Renamed"_s)); // written back
+        QVERIFY(mine.rename(u"http://127.0.0.1:4000/sbin/shoutcast-playlist.pls?id=3"_s, u"Still the sample's"_s));
+        QCOMPARE(addresses(mine.lastingStations()), (QStringList{other, lookalike}));
+    }
+    // The next run of the sample listens elsewhere: its rows follow it.
+    StationRecord::setSampleBase(u"http://127.0.0.1:5123"_s);
+    MyStations mine(path);
+    QSignalSpy changed(&mine, &MyStations::changed);
+    const DirectoryEntry moved = mine.stations().constFirst();
+    QCOMPARE(moved.urlPlaylist, u"http://127.0.0.1:5123/sbin/shoutcast-playlist.pls?id=3"_s);
+    QCOMPARE(moved.directory, u"http://127.0.0.1:5123"_s);
+    QCOMPARE(moved.streamDescription, u"Still the sample's"_s);
+    QCOMPARE(mine.stations().at(1).urlPlaylist, other);
+    QCOMPARE(mine.stations().at(2).urlPlaylist, lookalike);
+    QVERIFY(mine.contains(moved.urlPlaylist));
+    // Rows read before the sample started are read again once it has.
+    StationRecord::setSampleBase(u"http://127.0.0.1:6000"_s);
+    mine.relist();
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(mine.stations().constFirst().urlPlaylist, u"http://127.0.0.1:6000/sbin/shoutcast-playlist.pls?id=3"_s);
+    StationRecord::setSampleBase(QString());
+}
+
+void TestMyStations::renameKeepsTheRest()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"mystations.json"_s);
+    MyStations mine(path);
+    DirectoryEntry kept = station(u"http://127.0.0.1:8000/live"_s, u"http://127.0.0.1:8000/live"_s);
+    kept.bitrate = 96;
+    QVERIFY(mine.add(kept));
+    QVERIFY(!mine.rename(u"http://127.0.0.1:8000/never"_s, u"Name"_s));
+    QVERIFY(!mine.rename(kept.urlPlaylist, u"   "_s));
+    QVERIFY(mine.rename(u"HTTP://127.0.0.1:8000/live"_s, u"  Rock <&> Roll  "_s));
+    const MyStations reloaded(path);
+    QCOMPARE(reloaded.stations().size(), 1);
+    QCOMPARE(reloaded.stations().constFirst().streamDescription, u"Rock &lt;&amp;&gt; Roll"_s);
+    QCOMPARE(reloaded.stations().constFirst().bitrate, 96);
+    QCOMPARE(reloaded.stations().constFirst().urlPlaylist, kept.urlPlaylist);
+}

@@ -53,6 +53,8 @@ public:
     void search(const QString &text) override;
     std::optional<QList<DirectoryEntry>> stations() const override { return m_list; }
 
+    // yp.xml gives no listener figures.
+    bool hasAudience() const override { return false; }
     QString keptName() const override { return QStringLiteral("icecast ") + m_url.toString(); }
     QUrl url() const { return m_url; }
     // Why the streams shown are not the directory as just fetched (or as

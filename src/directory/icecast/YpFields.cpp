@@ -2,6 +2,10 @@
 
 #include "HtmlText.h"
 
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Bit rates past this are nonsense even in bit/s.
@@ -14,7 +18,95 @@ bool isControl(char16_t c)
 
 bool isGenreSeparator(QChar c)
 {
-    return c == u',' || c == u'/' || c.isSpace();
+    return c == u',' || c == u'/' || c == u';' || c == u'|' || c.isSpace();
+}
+
+// Between two runs of words: a phrase never spans one.
+bool isRunSeparator(QChar c)
+{
+    return c == u',' || c == u'/' || c == u';' || c == u'|';
+}
+
+// Genres of more than one word, as listeners type them, each with the name
+// it is listed under (spellings of one genre share it).
+struct Phrase
+{
+    QLatin1StringView words;
+    QLatin1StringView genre;
+};
+constexpr Phrase kPhrases[] = {
+    {QLatin1StringView("drum and bass"), QLatin1StringView("drum and bass")},
+    {QLatin1StringView("drum & bass"), QLatin1StringView("drum and bass")},
+    {QLatin1StringView("drum n bass"), QLatin1StringView("drum and bass")},
+    {QLatin1StringView("drum 'n' bass"), QLatin1StringView("drum and bass")},
+    {QLatin1StringView("rhythm and blues"), QLatin1StringView("r&b")},
+    {QLatin1StringView("r and b"), QLatin1StringView("r&b")},
+    {QLatin1StringView("r & b"), QLatin1StringView("r&b")},
+    {QLatin1StringView("r n b"), QLatin1StringView("r&b")},
+    {QLatin1StringView("hip hop"), QLatin1StringView("hip-hop")},
+    {QLatin1StringView("top 40"), QLatin1StringView("top 40")},
+    {QLatin1StringView("top 100"), QLatin1StringView("top 100")},
+    {QLatin1StringView("hard rock"), QLatin1StringView("hard rock")},
+    {QLatin1StringView("soft rock"), QLatin1StringView("soft rock")},
+    {QLatin1StringView("classic rock"), QLatin1StringView("classic rock")},
+    {QLatin1StringView("alternative rock"), QLatin1StringView("alternative rock")},
+    {QLatin1StringView("indie rock"), QLatin1StringView("indie rock")},
+    {QLatin1StringView("progressive rock"), QLatin1StringView("progressive rock")},
+    {QLatin1StringView("punk rock"), QLatin1StringView("punk rock")},
+    {QLatin1StringView("heavy metal"), QLatin1StringView("heavy metal")},
+    {QLatin1StringView("death metal"), QLatin1StringView("death metal")},
+    {QLatin1StringView("black metal"), QLatin1StringView("black metal")},
+    {QLatin1StringView("smooth jazz"), QLatin1StringView("smooth jazz")},
+    {QLatin1StringView("acid jazz"), QLatin1StringView("acid jazz")},
+    {QLatin1StringView("old school"), QLatin1StringView("old school")},
+    {QLatin1StringView("new school"), QLatin1StringView("new school")},
+    {QLatin1StringView("new wave"), QLatin1StringView("new wave")},
+    {QLatin1StringView("new age"), QLatin1StringView("new age")},
+    {QLatin1StringView("deep house"), QLatin1StringView("deep house")},
+    {QLatin1StringView("tech house"), QLatin1StringView("tech house")},
+    {QLatin1StringView("progressive house"), QLatin1StringView("progressive house")},
+    {QLatin1StringView("easy listening"), QLatin1StringView("easy listening")},
+    {QLatin1StringView("big band"), QLatin1StringView("big band")},
+    {QLatin1StringView("classic hits"), QLatin1StringView("classic hits")},
+    {QLatin1StringView("talk radio"), QLatin1StringView("talk radio")},
+    {QLatin1StringView("news talk"), QLatin1StringView("news talk")},
+    {QLatin1StringView("film score"), QLatin1StringView("film score")},
+    {QLatin1StringView("lo fi"), QLatin1StringView("lo-fi")},
+};
+
+// The genre of the longest phrase that begins at word `at` of the run, and
+// its length in words; 0 when none does.
+std::pair<QString, qsizetype> phraseAt(const QStringList &run, qsizetype at)
+{
+    std::pair<QString, qsizetype> best{QString(), 0};
+    for (const Phrase &phrase : kPhrases) {
+        const qsizetype length = phrase.words.count(u' ') + 1;
+        if (length <= best.second || at + length > run.size())
+            continue;
+        if (QStringView(run.mid(at, length).join(u' ')) == phrase.words)
+            best = {QString(phrase.genre), length};
+    }
+    return best;
+}
+
+// Words of the field that name no genre on their own: joining words, bare
+// numbers, and words every station might write.
+bool isNoGenre(const QString &word)
+{
+    static const QStringList kNoGenre = {
+        u"a"_s, u"an"_s, u"and"_s, u"the"_s, u"of"_s, u"in"_s, u"on"_s, u"for"_s, u"to"_s, u"with"_s,
+        u"from"_s, u"by"_s, u"at"_s, u"or"_s, u"n"_s, u"&"_s, u"-"_s, u"+"_s, u"is"_s, u"it"_s, u"my"_s,
+        u"your"_s, u"our"_s, u"all"_s, u"more"_s, u"other"_s, u"others"_s, u"best"_s, u"new"_s, u"non"_s,
+        u"stop"_s, u"music"_s, u"radio"_s, u"station"_s, u"stream"_s, u"online"_s, u"various"_s,
+        u"misc"_s, u"und"_s, u"et"_s, u"y"_s, u"e"_s, u"de"_s, u"la"_s, u"le"_s, u"el"_s, u"der"_s,
+        u"die"_s, u"das"_s,
+    };
+    if (word.isEmpty())
+        return true;
+    bool digits = true;
+    for (const QChar c : word)
+        digits = digits && (c.isDigit() || c == u'.' || c == u'-' || c == u'+');
+    return digits || kNoGenre.contains(word);
 }
 
 // Whether the text needs any work beyond what the XML reader did: the
@@ -132,17 +224,34 @@ int YpFields::bitrate(QByteArrayView utf8)
 QStringList YpFields::genreWords(QStringView text)
 {
     QStringList words;
+    const auto add = [&words](const QString &word) {
+        if (!words.contains(word))
+            words.append(word);
+    };
+    // The field's runs between commas and slashes; in each, its words.
     qsizetype i = 0;
     while (i < text.size()) {
         while (i < text.size() && isGenreSeparator(text.at(i)))
             ++i;
-        const qsizetype start = i;
-        while (i < text.size() && !isGenreSeparator(text.at(i)))
-            ++i;
-        if (i > start) {
-            const QString word = text.mid(start, i - start).toString().toLower();
-            if (!words.contains(word))
-                words.append(word);
+        QStringList run;
+        while (i < text.size() && !isRunSeparator(text.at(i))) {
+            const qsizetype start = i;
+            while (i < text.size() && !isGenreSeparator(text.at(i)))
+                ++i;
+            if (i > start)
+                run.append(text.mid(start, i - start).toString().toLower());
+            while (i < text.size() && text.at(i).isSpace())
+                ++i;
+        }
+        for (qsizetype w = 0; w < run.size();) {
+            if (const auto [phrase, length] = phraseAt(run, w); length > 0) {
+                add(phrase);
+                w += length;
+                continue;
+            }
+            if (!isNoGenre(run.at(w)))
+                add(run.at(w));
+            ++w;
         }
     }
     return words;

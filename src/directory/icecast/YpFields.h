@@ -22,8 +22,11 @@ int bitrate(QStringView text);
 // The same from the field's UTF-8 bytes as XML decoding left them.
 int bitrate(QByteArrayView utf8);
 
-// The genre field's words in lower case, each once in order of appearance;
-// blanks, commas and slashes separate them.
+// The genres the genre field names, in lower case, each once in order of
+// appearance: its words (blanks, commas, slashes, semicolons and bars
+// separate them) but joining words, bare numbers and words any station
+// might write ("and", "40", "music"), and genres of more than one word as
+// listeners type them ("hard rock", "top 40", "drum and bass") kept whole.
 QStringList genreWords(QStringView text);
 
 // Whether the field holds an address the program may open (http or https).
