@@ -182,8 +182,9 @@ void TestDownloadFile::answersPastTheCapFailAndLeaveNoFile()
     QVERIFY(!delegate.error.isEmpty());
     QTRY_VERIFY(QDir(m_tmp.path()).isEmpty());
     // The transfer has been ended, not left running: the server sees the
-    // connection closed.
-    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
+    // connection closed (at once; the bound is for a loaded machine under
+    // the sanitizers, where 20 s was once not enough).
+    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 60000);
 }
 
 void TestDownloadFile::collidingNamesGetSuffixes()

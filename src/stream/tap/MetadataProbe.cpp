@@ -4,17 +4,8 @@
 #include "HttpStream.h"
 #include "IcyMetadata.h"
 #include "Localisation.h"
+#include "PlaylistReader.h"
 #include "WebAddress.h"
-
-namespace {
-
-bool isWebPageType(const QByteArray &contentType)
-{
-    const QByteArray type = contentType.split(';').constFirst().trimmed().toLower();
-    return type == "text/html" || type == "application/xhtml+xml";
-}
-
-} // namespace
 
 MetadataProbe::MetadataProbe(const QUrl &address, QObject *parent) : QObject(parent), m_address(address)
 {
@@ -69,7 +60,7 @@ void MetadataProbe::onHeaders()
                Format::format(L("The station answered with status %d instead of its stream."), status));
         return;
     }
-    if (isWebPageType(m_stream->header("Content-Type"))) {
+    if (PlaylistReader::kindClaimed(m_stream->header("Content-Type")) == PlaylistReader::Kind::WebPage) {
         finish(Outcome::Failed, {}, L("This address is a web page, not a stream."));
         return;
     }

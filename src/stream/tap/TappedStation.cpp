@@ -4,6 +4,7 @@
 #include "HttpStream.h"
 #include "IcyMetadata.h"
 #include "Localisation.h"
+#include "PlaylistReader.h"
 #include "TapConsumer.h"
 
 namespace {
@@ -22,12 +23,6 @@ QByteArray headerValue(QByteArray value)
 {
     value.removeIf([](char c) { return quint8(c) < 0x20 || c == 0x7f; });
     return value;
-}
-
-bool isWebPageType(const QByteArray &contentType)
-{
-    const QByteArray type = contentType.split(';').constFirst().trimmed().toLower();
-    return type == "text/html" || type == "application/xhtml+xml";
 }
 
 } // namespace
@@ -133,7 +128,7 @@ void TappedStation::onUpstreamHeaders()
             lose(why);
         return;
     }
-    if (isWebPageType(contentType)) {
+    if (PlaylistReader::kindClaimed(contentType) == PlaylistReader::Kind::WebPage) {
         endStream(L("This address is a web page, not a stream."));
         return;
     }
