@@ -16,17 +16,19 @@ add_executable(fuzz_playlist
   ${tunora_stream_src}/PlaylistReader.cpp
   ${tunora_stream_src}/MarkupScanner.cpp
   ${tunora_stream_src}/StreamSignature.cpp
+  ${tunora_stream_src}/Windows1252.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/WebAddress.cpp
 )
 set_target_properties(fuzz_playlist PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-target_include_directories(fuzz_playlist PRIVATE ${tunora_stream_src})
+target_include_directories(fuzz_playlist PRIVATE ${tunora_stream_src} ${PROJECT_SOURCE_DIR}/src/platform)
 target_compile_options(fuzz_playlist PRIVATE ${tunora_fuzz_stream_flags})
 target_link_options(fuzz_playlist PRIVATE -fsanitize=fuzzer,address,undefined)
 target_link_libraries(fuzz_playlist PRIVATE tunora_flags Qt6::Core)
 
 add_executable(fuzz_icymetadata ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_icymetadata.cpp
-  ${tunora_tap_src}/IcyMetadata.cpp ${tunora_tap_src}/IcyDeframer.cpp)
+  ${tunora_tap_src}/IcyMetadata.cpp ${tunora_tap_src}/IcyDeframer.cpp ${tunora_stream_src}/Windows1252.cpp)
 set_target_properties(fuzz_icymetadata PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-target_include_directories(fuzz_icymetadata PRIVATE ${tunora_tap_src})
+target_include_directories(fuzz_icymetadata PRIVATE ${tunora_tap_src} ${tunora_stream_src})
 target_compile_options(fuzz_icymetadata PRIVATE ${tunora_fuzz_stream_flags})
 target_link_options(fuzz_icymetadata PRIVATE -fsanitize=fuzzer,address,undefined)
 target_link_libraries(fuzz_icymetadata PRIVATE tunora_flags Qt6::Core)
