@@ -17,7 +17,8 @@
 #   --keep       leave the roots in DIR/work for a look afterwards
 #   --full       also time a build of every target (tests and benchmarks too),
 #                for comparison with the run command's
-# Needs root (it uses sudo otherwise), debootstrap, and Debian's archive.
+# Needs root (it uses sudo otherwise) and Debian's archive; it installs debootstrap
+# with apt-get when it is missing.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -75,7 +76,11 @@ cleanup() {
 trap cleanup EXIT
 
 if [ ! -s "$pristine" ]; then
-    command -v debootstrap >/dev/null || fail "debootstrap is not installed (apt-get install debootstrap)"
+    # The check's own tool, a Debian package like the rest: installed when missing.
+    if ! command -v debootstrap >/dev/null; then
+        apt-get install -y --no-install-recommends debootstrap >/dev/null ||
+            fail "debootstrap could not be installed (apt-get install debootstrap)"
+    fi
     step "Making a minimal Debian 12 root (once; kept in $pristine)"
     tmp="$cache/bootstrap"
     rm -rf "$tmp"
