@@ -6,8 +6,6 @@
 #include <QEventLoop>
 #include <QUrl>
 
-#include <cstdio>
-
 // The song one station plays now, learned by a metadata probe of its first
 // stream (a playlist is resolved first).
 int CliCommands::song(const QStringList &args)
@@ -25,8 +23,6 @@ int CliCommands::song(const QStringList &args)
         CliOutput::printError(args.first() + QLatin1StringView(": ") + lookup.reason());
         return kUnreachable;
     }
-    const QByteArray line = lookup.song().toUtf8() + '\n';
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    std::fflush(stdout);
+    CliOutput::printLine({lookup.song()});
     return kOk;
 }
