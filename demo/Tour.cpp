@@ -46,7 +46,7 @@ const QString kSearchText = u"Smooth"_s;
 constexpr int kPageTimeoutMs = 30000;
 constexpr int kStartTimeoutMs = 20000;
 constexpr int kPlayMs = 5000;
-constexpr int kRecordMs = 10000;
+constexpr int kRecordMs = 20000;
 constexpr int kStopTimeoutMs = 15000;
 constexpr int kKillGraceMs = 3000;
 
