@@ -202,6 +202,8 @@ void HttpConnection::startStream(const RequestRouter::Answer &a, const ServerSta
         options.titleEncoding = settings.titleEncoding;
         options.stallS = settings.streamStallS;
         options.metadata = a.icyMetadata;
+        if (a.metaInterval > 0)
+            options.metaInterval = a.metaInterval;
         options.titleIntervalS = settings.titleIntervalS;
         options.durationS = settings.streamDurationS;
         m_stream = new IcyStream(m_socket, options, m_state, this);

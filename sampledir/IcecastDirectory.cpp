@@ -1,6 +1,11 @@
 #include "IcecastDirectory.h"
 
 #include "Catalogue.h"
+#include "HttpRequest.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 
@@ -127,8 +132,13 @@ IcecastDirectory::IcecastDirectory(const Catalogue &catalogue, const QString &ba
         QString genre = genreText(genreName(rootOf.value(station.genre)), genreName(station.genre), id);
         if (id % 29 == 0)
             genre = genre.toUpper();
+        QString song = station.song;
+        if (edition > 0 && !song.isEmpty()) {
+            const QStringList titles = catalogue.streamTitles(id);
+            song = titles.at(edition % titles.size());
+        }
         const Stream s{station.name, streamBase + QString::number(id), serverType(id), station.bitrate, genre,
-                       words(genre), station.song};
+                       words(genre), song};
         appendEntry(xml, quirky(s.name, id), escaped(s.listenUrl), s.serverType, bitrateText(s.bitrate, id),
                     quirky(s.genre, id), quirky(s.song, id));
         m_streams.append(s);
@@ -150,6 +160,27 @@ RequestRouter::Answer IcecastDirectory::answer() const
     a.contentType = "text/xml; charset=utf-8";
     a.body = m_file;
     return a;
+}
+
+RequestRouter::Answer IcecastDirectory::answer(const HttpRequest &request, const Catalogue &catalogue,
+                                               const QString &baseUrl, int edition)
+{
+    const QByteArray modified = lastModified(edition);
+    RequestRouter::Answer a;
+    if (request.header("if-modified-since").trimmed() == modified) {
+        a.status = 304;
+        a.contentType = "text/xml; charset=utf-8";
+    } else {
+        a = IcecastDirectory(catalogue, baseUrl, edition).answer();
+    }
+    a.headers << "Last-Modified: " + modified;
+    return a;
+}
+
+QByteArray IcecastDirectory::lastModified(int edition)
+{
+    const QDateTime first(QDate(2026, 1, 1), QTime(0, 0), QTimeZone::utc());
+    return QLocale::c().toString(first.addSecs(qint64(edition) * 60), u"ddd, dd MMM yyyy hh:mm:ss 'GMT'").toLatin1();
 }
 
 QString IcecastDirectory::url(const QString &baseUrl)

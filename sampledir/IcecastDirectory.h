@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class Catalogue;
+class HttpRequest;
 
 // The sample's Icecast directory: /yp.xml, one <entry> per catalogue
 // station, written with the quirks of the real file (entities, some escaped
@@ -33,7 +34,8 @@ public:
     };
 
     // edition: 0 is the catalogue as it is; from 1 on, the file begins with
-    // one more stream, "Edition N", so that one copy can be told from another.
+    // one more stream, "Edition N", so that one copy can be told from another,
+    // and every station with a song has moved on to its Nth title.
     IcecastDirectory(const Catalogue &catalogue, const QString &baseUrl, int edition = 0);
 
     // The streams a reader lists, in the file's order: without the entry
@@ -41,6 +43,13 @@ public:
     const QList<Stream> &streams() const { return m_streams; }
     QByteArray file() const { return m_file; }
     RequestRouter::Answer answer() const;
+    // The answer to a request for an edition: the file, with its
+    // Last-Modified; 304 and no body when the request's If-Modified-Since
+    // names that edition's.
+    static RequestRouter::Answer answer(const HttpRequest &request, const Catalogue &catalogue,
+                                        const QString &baseUrl, int edition);
+    // An edition's Last-Modified: one minute later for each.
+    static QByteArray lastModified(int edition);
 
     static QString url(const QString &baseUrl);
 

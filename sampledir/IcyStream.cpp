@@ -34,8 +34,24 @@ QByteArray toWindows1252(const QString &text)
 
 } // namespace
 
+bool IcyStream::isKnownInterval(int interval)
+{
+    return interval == 8192 || interval == 16000 || interval == 32768 || interval == 65536;
+}
+
+int IcyStream::burstMsFor(int interval, int bytesPerSecond)
+{
+    const qint64 ms = qint64(interval) * 1000 / std::max(1, bytesPerSecond) + 250;
+    return int(std::max<qint64>(qint64(burstSeconds) * 1000, ms));
+}
+
 IcyStream::IcyStream(QTcpSocket *socket, const Options &options, ServerState &state, QObject *parent)
-    : LiveStream(socket, {options.durationS, options.stallS}, state, parent), m_options(options)
+    : LiveStream(socket,
+                 {options.durationS, options.stallS,
+                  options.metadata ? burstMsFor(options.metaInterval, ToneAudio::instance().bytesPerSecond())
+                                   : burstSeconds * 1000},
+                 state, parent),
+      m_options(options)
 {
     if (m_options.titles.isEmpty())
         m_options.titles.append(QString());
@@ -54,11 +70,11 @@ QByteArray IcyStream::metadataBlock(const QString &title, SampleDirectoryServer:
     return char(units) + text;
 }
 
-int IcyStream::titleIndexAt(qint64 blockEnd, int bytesPerSecond, int titleIntervalS, int titleCount)
+int IcyStream::titleIndexAt(qint64 blockEnd, int bytesPerSecond, int titleIntervalS, int titleCount, int interval)
 {
     // The title of the audio just before the block: the block that ends the
     // first second of audio still announces the first title.
-    const qint64 audioStart = std::max<qint64>(0, blockEnd - metaInterval);
+    const qint64 audioStart = std::max<qint64>(0, blockEnd - interval);
     const qint64 perTitle = qint64(bytesPerSecond) * std::max(1, titleIntervalS);
     return int((audioStart / perTitle) % std::max(1, titleCount));
 }
@@ -72,13 +88,14 @@ void IcyStream::pump()
     while (m_audioSent < due && mayWrite()) {
         const qint64 offset = m_audioSent % data.size();
         qint64 chunk = std::min<qint64>({due - m_audioSent, 4096, data.size() - offset});
+        const int interval = m_options.metaInterval;
         if (m_options.metadata)
-            chunk = std::min<qint64>(chunk, metaInterval - m_audioSent % metaInterval);
+            chunk = std::min<qint64>(chunk, interval - m_audioSent % interval);
         write(data.mid(offset, chunk));
         m_audioSent += chunk;
-        if (m_options.metadata && m_audioSent % metaInterval == 0) {
+        if (m_options.metadata && m_audioSent % interval == 0) {
             const int index = titleIndexAt(m_audioSent, int(rate), m_options.titleIntervalS,
-                                           int(m_options.titles.size()));
+                                           int(m_options.titles.size()), interval);
             write(metadataBlock(m_options.titles.at(index), m_options.titleEncoding));
         }
     }

@@ -7,17 +7,21 @@
 
 // A live MP3 stream: the tone audio looped, paced at its bit rate after a
 // short start burst, with an ICY metadata block every metaInterval audio
-// bytes when the client asked for metadata.
+// bytes (its own interval when the address names one) when the client
+// asked for metadata.
 class IcyStream : public LiveStream
 {
     Q_OBJECT
 public:
     static constexpr int metaInterval = 16000;
+    // The intervals a station may be given (those real servers use).
+    static bool isKnownInterval(int interval);
 
     struct Options
     {
         QStringList titles;     // looped; changes every titleIntervalS of audio
         bool metadata = false;
+        int metaInterval = IcyStream::metaInterval;
         int titleIntervalS = 3;
         int durationS = 0;      // 0 = endless
         int stallS = 0;         // falls silent after this long; 0 = never
@@ -36,8 +40,12 @@ public:
                                     = SampleDirectoryServer::TitleEncoding::Utf8);
 
     // The title in the metadata block that follows audio byte position
-    // blockEnd (a multiple of metaInterval), for a stream of this byte rate.
-    static int titleIndexAt(qint64 blockEnd, int bytesPerSecond, int titleIntervalS, int titleCount);
+    // blockEnd (a multiple of interval), for a stream of this byte rate.
+    static int titleIndexAt(qint64 blockEnd, int bytesPerSecond, int titleIntervalS, int titleCount,
+                            int interval = metaInterval);
+    // The start burst a stream needs so that its first metadata block comes
+    // at once, as a real server's burst (64 KiB by default in Icecast) gives it.
+    static int burstMsFor(int interval, int bytesPerSecond);
 
 protected:
     void pump() override;

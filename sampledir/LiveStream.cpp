@@ -67,7 +67,7 @@ void LiveStream::pauseFor(int ms)
 
 qint64 LiveStream::dueMs() const
 {
-    return qint64(burstSeconds) * 1000 + m_clock.elapsed() - m_pausedMs;
+    return qint64(m_timing.burstMs) + m_clock.elapsed() - m_pausedMs;
 }
 
 bool LiveStream::mayWrite() const

@@ -22,6 +22,7 @@ public:
     {
         int durationS = 0; // closes after this long; 0 = endless
         int stallS = 0;    // falls silent after this long, connection kept; 0 = never
+        int burstMs = burstSeconds * 1000; // audio sent at once on connecting
     };
 
     LiveStream(QTcpSocket *socket, const Timing &timing, ServerState &state, QObject *parent = nullptr);

@@ -111,7 +111,18 @@ QString RadioBrowserCatalogue::urlResolved(const QString &baseUrl, int stationId
         return HlsStream::masterUrl(baseUrl, stationId);
     if (hasUnresolvedUrl(stationId))
         return QString();
-    return RequestRouter::streamUrls(baseUrl, stationId).constFirst();
+    return RequestRouter::streamUrls(baseUrl, stationId).constFirst() + titleShape(stationId);
+}
+
+QString RadioBrowserCatalogue::titleShape(int stationId)
+{
+    switch (stationId % 7) {
+    case 1: return u"?metaint=8192"_s;
+    case 2: return u"?metaint=32768"_s;
+    case 3: return u"?metaint=65536"_s;
+    case 4: return u"?metadata=none"_s;
+    default: return QString(); // every 16,000 bytes
+    }
 }
 
 QString RadioBrowserCatalogue::sentName(const Catalogue::Station &station)

@@ -41,6 +41,9 @@ public:
     static QString url(const QString &baseUrl, int stationId);
     static QString urlResolved(const QString &baseUrl, int stationId);
     static bool isHls(int stationId);
+    // How a resolved stream sends its titles, as the stream address's query:
+    // every 8,192, 16,000, 32,768 or 65,536 bytes, or not at all.
+    static QString titleShape(int stationId);
     static bool hasUnresolvedUrl(int stationId);
     // The name as sent: some with blanks, tabs or a line break around it.
     static QString sentName(const Catalogue::Station &station);

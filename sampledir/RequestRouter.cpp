@@ -48,6 +48,7 @@ QByteArray RequestRouter::reasonPhrase(int status)
     case 204: return "No Content";
     case 301: return "Moved Permanently";
     case 302: return "Found";
+    case 304: return "Not Modified";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
@@ -111,7 +112,7 @@ RequestRouter::Answer RequestRouter::route(const HttpRequest &request, const Ser
     if (path.startsWith(HlsStream::pathPrefix))
         return HlsStream(m_catalogue, settings.hlsEnded).answer(path);
     if (path == IcecastDirectory::kPath)
-        return IcecastDirectory(m_catalogue, m_baseUrl, settings.ypXmlEdition).answer();
+        return IcecastDirectory::answer(request, m_catalogue, m_baseUrl, settings.ypXmlEdition);
     if (path == "/tunora/updates.xml") {
         const QByteArray body = settings.feedBody.isEmpty() ? SitePages::updateFeed(settings.latestVersion)
                                                             : settings.feedBody;
@@ -148,10 +149,15 @@ RequestRouter::Answer RequestRouter::stream(const HttpRequest &request, const QB
     Answer a;
     a.contentType = "audio/mpeg";
     a.streamStationId = station->id;
-    a.icyMetadata = request.header("icy-metadata").trimmed() == "1";
+    // ?metaint=N gives the station an interval of its own (one of those
+    // real servers use); ?metadata=none makes it a station that sends no
+    // titles at all, whatever the client asks.
+    a.icyMetadata = request.header("icy-metadata").trimmed() == "1" && request.queryValue(u"metadata"_s) != u"none";
+    const int interval = request.queryInt(u"metaint"_s, IcyStream::metaInterval);
+    a.metaInterval = IcyStream::isKnownInterval(interval) ? interval : IcyStream::metaInterval;
     a.headers = stationHeaders(station->id, ToneAudio::instance().bitrateKbps());
     if (a.icyMetadata)
-        a.headers << "icy-metaint: " + QByteArray::number(IcyStream::metaInterval);
+        a.headers << "icy-metaint: " + QByteArray::number(a.metaInterval);
     return a;
 }
 

@@ -23,6 +23,7 @@ public:
         QByteArrayList headers; // extra "Name: value" lines
         int streamStationId = 0; // a live stream of this station follows the head
         bool icyMetadata = false;
+        int metaInterval = 0; // with icyMetadata: the stream's own; 0 the usual one
         bool icyStatusLine = false; // "ICY 200 OK" instead of "HTTP/1.0 200 OK", as SHOUTcast 1 answers
         SampleDirectoryServer::StreamKind streamKind = SampleDirectoryServer::StreamKind::Mp3;
     };

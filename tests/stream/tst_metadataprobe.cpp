@@ -76,6 +76,7 @@ class TestMetadataProbe : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void sampleStationsSayTheirSong_data();
     void sampleStationsSayTheirSong();
     void shapes_data();
     void shapes();
@@ -84,17 +85,38 @@ private Q_SLOTS:
     void poolForgetsWhatIsNoLongerWanted();
 };
 
+// The ways the sample's stations send their titles, as its Radio Browser
+// list gives them: every interval real servers use, and none at all.
+void TestMetadataProbe::sampleStationsSayTheirSong_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<MetadataProbe::Outcome>("outcome");
+    QTest::addColumn<qint64>("interval");
+    QTest::newRow("every 16000 bytes") << QString() << MetadataProbe::Outcome::Song << qint64(16000);
+    for (const qint64 interval : {8192, 32768, 65536}) {
+        QTest::addRow("every %lld bytes", interval)
+            << u"?metaint="_s + QString::number(interval) << MetadataProbe::Outcome::Song << interval;
+    }
+    QTest::newRow("no titles") << u"?metadata=none"_s << MetadataProbe::Outcome::NoMetadata << qint64(0);
+}
+
 void TestMetadataProbe::sampleStationsSayTheirSong()
 {
+    QFETCH(QString, shape);
+    QFETCH(MetadataProbe::Outcome, outcome);
+    QFETCH(qint64, interval);
     SampleDirectoryServer server;
     QVERIFY(server.listen());
     const int id = server.catalogue().stations().constFirst().id;
-    MetadataProbe probe(QUrl(server.streamUrls(id).constFirst()));
+    MetadataProbe probe(QUrl(server.streamUrls(id).constFirst() + shape));
     QSignalSpy finished(&probe, &MetadataProbe::finished);
     probe.start();
     QVERIFY(finished.wait(20000));
-    QCOMPARE(probe.outcome(), MetadataProbe::Outcome::Song);
-    QVERIFY2(server.catalogue().streamTitles(id).contains(probe.song()), qPrintable(probe.song()));
+    QCOMPARE(probe.outcome(), outcome);
+    if (outcome == MetadataProbe::Outcome::Song)
+        QVERIFY2(server.catalogue().streamTitles(id).contains(probe.song()), qPrintable(probe.song()));
+    // Up to the first block, not a byte of audio beyond it.
+    QVERIFY2(probe.bytesRead() <= interval + 1 + IcyMetadata::kMaxText, qPrintable(QString::number(probe.bytesRead())));
     // Closed once read: the station serves nobody.
     QTRY_COMPARE(server.openStreams(), 0);
 }
