@@ -274,6 +274,7 @@ PreferencesDialog *ApplicationShell::showPreferences()
             [this](const DirectoryChoice &choice) { switchDirectory(choice, true); });
     connect(dialog, &PreferencesDialog::notificationsChanged, m_desktop->notifier(), &SongNotifier::setEnabled);
     connect(dialog, &PreferencesDialog::keepTryingChanged, this, &ApplicationShell::applyReconnectPreference);
+    connect(dialog, &PreferencesDialog::songsPlayingNowChanged, m_controller, &TunoraController::setSongsShown);
     dialog->open();
     return dialog;
 }

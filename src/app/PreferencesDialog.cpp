@@ -22,7 +22,9 @@ using Kind = DirectoryChoice::Kind;
 PreferencesDialog::PreferencesDialog(const DirectoryChoice &directory, QWidget *parent)
     : QDialog(parent), m_current(directory), m_folder(new QLineEdit(this)),
       m_notifications(new QCheckBox(L("Show the new song when the window is out of sight"), this)),
-      m_audioOutput(new QComboBox(this)), m_keepTrying(new QCheckBox(L("Keep trying"), this)), m_directory(new QComboBox(this)), m_address(new QLineEdit(this))
+      m_audioOutput(new QComboBox(this)), m_keepTrying(new QCheckBox(L("Keep trying"), this)),
+      m_songsNow(new QCheckBox(L("Show the songs playing now"), this)), m_directory(new QComboBox(this)),
+      m_address(new QLineEdit(this))
 {
     setWindowTitle(L("Preferences"));
     auto *form = new QFormLayout;
@@ -55,6 +57,10 @@ PreferencesDialog::PreferencesDialog(const DirectoryChoice &directory, QWidget *
     m_keepTrying->setToolTip(L("Reconnect to a station that dropped for as long as it takes; "
                                "otherwise it is given up after 10 minutes away."));
     form->addRow(L("Dropped station:"), m_keepTrying);
+
+    m_songsNow->setChecked(UserPreferences::showSongsPlayingNow());
+    m_songsNow->setToolTip(L("Ask each station on screen for its song, where the directory names none."));
+    form->addRow(L("Station lists:"), m_songsNow);
 
     m_directory->addItem(L("Radio Browser"), int(Kind::RadioBrowser));
     m_directory->addItem(L("Icecast Directory"), int(Kind::Icecast));
@@ -120,6 +126,11 @@ void PreferencesDialog::accept()
     if (keepTrying != UserPreferences::keepTrying()) {
         UserPreferences::setKeepTrying(keepTrying);
         Q_EMIT keepTryingChanged(keepTrying);
+    }
+    const bool songsNow = m_songsNow->isChecked();
+    if (songsNow != UserPreferences::showSongsPlayingNow()) {
+        UserPreferences::setShowSongsPlayingNow(songsNow);
+        Q_EMIT songsPlayingNowChanged(songsNow);
     }
     if (m_audioOutput->isEnabled())
         UserPreferences::setAudioOutput(m_audioOutput->currentData().toString());

@@ -11,7 +11,7 @@ class QLineEdit;
 
 // Edit → Preferences: the recordings folder offered first, song
 // notifications, the player's audio output, how long a dropped station is
-// waited for, and the directory. OK keeps
+// waited for, whether the lists show the songs playing now, and the directory. OK keeps
 // them; the directory, when changed, is handed on for the window to switch.
 class PreferencesDialog : public QDialog
 {
@@ -24,6 +24,7 @@ public:
     QCheckBox *notificationsBox() const { return m_notifications; }
     QComboBox *audioOutputBox() const { return m_audioOutput; }
     QCheckBox *keepTryingBox() const { return m_keepTrying; }
+    QCheckBox *songsPlayingNowBox() const { return m_songsNow; }
     QComboBox *directoryBox() const { return m_directory; }
     QLineEdit *addressField() const { return m_address; }
 
@@ -33,6 +34,7 @@ Q_SIGNALS:
     void directoryChosen(const DirectoryChoice &choice);
     void notificationsChanged(bool enabled);
     void keepTryingChanged(bool on);
+    void songsPlayingNowChanged(bool on);
 
 private:
     void chooseFolder();
@@ -44,6 +46,7 @@ private:
     QCheckBox *m_notifications;
     QComboBox *m_audioOutput;
     QCheckBox *m_keepTrying;
+    QCheckBox *m_songsNow;
     QComboBox *m_directory;
     QLineEdit *m_address;
 };

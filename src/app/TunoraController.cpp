@@ -15,6 +15,9 @@
 #include "StationTableView.h"
 #include "StreamRecorder.h"
 #include "TwoLineDelegate.h"
+#include "SongProbePool.h"
+#include "UserPreferences.h"
+#include "VisibleRowSongs.h"
 #include "ui_MainWindow.h"
 
 #include "PlaybackSession.h"
@@ -42,7 +45,8 @@ TunoraController::TunoraController()
     : m_genreModel(new GenreTreeModel(this)),
       m_stationModel(new StationTableModel(this)),
       m_personalModel(new StationTableModel(this)),
-      m_historyModel(new HistoryTableModel(this))
+      m_historyModel(new HistoryTableModel(this)),
+      m_songPool(new SongProbePool(this))
 {
     theController = this;
     m_myStations = new MyStations(this);
@@ -179,6 +183,9 @@ void TunoraController::setUpStationTables()
             table->horizontalHeader()->setResizeContentsPrecision(kFigureRowsMeasured);
         }
     }
+    m_rowSongs = {new VisibleRowSongs(shoutcastStreamTable, m_stationModel, m_songPool, this),
+                  new VisibleRowSongs(myStreamTable, m_personalModel, m_songPool, this)};
+    setSongsShown(UserPreferences::showSongsPlayingNow());
     // Kept stations have no audience of their own.
     myStreamTable->setColumnHidden(1, true);
     myStreamTable->setPlaceholderText(L("No stations kept yet: add one from the directory with Ctrl+D."));
@@ -193,6 +200,12 @@ void TunoraController::setUpStationTables()
     header->setSortIndicator(-1, Qt::AscendingOrder);
     connect(header, &QHeaderView::sortIndicatorChanged, this,
             &TunoraController::prepareShoutcastDirectory);
+}
+
+void TunoraController::setSongsShown(bool shown)
+{
+    for (VisibleRowSongs *songs : std::as_const(m_rowSongs))
+        songs->setEnabled(shown);
 }
 
 void TunoraController::awakeFromNib()

@@ -20,6 +20,8 @@ class GenreTreeModel;
 class HistoryTableModel;
 class MyStations;
 class PlaybackSession;
+class SongProbePool;
+class VisibleRowSongs;
 class StationHistory;
 class MainWindow;
 class QItemSelection;
@@ -155,6 +157,11 @@ public:
     const std::optional<DirectoryEntry> &currentEntry() const;
 
     const std::optional<QList<GenreNode>> &allGenresArray() const { return m_allGenresArray; }
+    // The songs of the stations on screen (the directory's table and My
+    // stations), learned from the stations where the directory names none.
+    void setSongsShown(bool shown);
+    SongProbePool *songPool() const { return m_songPool; }
+
     GenreTreeModel *genreModel() const { return m_genreModel; }
     StationTableModel *stationModel() const { return m_stationModel; }
 
@@ -272,6 +279,8 @@ private:
     StationTableModel *m_stationModel = nullptr;
     StationTableModel *m_personalModel = nullptr;
     HistoryTableModel *m_historyModel = nullptr;
+    SongProbePool *m_songPool = nullptr;
+    QList<VisibleRowSongs *> m_rowSongs;
 
     bool m_canHideWindow = false;
     bool m_terminatingOnSignal = false;

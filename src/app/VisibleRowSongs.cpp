@@ -44,7 +44,7 @@ void VisibleRowSongs::setEnabled(bool enabled)
         return;
     }
     m_settle.stop();
-    m_pool->want({});
+    m_pool->want(this, {});
     if (m_model)
         m_model->clearLiveSongs();
 }
@@ -77,5 +77,5 @@ void VisibleRowSongs::askForVisibleRows()
             }
         }
     }
-    m_pool->want(wanted);
+    m_pool->want(this, wanted);
 }

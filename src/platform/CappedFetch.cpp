@@ -49,6 +49,8 @@ void CappedFetch::start()
     }
     QNetworkRequest request = Network::request(WebAddress::asHttp(m_url));
     request.setTransferTimeout(m_transferTimeoutMs);
+    for (const auto &[name, value] : std::as_const(m_requestHeaders))
+        request.setRawHeader(name, value);
     m_reply = Network::pooledManager(m_managerSlot).get(request);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &CappedFetch::onMetaDataChanged);
     connect(m_reply, &QNetworkReply::readyRead, this, &CappedFetch::onReadyRead);

@@ -45,6 +45,8 @@ public:
     // Before start(): which of the gateway's pooled managers carries the
     // request (the first unless set), so transfers can run side by side.
     void setManagerSlot(int slot) { m_managerSlot = slot; }
+    // Before start(): a header of the request (a conditional one, say).
+    void setRequestHeader(const QByteArray &name, const QByteArray &value) { m_requestHeaders.append({name, value}); }
 
     void start();
     // Ends the transfer now and reports it as finished with what has arrived
@@ -89,6 +91,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     int m_status = 0;
     QByteArray m_contentType;
+    QList<QPair<QByteArray, QByteArray>> m_requestHeaders;
     QList<QPair<QByteArray, QByteArray>> m_headers;
     QByteArray m_body;
     qint64 m_received = 0;

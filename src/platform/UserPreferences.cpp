@@ -9,6 +9,7 @@ constexpr char kNotificationsKey[] = "desktop/notifications";
 constexpr char kAudioOutputKey[] = "player/audioOutput";
 constexpr char kVolumeKey[] = "player/volume";
 constexpr char kKeepTryingKey[] = "stream/keepTrying";
+constexpr char kSongsPlayingNowKey[] = "stations/songsPlayingNow";
 } // namespace
 
 namespace UserPreferences {
@@ -59,6 +60,16 @@ bool keepTrying()
 void setKeepTrying(bool on)
 {
     QSettings().setValue(QLatin1StringView(kKeepTryingKey), on);
+}
+
+bool showSongsPlayingNow()
+{
+    return QSettings().value(QLatin1StringView(kSongsPlayingNowKey), true).toBool();
+}
+
+void setShowSongsPlayingNow(bool on)
+{
+    QSettings().setValue(QLatin1StringView(kSongsPlayingNowKey), on);
 }
 
 int volume()

@@ -25,6 +25,11 @@ QString effectiveAudioOutput();
 bool keepTrying();
 void setKeepTrying(bool on);
 
+// Whether the tables show the song each station on screen plays now,
+// learned from the stations themselves; on unless turned off.
+bool showSongsPlayingNow();
+void setShowSongsPlayingNow(bool on);
+
 // 0..100; full unless set.
 int volume();
 void setVolume(int volume);

@@ -20,6 +20,7 @@
 #include "Streamripper.h"
 #include "TappedStation.h"
 #include "TestEnvironment.h"
+#include "UserPreferences.h"
 #include "TunoraController.h"
 #include "playerController.h"
 #include "ui_MainWindow.h"
@@ -108,6 +109,9 @@ private:
 void TestBrowserWindow::initTestCase()
 {
     m_dialogs.installAsCurrent();
+    // These cases count the station's connections: the rows' songs are
+    // learned elsewhere (tst_songsnow).
+    UserPreferences::setShowSongsPlayingNow(false);
     QVERIFY(m_server.listen());
     Settings::setDirectoryBaseURL(m_server.baseUrl());
 }

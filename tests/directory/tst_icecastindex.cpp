@@ -37,6 +37,8 @@ private Q_SLOTS:
     void withGenre();
     void search_data();
     void search();
+    void withSong_data();
+    void withSong();
     void entriesCarryTheStation();
 };
 
@@ -99,6 +101,27 @@ void TestIcecastIndex::search()
     QFETCH(QString, text);
     QFETCH(Positions, positions);
     QCOMPARE(IcecastIndex(kStations).search(text), positions);
+}
+
+void TestIcecastIndex::withSong_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Positions>("positions");
+    QTest::newRow("a song's words, accents aside") << u"deja vu"_s << Positions{2};
+    QTest::newRow("in songs only, not names") << u"cafe"_s << Positions{6};
+    QTest::newRow("nor genres") << u"classic"_s << Positions{};
+    QTest::newRow("in a name and a song: the song") << u"smooth"_s << Positions{4};
+    QTest::newRow("several stations, each once") << u"o"_s << Positions{0, 2, 4};
+    QTest::newRow("a name before the song that holds it") << u"so"_s << Positions{0};
+    QTest::newRow("unknown") << u"polka"_s << Positions{};
+    QTest::newRow("blank") << u" "_s << Positions{};
+}
+
+void TestIcecastIndex::withSong()
+{
+    QFETCH(QString, text);
+    QFETCH(Positions, positions);
+    QCOMPARE(IcecastIndex(kStations).withSong(text), positions);
 }
 
 void TestIcecastIndex::entriesCarryTheStation()

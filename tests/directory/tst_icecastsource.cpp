@@ -135,6 +135,8 @@ private Q_SLOTS:
     void secondStartWithinTheHourReadsTheCopy();
     void copyReadBeforeTheSourceIsMade();
     void olderCopyIsFetchedAgain();
+    void unchangedDirectoryIsNotSentAgain();
+    void songsAreSearchedInAFresherCopy();
     void failedFetchUsesTheCopy_data();
     void failedFetchUsesTheCopy();
     void noCopyAndNoDirectoryFails_data();
@@ -386,6 +388,71 @@ void TestIcecastSource::olderCopyIsFetchedAgain()
     // The new copy is kept, and counts as fresh again.
     QTRY_VERIFY(YpXmlCache(url()).isFresh());
     QCOMPARE(YpXmlCache(url()).read(), IcecastDirectory(m_server.catalogue(), m_server.baseUrl(), 2).file());
+}
+
+// The server says the file has not changed since the copy: the copy stands,
+// counted as new; once it has changed, it comes whole.
+void TestIcecastSource::unchangedDirectoryIsNotSentAgain()
+{
+    {
+        IcecastSource first(url());
+        QVERIFY(load(first).ready);
+    }
+    QTRY_COMPARE(YpXmlCache(url()).lastModified(), IcecastDirectory::lastModified(0));
+    ageCopy(YpXmlCache::kFreshSeconds + 60);
+    const QByteArray copy = YpXmlCache(url()).read();
+    const int before = m_server.timesRequested(u"/yp.xml"_s);
+
+    IcecastSource second(url());
+    const Load unchanged = load(second);
+    QVERIFY(unchanged.ready);
+    QCOMPARE(m_server.timesRequested(u"/yp.xml"_s), before + 1);
+    QCOMPARE(second.notice(), QString());
+    QCOMPARE(second.audience(), streamCount(streams().size()));
+    QVERIFY(YpXmlCache(url()).isFresh());
+    QCOMPARE(YpXmlCache(url()).read(), copy);
+
+    ageCopy(YpXmlCache::kFreshSeconds + 60);
+    m_server.setYpXmlEdition(4);
+    IcecastSource third(url());
+    QVERIFY(load(third).ready);
+    QCOMPARE(third.audience(), streamCount(streams(4).size()));
+    QTRY_COMPARE(YpXmlCache(url()).lastModified(), IcecastDirectory::lastModified(4));
+}
+
+// The songs of a copy older than the source may keep are asked anew; those
+// of a copy fresh enough are read from it.
+void TestIcecastSource::songsAreSearchedInAFresherCopy()
+{
+    {
+        IcecastSource first(url());
+        QVERIFY(load(first).ready);
+    }
+    ageCopy(10 * 60);
+    m_server.setYpXmlEdition(5);
+    const QList<IcecastDirectory::Stream> now = streams(5);
+    const IcecastDirectory::Stream &playing = *std::find_if(now.cbegin() + 1, now.cend(), [](const auto &s) {
+        return !s.song.isEmpty();
+    });
+    const int before = m_server.timesRequested(u"/yp.xml"_s);
+
+    IcecastSource hourly(url());
+    const auto stale = list(hourly, [&] { hourly.searchSongs(playing.song); });
+    QVERIFY(stale);
+    QCOMPARE(m_server.timesRequested(u"/yp.xml"_s), before); // ten minutes is fresh for an hour
+
+    IcecastSource fiveMinutes(url());
+    fiveMinutes.setFreshSeconds(5 * 60);
+    const auto found = list(fiveMinutes, [&] { fiveMinutes.searchSongs(playing.song); });
+    QVERIFY(found);
+    QCOMPARE(m_server.timesRequested(u"/yp.xml"_s), before + 1);
+    QVERIFY(!found->isEmpty());
+    for (const DirectoryEntry &e : *found)
+        QVERIFY2(e.currentSong.contains(playing.song, Qt::CaseInsensitive), qPrintable(e.currentSong));
+    QVERIFY(std::any_of(found->cbegin(), found->cend(), [&](const DirectoryEntry &e) {
+        return e.urlPlaylist == playing.listenUrl;
+    }));
+    QVERIFY(fiveMinutes.readAt().secsTo(QDateTime::currentDateTimeUtc()) < 60);
 }
 
 void TestIcecastSource::failedFetchUsesTheCopy_data()

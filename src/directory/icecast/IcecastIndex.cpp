@@ -1,5 +1,6 @@
 #include "IcecastIndex.h"
 
+#include "TextFolding.h"
 #include "YpFields.h"
 
 #include <algorithm>
@@ -10,49 +11,24 @@ namespace {
 // so no search can match across two parts.
 constexpr char16_t kSeparator = u'\n';
 
-// Text as a search compares it: without accents (the marks a canonical
-// decomposition splits off) and case-folded, so "cafe" finds "CAFÉ".
-void appendSearchKey(QString &out, const QString &text)
-{
-    bool plain = true;
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            plain = false;
-            break;
-        }
-    }
-    if (plain) {
-        out.append(text.toLower());
-        return;
-    }
-    QString key = text.normalized(QString::NormalizationForm_D);
-    key.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
-    out.append(key.toCaseFolded());
-}
-
-QString searchKey(const QString &text)
-{
-    QString key;
-    appendSearchKey(key, text);
-    return key;
-}
-
 } // namespace
 
 IcecastIndex::IcecastIndex(QList<IcecastStation> stations) : m_stations(std::move(stations))
 {
     m_searchStarts.reserve(m_stations.size());
+    m_songStarts.reserve(m_stations.size());
     m_searchText.reserve(m_stations.size() * 96);
     for (qsizetype i = 0; i < m_stations.size(); ++i) {
         const IcecastStation &s = m_stations.at(i);
         for (const QString &word : s.genreWords)
             m_byGenre[word].append(i);
         m_searchStarts.append(m_searchText.size());
-        appendSearchKey(m_searchText, s.name);
+        TextFolding::appendFolded(m_searchText, s.name);
         m_searchText.append(kSeparator);
-        appendSearchKey(m_searchText, s.currentSong);
+        m_songStarts.append(m_searchText.size());
+        TextFolding::appendFolded(m_searchText, s.currentSong);
         m_searchText.append(kSeparator);
-        appendSearchKey(m_searchText, s.genre);
+        TextFolding::appendFolded(m_searchText, s.genre);
         m_searchText.append(kSeparator);
     }
 
@@ -89,7 +65,7 @@ QList<qsizetype> IcecastIndex::withGenre(const QString &genre) const
 QList<qsizetype> IcecastIndex::search(const QString &text) const
 {
     QList<qsizetype> found;
-    const QString needle = searchKey(YpFields::cleanText(text));
+    const QString needle = TextFolding::folded(YpFields::cleanText(text));
     if (needle.isEmpty())
         return found;
     qsizetype from = 0;
@@ -100,6 +76,29 @@ QList<qsizetype> IcecastIndex::search(const QString &text) const
         if (next == m_searchStarts.cend())
             break;
         from = *next;
+    }
+    return found;
+}
+
+QList<qsizetype> IcecastIndex::withSong(const QString &text) const
+{
+    QList<qsizetype> found;
+    const QString needle = TextFolding::folded(YpFields::cleanText(text));
+    if (needle.isEmpty())
+        return found;
+    // Each station once, the first match in its song part.
+    for (qsizetype i = 0; i < m_stations.size(); ++i) {
+        const qsizetype song = m_songStarts.at(i);
+        const qsizetype at = m_searchText.indexOf(needle, song);
+        if (at < 0)
+            break;
+        const auto owner = std::upper_bound(m_searchStarts.cbegin(), m_searchStarts.cend(), at) - 1;
+        const qsizetype station = qsizetype(owner - m_searchStarts.cbegin());
+        // The song ends at the separator before the genre.
+        if (station == i && at + needle.size() <= m_searchText.indexOf(kSeparator, song))
+            found.append(i);
+        else if (station > i)
+            i = station - 1; // no song before that station's holds it
     }
     return found;
 }

@@ -31,6 +31,9 @@ public:
     // song or genre contains the text, ignoring letter case and accents
     // ("cafe" finds "Café"). A blank text finds nothing.
     QList<qsizetype> search(const QString &text) const;
+    // Positions, in the file's order, of the stations whose current song
+    // contains the text, ignoring letter case and accents.
+    QList<qsizetype> withSong(const QString &text) const;
 
     // The stations at these positions as listing entries, ranked from 1.
     QList<DirectoryEntry> entries(const QList<qsizetype> &positions) const;
@@ -44,4 +47,5 @@ private:
     // that a search is one pass over one text.
     QString m_searchText;
     QList<qsizetype> m_searchStarts; // where each station's part begins
+    QList<qsizetype> m_songStarts;   // where its song begins in that part
 };

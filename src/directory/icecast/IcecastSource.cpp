@@ -40,7 +40,8 @@ QUrl IcecastSource::configuredUrl()
     return QUrl(configured.isEmpty() ? kDefaultUrl : configured);
 }
 
-IcecastSource::IcecastSource(const QUrl &url, QObject *parent) : DirectorySource(parent), m_url(url)
+IcecastSource::IcecastSource(const QUrl &url, QObject *parent)
+    : DirectorySource(parent), m_url(url), m_freshSeconds(YpXmlCache::kFreshSeconds)
 {
 }
 
@@ -69,7 +70,10 @@ void IcecastSource::loadFrontPage()
     if (m_fetch || m_readingCopy)
         return; // the fetch or the reading under way will answer
     IcecastCopyReading::Future reading = IcecastCopyReading::takePrepared(m_url);
-    if (!reading.isValid() && YpXmlCache(m_url).isFresh())
+    const YpXmlCache copy(m_url);
+    if (reading.isValid() && !copy.isFresh(QDateTime::currentDateTimeUtc(), m_freshSeconds))
+        reading = {}; // read for an hour's freshness: too old for this source
+    if (!reading.isValid() && copy.isFresh(QDateTime::currentDateTimeUtc(), m_freshSeconds))
         reading = IcecastCopyReading::start(m_url);
     if (reading.isValid())
         readCopy(reading);
@@ -80,16 +84,19 @@ void IcecastSource::loadFrontPage()
 void IcecastSource::readCopy(const QFuture<std::optional<IcecastIndex>> &reading)
 {
     m_readingCopy = true;
+    const QDateTime written = YpXmlCache(m_url).written();
     // Goes with this source; the reading itself runs to its end, unheard.
     auto *watcher = new QFutureWatcher<std::optional<IcecastIndex>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, written] {
         watcher->deleteLater();
         m_readingCopy = false;
         std::optional<IcecastIndex> index = watcher->future().takeResult();
-        if (index)
+        if (index) {
+            m_readAt = written;
             use(std::move(*index), {});
-        else
+        } else {
             startFetch(); // the copy is damaged: as if there were none
+        }
     });
     watcher->setFuture(reading);
 }
@@ -100,6 +107,10 @@ void IcecastSource::startFetch()
     m_feedReader = false;
     m_lastProgress.clear();
     m_fetch = new CappedFetch(m_url, kMaxBytes, this);
+    // The copy is fetched again only if the directory changed since.
+    const QByteArray modified = YpXmlCache(m_url).lastModified();
+    if (!modified.isEmpty())
+        m_fetch->setRequestHeader("If-Modified-Since", modified);
     connect(m_fetch, &CappedFetch::headersReceived, this, &IcecastSource::onHeadersReceived);
     connect(m_fetch, &CappedFetch::received, this, &IcecastSource::onReceived);
     connect(m_fetch, &CappedFetch::finished, this, &IcecastSource::onFetched);
@@ -145,6 +156,9 @@ void IcecastSource::onFetched()
     QString why;
     if (fetch->failure() != CappedFetch::Failure::None) {
         why = reason(fetch->errorString());
+    } else if (fetch->status() == 304 && YpXmlCache(m_url).touch()) {
+        readCopy(IcecastCopyReading::start(m_url)); // unchanged: the copy is the directory
+        return;
     } else if (!m_feedReader) {
         why = Format::format(L("the server answered with status %d"), fetch->status());
     } else {
@@ -154,10 +168,12 @@ void IcecastSource::onFetched()
             auto written = std::make_shared<QPromise<void>>();
             m_writingCopy = written->future();
             written->start();
-            QThreadPool::globalInstance()->start([written, url = m_url, body = fetch->body()] {
-                YpXmlCache(url).write(body);
-                written->finish();
-            });
+            QThreadPool::globalInstance()->start(
+                [written, url = m_url, body = fetch->body(), modified = fetch->header("Last-Modified")] {
+                    YpXmlCache(url).write(body, modified);
+                    written->finish();
+                });
+            m_readAt = QDateTime::currentDateTimeUtc();
             use(IcecastIndex(reader->takeStations()), {});
             return;
         }
@@ -192,10 +208,12 @@ void IcecastSource::useCopyOrPartial(const QString &why, const QDateTime &writte
                                      QList<IcecastStation> partial)
 {
     if (copy) {
+        m_readAt = written;
         const QString when = QLocale().toString(written.toLocalTime(), QLocale::ShortFormat);
         use(std::move(*copy),
             Format::format(L("The Icecast directory could not be fetched (%@); showing the copy of %@."), why, when));
     } else if (!partial.isEmpty()) {
+        m_readAt = QDateTime::currentDateTimeUtc();
         const QString count = QLocale().toString(partial.size());
         use(IcecastIndex(std::move(partial)),
             Format::format(L("The Icecast directory arrived incomplete (%@); showing the %@ streams read."), why, count));
@@ -243,6 +261,11 @@ void IcecastSource::search(const QString &text)
     requestList(ListKind::Search, text);
 }
 
+void IcecastSource::searchSongs(const QString &text)
+{
+    requestList(ListKind::Songs, text);
+}
+
 void IcecastSource::requestList(ListKind kind, const QString &text)
 {
     // A later request makes this one report nothing.
@@ -261,6 +284,10 @@ void IcecastSource::answerList(ListKind kind, const QString &text, quint64 gener
 {
     if (generation != m_listGeneration)
         return;
-    m_list = m_index.entries(kind == ListKind::Genre ? m_index.withGenre(text) : m_index.search(text));
+    switch (kind) {
+    case ListKind::Genre: m_list = m_index.entries(m_index.withGenre(text)); break;
+    case ListKind::Search: m_list = m_index.entries(m_index.search(text)); break;
+    case ListKind::Songs: m_list = m_index.entries(m_index.withSong(text)); break;
+    }
     Q_EMIT listReady();
 }

@@ -16,7 +16,9 @@ class YpXmlReader;
 
 // The Icecast directory: one file, yp.xml, of every stream with its current
 // song (about 4 MB, slow to come), fetched in the background and read as it
-// arrives, kept in the cache folder and fetched again at most once an hour.
+// arrives, kept in the cache folder and fetched again at most once an hour
+// (or as often as its user needs fresher songs). When the server says when
+// the file last changed, a copy is fetched again only if it has since.
 // Every list is made from the whole file in memory.
 //
 // A list asked for before the front page reads the directory first (as
@@ -51,6 +53,9 @@ public:
     QList<QPair<QString, QString>> audienceFigures() const override { return m_audienceFigures; }
     void listGenre(const QString &genre) override;
     void search(const QString &text) override;
+    // Lists the streams whose current song contains the text, as search()
+    // does for names, songs and genres.
+    void searchSongs(const QString &text);
     std::optional<QList<DirectoryEntry>> stations() const override { return m_list; }
 
     // yp.xml gives no listener figures.
@@ -62,9 +67,15 @@ public:
     QString notice() const override { return m_notice; }
     // Where the copy is kept.
     QString cacheFilePath() const;
+    // Before loadFrontPage(): how old a kept copy may be to stand in for the
+    // directory (an hour unless set).
+    void setFreshSeconds(qint64 seconds) { m_freshSeconds = seconds; }
+    // When the streams in memory were the directory's: the copy's time, or
+    // the fetch's; invalid before the front page.
+    QDateTime readAt() const { return m_readAt; }
 
 private:
-    enum class ListKind { Genre, Search };
+    enum class ListKind { Genre, Search, Songs };
 
     // Uses the copy once read; fetches the directory when it is unusable.
     void readCopy(const QFuture<std::optional<IcecastIndex>> &reading);
@@ -81,6 +92,8 @@ private:
     void answerList(ListKind kind, const QString &text, quint64 generation);
 
     QUrl m_url;
+    qint64 m_freshSeconds;
+    QDateTime m_readAt;
     QPointer<CappedFetch> m_fetch;
     bool m_readingCopy = false;
     // The new copy being written on a pool thread; a source that goes

@@ -7,6 +7,11 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+namespace {
+// An HTTP date is 29 bytes; anything much longer is not one.
+constexpr qint64 kMaxDateBytes = 64;
+}
+
 YpXmlCache::YpXmlCache(const QUrl &url)
 {
     const QByteArray key = QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha256).toHex().left(16);
@@ -25,13 +30,13 @@ QDateTime YpXmlCache::written() const
     return info.isFile() ? info.lastModified() : QDateTime();
 }
 
-bool YpXmlCache::isFresh(const QDateTime &now) const
+bool YpXmlCache::isFresh(const QDateTime &now, qint64 freshSeconds) const
 {
     const QDateTime when = written();
     if (!when.isValid())
         return false;
     const qint64 age = when.secsTo(now);
-    return age >= 0 && age < kFreshSeconds;
+    return age >= 0 && age < freshSeconds;
 }
 
 QByteArray YpXmlCache::read() const
@@ -40,11 +45,21 @@ QByteArray YpXmlCache::read() const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool YpXmlCache::write(const QByteArray &bytes) const
+bool YpXmlCache::write(const QByteArray &bytes, const QByteArray &lastModified) const
 {
     if (!QDir().mkpath(QFileInfo(m_path).path())) {
         qWarning("Cannot make the cache folder for %s", qPrintable(m_path));
         return false;
+    }
+    // The date goes first: a date beside a newer copy only asks for that
+    // copy again, never keeps an older one.
+    const QString datePath = m_path + QStringLiteral(".modified");
+    if (lastModified.isEmpty() || lastModified.size() > kMaxDateBytes || lastModified.contains('\n')) {
+        QFile::remove(datePath);
+    } else {
+        QSaveFile date(datePath);
+        if (!date.open(QIODevice::WriteOnly) || date.write(lastModified) != lastModified.size() || !date.commit())
+            QFile::remove(datePath);
     }
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
@@ -52,4 +67,20 @@ bool YpXmlCache::write(const QByteArray &bytes) const
         return false;
     }
     return true;
+}
+
+QByteArray YpXmlCache::lastModified() const
+{
+    QFile date(m_path + QStringLiteral(".modified"));
+    if (!exists() || !date.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = date.read(kMaxDateBytes + 1);
+    return text.size() > kMaxDateBytes ? QByteArray() : text;
+}
+
+bool YpXmlCache::touch() const
+{
+    QFile file(m_path);
+    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)
+        && file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
 }

@@ -19,14 +19,21 @@ public:
     bool exists() const;
     // When the copy was written; invalid when there is none.
     QDateTime written() const;
-    // A copy younger than kFreshSeconds (and not from the future).
-    bool isFresh(const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
+    // A copy younger than freshSeconds (and not from the future).
+    bool isFresh(const QDateTime &now = QDateTime::currentDateTimeUtc(), qint64 freshSeconds = kFreshSeconds) const;
 
     // The copy's bytes; empty when there is none or it cannot be read.
     QByteArray read() const;
-    // Replaces the copy as a whole (never leaving half a file); false, with
-    // a warning in the log, when it cannot.
-    bool write(const QByteArray &bytes) const;
+    // Replaces the copy as a whole (never leaving half a file), with the
+    // Last-Modified its server gave (none: the server named none); false,
+    // with a warning in the log, when it cannot.
+    bool write(const QByteArray &bytes, const QByteArray &lastModified = {}) const;
+    // The server's Last-Modified for the copy, to ask whether it changed
+    // since; empty when it gave none.
+    QByteArray lastModified() const;
+    // The server said the copy is still the directory: it counts as just
+    // written. False when there is no copy to touch.
+    bool touch() const;
 
 private:
     QString m_path;

@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // A server: its host and port (a stream server serves all its stations on one).
@@ -20,15 +22,45 @@ SongProbePool::SongProbePool(QObject *parent) : QObject(parent)
 
 SongProbePool::~SongProbePool() = default;
 
-void SongProbePool::want(const QList<QUrl> &addresses)
+void SongProbePool::want(const QObject *asker, const QList<QUrl> &addresses)
 {
+    auto it = std::find_if(m_wants.begin(), m_wants.end(), [asker](const auto &w) { return w.first == asker; });
+    if (it == m_wants.end()) {
+        if (addresses.isEmpty()) {
+            update();
+            return;
+        }
+        m_wants.append({asker, addresses});
+        if (asker != this)
+            connect(asker, &QObject::destroyed, this, [this, asker] { want(asker, {}); });
+    } else if (addresses.isEmpty()) {
+        if (asker != this)
+            disconnect(asker, &QObject::destroyed, this, nullptr);
+        m_wants.erase(it);
+    } else {
+        it->second = addresses;
+    }
+    update();
+}
+
+void SongProbePool::update()
+{
+    QList<QUrl> addresses;
+    QSet<QUrl> wanted;
+    for (const auto &w : std::as_const(m_wants)) {
+        for (const QUrl &address : w.second) {
+            if (!wanted.contains(address)) {
+                wanted.insert(address);
+                addresses.append(address);
+            }
+        }
+    }
     for (auto it = m_known.begin(); it != m_known.end();) {
         if (it->fresh.hasExpired())
             it = m_known.erase(it);
         else
             ++it;
     }
-    const QSet<QUrl> wanted(addresses.cbegin(), addresses.cend());
     for (auto it = m_running.begin(); it != m_running.end();) {
         if (wanted.contains(it.key())) {
             ++it;
@@ -40,8 +72,8 @@ void SongProbePool::want(const QList<QUrl> &addresses)
         lookup->deleteLater(); // its connections end with it
     }
     m_waiting.clear();
-    for (const QUrl &address : addresses) {
-        if (!m_known.contains(address) && !m_running.contains(address) && !m_waiting.contains(address))
+    for (const QUrl &address : std::as_const(addresses)) {
+        if (!m_known.contains(address) && !m_running.contains(address))
             m_waiting.append(address);
     }
     startWaiting();

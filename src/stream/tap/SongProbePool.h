@@ -12,9 +12,10 @@
 class SongLookup;
 
 // The songs of the stations a list shows, learned by metadata probes: at
-// most kAtOnce at a time and one per server, each song kept kKeepMs. The
-// list says which stations it wants, most wanted first (the rows on
-// screen); a station no longer wanted has its probe cancelled.
+// most kAtOnce at a time and one per server, each song kept kKeepMs. Each
+// asker (a table, a search) says which stations it wants, most wanted
+// first (the rows on screen); what is wanted is every asker's, the first
+// asker's first. A station no asker wants any more has its probe cancelled.
 class SongProbePool : public QObject
 {
     Q_OBJECT
@@ -25,8 +26,11 @@ public:
     explicit SongProbePool(QObject *parent = nullptr);
     ~SongProbePool() override;
 
-    // The addresses (streams or playlists) whose songs are wanted now.
-    void want(const QList<QUrl> &addresses);
+    // The addresses (streams or playlists) whose songs the asker wants now,
+    // in place of those it wanted before; an asker that goes wants nothing.
+    void want(const QObject *asker, const QList<QUrl> &addresses);
+    // The same for the pool's own asker (a single user of the pool).
+    void want(const QList<QUrl> &addresses) { want(this, addresses); }
     // The song learned for an address within kKeepMs: empty when the
     // station names none; nothing when unknown or older.
     std::optional<QString> song(const QUrl &address) const;
@@ -47,10 +51,13 @@ private:
         QDeadlineTimer fresh;
     };
 
+    void update();
     void startWaiting();
     void onFinished(SongLookup *lookup);
 
     int m_keepMs = kKeepMs;
+    // Each asker's addresses, askers in the order they first asked.
+    QList<QPair<const QObject *, QList<QUrl>>> m_wants;
     QHash<QUrl, Known> m_known;
     QList<QUrl> m_waiting;
     QHash<QUrl, SongLookup *> m_running;
