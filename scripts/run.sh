@@ -108,11 +108,13 @@ case "$directory" in
     *) echo "run.sh: the sample directory gave an unexpected address: $directory" >&2; exit 1 ;;
 esac
 echo "The sample directory serves $directory (pid ${pids[-1]})."
-# Every directory kind, all answered by the sample service.
+# Every directory kind, all answered by the sample service: the one browsed,
+# those of the Directory menu and the Icecast directory the song search reads.
+export TUNORA_RADIO_BROWSER_SERVERS="$directory" TUNORA_ICECAST_DIRECTORY_URL="$directory/yp.xml"
 case "$kind" in
     classic) export TUNORA_DIRECTORY="$directory" ;;
-    radio-browser) export TUNORA_DIRECTORY=radio-browser TUNORA_RADIO_BROWSER_SERVERS="$directory" ;;
-    icecast) export TUNORA_DIRECTORY=icecast TUNORA_ICECAST_DIRECTORY_URL="$directory/yp.xml" ;;
+    radio-browser) export TUNORA_DIRECTORY=radio-browser ;;
+    icecast) export TUNORA_DIRECTORY=icecast ;;
 esac
 
 if [ "$tour" -eq 0 ]; then

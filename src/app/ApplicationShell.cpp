@@ -4,6 +4,7 @@
 #include "DesktopIntegration.h"
 #include "DirectoryMenu.h"
 #include "DirectoryOpener.h"
+#include "SongSearch.h"
 #include "DirectorySource.h"
 #include "DonationController.h"
 #include "Format.h"
@@ -203,6 +204,7 @@ void ApplicationShell::browse(const DirectoryChoice &directory, std::unique_ptr<
         m_controller->history()->relist();
     }
     m_controller->setDirectorySource(std::move(source), frontPageLoaded);
+    m_controller->songSearch()->setIcecastUrl(DirectoryOpener::songDirectoryUrl(directory));
     showNowPlaying(m_controller->nowPlaying());
 }
 

@@ -17,6 +17,7 @@ class ListedStations
 public:
     // Another list; the same one (shared, unchanged) keeps what was made.
     void setStations(const QList<DirectoryEntry> &stations);
+    const QList<DirectoryEntry> &stations() const { return m_stations; }
     // The rows to show: stations whose texts contain the filter text and
     // whose bit rate passes the quality tag (StationFilter's meanings), in
     // the column's order.

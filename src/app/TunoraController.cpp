@@ -16,6 +16,7 @@
 #include "StreamRecorder.h"
 #include "TwoLineDelegate.h"
 #include "SongProbePool.h"
+#include "SongSearch.h"
 #include "UserPreferences.h"
 #include "VisibleRowSongs.h"
 #include "ui_MainWindow.h"
@@ -51,6 +52,9 @@ TunoraController::TunoraController()
     theController = this;
     m_myStations = new MyStations(this);
     m_history = new StationHistory(this);
+    m_songSearch = new SongSearch(m_songPool, this);
+    connect(m_songSearch, &SongSearch::resultsChanged, this, &TunoraController::showSongsFound);
+    connect(m_songSearch, &SongSearch::finished, this, &TunoraController::songSearchFinished);
     m_session = new PlaybackSession(this);
     connect(m_session, &PlaybackSession::changed, this, [this] {
         showPlayback();
@@ -72,7 +76,8 @@ void TunoraController::setDirectorySource(std::unique_ptr<DirectorySource> sourc
     connect(m_source.get(), &DirectorySource::listReady, this, &TunoraController::shoutParserDidFinish);
     connect(m_source.get(), &DirectorySource::listFailed, this, &TunoraController::shoutParserDidFail);
     connect(m_source.get(), &DirectorySource::progress, this, &TunoraController::setProgressFieldTitle);
-    m_stationModel->setAudienceTitle(m_source->audienceTitle());
+    m_songSearch->cancel();
+    m_listedKind = Listed::Directory;
     showAudienceColumn();
     if (!m_launched)
         return;
@@ -110,6 +115,7 @@ void TunoraController::connectWindow(MainWindow *mainWindow)
     qualityFilterPopUp = ui.qualityFilterPopUp;
     quickGenre = ui.quickGenre;
     searchField = ui.searchField;
+    searchModePopUp = ui.searchModePopUp;
     serverInfoField = ui.serverInfoField;
     streamFilterField = ui.streamFilterField;
     streamLibraryOV = ui.streamLibraryOV;
@@ -129,8 +135,8 @@ void TunoraController::connectWindow(MainWindow *mainWindow)
         showListed(text, QString());
         jumpToGenre(text);
     });
-    connect(searchField, &QLineEdit::returnPressed, this,
-            [this] { searchStream(searchField->text()); });
+    connect(searchField, &QLineEdit::returnPressed, this, [this] { searchAsAsked(searchField->text()); });
+    connect(searchModePopUp, &QComboBox::currentIndexChanged, this, &TunoraController::showSearchMode);
     connect(streamFilterField, &QLineEdit::textChanged, this, &TunoraController::filterStreams);
     connect(qualityFilterPopUp, &QComboBox::currentIndexChanged, this,
             &TunoraController::filterStreams);
@@ -152,8 +158,10 @@ void TunoraController::connectWindow(MainWindow *mainWindow)
 
 void TunoraController::showAudienceColumn()
 {
+    const bool songs = m_listedKind == Listed::Songs;
+    m_stationModel->setAudienceTitle(songs ? L("Found in") : m_source->audienceTitle());
     if (shoutcastStreamTable)
-        shoutcastStreamTable->setColumnHidden(1, !m_source->hasAudience());
+        shoutcastStreamTable->setColumnHidden(1, !songs && !m_source->hasAudience());
 }
 
 void TunoraController::setUpStationTables()
@@ -200,12 +208,6 @@ void TunoraController::setUpStationTables()
     header->setSortIndicator(-1, Qt::AscendingOrder);
     connect(header, &QHeaderView::sortIndicatorChanged, this,
             &TunoraController::prepareShoutcastDirectory);
-}
-
-void TunoraController::setSongsShown(bool shown)
-{
-    for (VisibleRowSongs *songs : std::as_const(m_rowSongs))
-        songs->setEnabled(shown);
 }
 
 void TunoraController::awakeFromNib()

@@ -21,6 +21,7 @@ class HistoryTableModel;
 class MyStations;
 class PlaybackSession;
 class SongProbePool;
+class SongSearch;
 class VisibleRowSongs;
 class StationHistory;
 class MainWindow;
@@ -108,6 +109,12 @@ public:
     void shoutParserDidFail(const QString &reason);
     void jumpToGenre(const QString &text);
     void searchStream(const QString &text);
+    // Who plays this now (TunoraControllerSongs.cpp): the stations whose
+    // song holds the text, in the Icecast directory, My stations and the
+    // directory's list shown, listed as any list as they are found.
+    void searchSongs(const QString &text);
+    // The search box's Return: a name search or a song search, as its mode says.
+    void searchAsAsked(const QString &text);
     void outlineViewSelectionDidChange();
 
     // Station table.
@@ -161,6 +168,7 @@ public:
     // stations), learned from the stations where the directory names none.
     void setSongsShown(bool shown);
     SongProbePool *songPool() const { return m_songPool; }
+    SongSearch *songSearch() const { return m_songSearch; }
 
     GenreTreeModel *genreModel() const { return m_genreModel; }
     StationTableModel *stationModel() const { return m_stationModel; }
@@ -190,8 +198,14 @@ private:
     // What the quick-genre box and the tree show: the genre or search listed.
     void showListed(const QString &quickGenreText, const QString &placeholder);
     void setUpStationTables();
-    // The audience column, for a directory whose stations have a figure.
+    // The audience column, for a directory whose stations have a figure (or
+    // where a song search found each station).
     void showAudienceColumn();
+    void showSongsFound();
+    void songSearchFinished();
+    void showSearchMode();
+    // A directory list asked for: the song search, if any, gives way.
+    void leaveSongSearch();
     void showQuickGenres(const QStringList &quickGenres);
     // Keeps the front page and the list just shown for the next start.
     void keepFrontPage() const;
@@ -230,6 +244,7 @@ private:
     QPointer<QComboBox> qualityFilterPopUp;
     QPointer<QComboBox> quickGenre;
     QPointer<QLineEdit> searchField;
+    QPointer<QComboBox> searchModePopUp;
     QPointer<QLabel> serverInfoField;
     QPointer<QLineEdit> streamFilterField;
     QPointer<QTreeView> streamLibraryOV;
@@ -280,6 +295,14 @@ private:
     StationTableModel *m_personalModel = nullptr;
     HistoryTableModel *m_historyModel = nullptr;
     SongProbePool *m_songPool = nullptr;
+    SongSearch *m_songSearch = nullptr;
+    // What the directory's table lists: the directory's answer, or the
+    // stations a song search found (the directory's list stays its own).
+    enum class Listed { Directory, Songs };
+    Listed m_listedKind = Listed::Directory;
+    // The directory's list a song search looks in, and what it is.
+    QList<DirectoryEntry> m_directoryList;
+    QString m_directoryListName;
     QList<VisibleRowSongs *> m_rowSongs;
 
     bool m_canHideWindow = false;

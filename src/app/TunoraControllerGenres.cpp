@@ -171,6 +171,8 @@ void TunoraController::showListed(const QString &quickGenreText, const QString &
 
 void TunoraController::shoutParserDidFinish()
 {
+    if (m_listedKind == Listed::Songs)
+        return; // a list asked before the song search: the search's list stays
     setIdle();
     // A new list clears the filter; the kept one, brought up to date, keeps
     // what was typed meanwhile.
@@ -186,6 +188,7 @@ void TunoraController::shoutParserDidFinish()
         searchField->clear();
     }
     m_listed.setStations(m_source->stations().value_or(QList<DirectoryEntry>()));
+    m_directoryListName = m_shownLabel.quickGenreText.isEmpty() ? m_shownLabel.placeholder : m_shownLabel.quickGenreText;
     prepareShoutcastDirectory();
     if (m_firstList != FirstList::No)
         keepFrontPage();
@@ -197,6 +200,8 @@ void TunoraController::shoutParserDidFinish()
 
 void TunoraController::shoutParserDidFail(const QString &reason)
 {
+    if (m_listedKind == Listed::Songs)
+        return;
     m_firstList = FirstList::No;
     m_listing = false;
     // The labels say again what the table still shows.
@@ -208,6 +213,7 @@ void TunoraController::shoutParserDidFail(const QString &reason)
 
 void TunoraController::jumpToGenre(const QString &text)
 {
+    leaveSongSearch();
     m_genre = text;
     m_askedLabel = {text, text.trimmed(), text, false};
     m_firstListWanted = false;
@@ -221,6 +227,7 @@ void TunoraController::searchStream(const QString &text)
 {
     if (text.isEmpty())
         return;
+    leaveSongSearch();
     m_firstListWanted = false;
     m_firstList = FirstList::No;
     m_listing = true;

@@ -2,8 +2,13 @@
 
 #include "CliOutput.h"
 #include "ConsoleDialogs.h"
+#include "DirectoryChoice.h"
+#include "DirectoryOpener.h"
 #include "DirectorySource.h"
 #include "HtmlText.h"
+#include "MyStations.h"
+#include "SongProbePool.h"
+#include "SongSearch.h"
 #include "Settings.h"
 
 #include <QEventLoop>
@@ -167,6 +172,52 @@ int CliCommands::list(DirectorySource &source, const QStringList &args)
         return usageError("list GENRE");
     const QString genre = args.first();
     return withList(source, [&] { source.listGenre(genre); });
+}
+
+int CliCommands::playingNow(DirectorySource &source, const DirectoryChoice &choice, const QStringList &args)
+{
+    if (args.size() != 1 || args.first().trimmed().isEmpty())
+        return usageError("playing-now TEXT");
+    // The directory's first list, as the window shows it first. The Icecast
+    // directory's is in the search already, whole.
+    QList<DirectoryEntry> list;
+    QString listName;
+    bool listSearched = true;
+    if (choice.kind != DirectoryChoice::Kind::Icecast) {
+        DirectoryWait wait(source);
+        std::optional<QString> reason = wait.frontPage();
+        if (!reason && !source.quickGenres().isEmpty()) {
+            listName = source.quickGenres().constFirst();
+            reason = wait.list([&] { source.listGenre(listName); });
+        }
+        if (reason) {
+            printError(QStringLiteral("%1 (%2)").arg(*reason, source.displayName()));
+            listSearched = false;
+        }
+        list = source.stations().value_or(QList<DirectoryEntry>());
+    }
+
+    SongProbePool pool;
+    SongSearch search(&pool);
+    search.setIcecastUrl(DirectoryOpener::songDirectoryUrl(choice));
+    const MyStations mine(MyStations::programFilePath());
+    {
+        const DirectoryWait quiet(source); // the Icecast directory's fetch failures are said once, below
+        QEventLoop loop;
+        QObject::connect(&search, &SongSearch::finished, &loop, &QEventLoop::quit);
+        search.start(args.first(), mine.stations(), list, listName);
+        loop.exec();
+    }
+    for (const QString &problem : search.problems())
+        printError(problem);
+    for (const SongSearch::Result &r : search.results()) {
+        printLine({HtmlText::decodeEntities(r.station.streamDescription), HtmlText::decodeEntities(r.station.currentSong),
+                   r.station.urlPlaylist});
+    }
+    std::fflush(stdout);
+    // Nothing searched at all (no directory, no Icecast directory) is a failure.
+    return !listSearched && search.problems().size() > 0 && search.results().isEmpty() && mine.stations().isEmpty()
+        ? CliCommands::kUnreachable : CliCommands::kOk;
 }
 
 int CliCommands::search(DirectorySource &source, const QStringList &args)

@@ -33,6 +33,19 @@ constexpr DirectoryCommand kDirectoryCommands[] = {
     {"search", "search TEXT            the stations a search finds", CliCommands::search},
 };
 
+// Commands that need the choice of directory as well as the directory.
+struct ChoiceCommand
+{
+    const char *name;
+    const char *usage;
+    int (*run)(DirectorySource &, const DirectoryChoice &, const QStringList &);
+};
+
+constexpr ChoiceCommand kChoiceCommands[] = {
+    {"playing-now", "playing-now TEXT       the stations playing a song that holds TEXT: station, song, address",
+     CliCommands::playingNow},
+};
+
 constexpr StreamCommand kStreamCommands[] = {
     {"playlist", "playlist URL           the stream addresses of a classic playlist", CliCommands::playlist},
     {"resolve", "resolve ADDRESS        the stream addresses behind an address, one a line", CliCommands::resolve},
@@ -47,6 +60,8 @@ void printUsage(FILE *to)
     std::fprintf(to, "Usage: tunora-cli [--directory VALUE] COMMAND [ARGUMENTS]\n\nCommands:\n");
     for (const DirectoryCommand &c : kDirectoryCommands)
         std::fprintf(to, "  %s\n", c.usage);
+    for (const ChoiceCommand &c : kChoiceCommands)
+        std::fprintf(to, "  %s\n", c.usage);
     for (const StreamCommand &c : kStreamCommands)
         std::fprintf(to, "  %s\n", c.usage);
     std::fprintf(to, "\nThe directory is --directory's VALUE (radio-browser, icecast, sample, or the\n"
@@ -54,7 +69,10 @@ void printUsage(FILE *to)
                      "else TUNORA_DIRECTORY_URL, else the one chosen in Tunora, else radio-browser.\n");
 }
 
-int runOnDirectory(const DirectoryCommand &command, const QString &option, const QStringList &args)
+// Opens the directory chosen and runs the command on it; listsAddresses:
+// the command prints station addresses.
+template <typename Run>
+int runOnDirectory(const QString &option, bool listsAddresses, Run run)
 {
     const DirectoryChoice choice = DirectoryChoice::current(option);
     std::unique_ptr<DirectorySource> source = DirectoryOpener::open(choice);
@@ -62,9 +80,8 @@ int runOnDirectory(const DirectoryCommand &command, const QString &option, const
         CliOutput::printError(QStringLiteral("The bundled sample directory could not be started."));
         return CliCommands::kUnreachable;
     }
-    const int status = command.run(*source, args);
-    if (choice.kind == DirectoryChoice::Kind::Sample && status == CliCommands::kOk
-        && (command.run == CliCommands::list || command.run == CliCommands::search)) {
+    const int status = run(*source, choice);
+    if (choice.kind == DirectoryChoice::Kind::Sample && status == CliCommands::kOk && listsAddresses) {
         CliOutput::printError(QStringLiteral(
             "these addresses are those of the bundled sample directory, which closes with "
             "tunora-cli; run tunora-sampledir and point --directory at it to keep one."));
@@ -102,8 +119,17 @@ int main(int argc, char *argv[])
     }
     int status = -1;
     for (const DirectoryCommand &c : kDirectoryCommands) {
-        if (name == QLatin1StringView(c.name))
-            status = runOnDirectory(c, directory, args);
+        if (name == QLatin1StringView(c.name)) {
+            status = runOnDirectory(directory, c.run == CliCommands::list || c.run == CliCommands::search,
+                                    [&](DirectorySource &source, const DirectoryChoice &) { return c.run(source, args); });
+        }
+    }
+    for (const ChoiceCommand &c : kChoiceCommands) {
+        if (name == QLatin1StringView(c.name)) {
+            status = runOnDirectory(directory, true, [&](DirectorySource &source, const DirectoryChoice &choice) {
+                return c.run(source, choice, args);
+            });
+        }
     }
     for (const StreamCommand &c : kStreamCommands) {
         if (name == QLatin1StringView(c.name))

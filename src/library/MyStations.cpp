@@ -50,6 +50,11 @@ QString MyStations::defaultFilePath()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/mystations.json"_s;
 }
 
+QString MyStations::programFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/Tunora/Tunora/mystations.json"_s;
+}
+
 qsizetype MyStations::indexOf(const QString &address) const
 {
     for (qsizetype i = 0; i < m_stations.size(); ++i) {

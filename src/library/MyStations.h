@@ -19,6 +19,9 @@ public:
     explicit MyStations(const QString &filePath, QObject *parent = nullptr);
 
     static QString defaultFilePath();
+    // The file Tunora's window keeps, from whichever program asks (tunora-cli
+    // has a data folder of its own).
+    static QString programFilePath();
 
     const QList<DirectoryEntry> &stations() const { return m_stations; }
     // Those whose address lasts beyond this run: not those kept from the

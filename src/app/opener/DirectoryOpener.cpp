@@ -1,6 +1,7 @@
 #include "DirectoryOpener.h"
 
 #include "ClassicDirectorySource.h"
+#include "IcecastDirectory.h"
 #include "IcecastSource.h"
 #include "RadioBrowserSource.h"
 #include "SampleDirectorySource.h"
@@ -30,4 +31,11 @@ void DirectoryOpener::prepare(const DirectoryChoice &choice)
         SampleDirectorySource::prepare();
     else if (choice.kind == DirectoryChoice::Kind::Icecast)
         IcecastSource::prepare();
+}
+
+QUrl DirectoryOpener::songDirectoryUrl(const DirectoryChoice &choice)
+{
+    if (choice.kind == DirectoryChoice::Kind::Sample)
+        return QUrl(IcecastDirectory::url(Settings::directoryBaseURL()));
+    return IcecastSource::configuredUrl();
 }

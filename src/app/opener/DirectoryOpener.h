@@ -2,6 +2,8 @@
 
 #include "DirectoryChoice.h"
 
+#include <QUrl>
+
 #include <memory>
 
 class DirectorySource;
@@ -14,4 +16,8 @@ std::unique_ptr<DirectorySource> open(const DirectoryChoice &choice);
 // Starts, off this thread, what opening the directory will need, so that it
 // overlaps the making of the window.
 void prepare(const DirectoryChoice &choice);
+// The Icecast directory whose songs a song search looks in beside this
+// directory: the bundled sample's own, for the sample (after open()), so
+// that the sample stays a world of its own; else the configured one.
+QUrl songDirectoryUrl(const DirectoryChoice &choice);
 }
