@@ -16,33 +16,15 @@ MyStations::MyStations(const QString &filePath, QObject *parent)
 {
     m_records = m_file.load(StationRecord::isValid);
     list();
-    switch (m_file.problem()) {
-    case JsonListFile::Problem::None:
-        break;
-    case JsonListFile::Problem::SetAside:
-        m_loadProblem = Format::format(
-            L("The My stations file could not be read; it was set aside as %@ and My stations starts empty."),
-            QDir::toNativeSeparators(m_file.setAsidePath()));
-        break;
-    case JsonListFile::Problem::NotSetAside:
-        m_loadProblem = Format::format(
-            L("The My stations file %@ could not be read nor set aside. My stations is empty and changes will "
-              "not be saved."),
-            QDir::toNativeSeparators(m_file.path()));
-        break;
-    case JsonListFile::Problem::Unreadable:
-        m_loadProblem = Format::format(
-            L("The My stations file %@ could not be opened (%@). It is left as it is; My stations is empty "
-              "until Tunora starts again, and changes will not be saved."),
-            QDir::toNativeSeparators(m_file.path()), m_file.readError());
-        break;
-    case JsonListFile::Problem::NotUnderstood:
-        m_loadProblem = Format::format(
-            L("The My stations file %@ was written by a newer version of Tunora, in a form this one cannot "
-              "read. It is left as it is; My stations is empty and changes will not be saved."),
-            QDir::toNativeSeparators(m_file.path()));
-        break;
-    }
+    m_loadProblem = m_file.problemText({
+        L("The My stations file could not be read; it was set aside as %@ and My stations starts empty."),
+        L("The My stations file %@ could not be read nor set aside. My stations is empty and changes will "
+          "not be saved."),
+        L("The My stations file %@ could not be opened (%@). It is left as it is; My stations is empty "
+          "until Tunora starts again, and changes will not be saved."),
+        L("The My stations file %@ was written by a newer version of Tunora, in a form this one cannot "
+          "read. It is left as it is; My stations is empty and changes will not be saved."),
+    });
 }
 
 QString MyStations::defaultFilePath()
