@@ -83,12 +83,12 @@ public:
     int volume() const { return m_volume; }
     // Pauses the running player and plays it on again; each does nothing
     // when nothing plays or the state is already the one asked for. Stop,
-    // the player's end and a new play leave the station unpaused.
+    // the player's end and a new play leave the station unpaused. A pause
+    // longer than the limits' playLiveAfterMs resumes with a new
+    // connection, at what plays now.
     void pause();
     void resume();
     bool isPaused() const { return m_paused; }
-    // A pause longer than the limits' playLiveAfterMs resumes with a new
-    // connection, at what plays now.
 
     // The player has exited with this status (1 is its normal end).
     void taskStopped(int status);
