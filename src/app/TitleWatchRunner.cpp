@@ -1,9 +1,15 @@
 #include "TitleWatchRunner.h"
 
+#include "Format.h"
 #include "HtmlText.h"
+#include "Localisation.h"
 #include "PlaybackSession.h"
+#include "RecordingFolderChoice.h"
+#include "RipRequest.h"
+#include "Station.h"
 #include "StationRecord.h"
 #include "TitleWatcher.h"
+#include "UntilSongChanges.h"
 #include "WatchList.h"
 #include "WatchNotifier.h"
 #include "WatchedStationProbes.h"
@@ -60,11 +66,39 @@ void TitleWatchRunner::sessionChanged()
 
 void TitleWatchRunner::matched(const DirectoryEntry &station, const QString &song, const TitleWatch &watch)
 {
-    Q_UNUSED(watch);
     const quint64 key = ++m_lastKey;
     m_notified.insert(key, station);
-    const QString name = HtmlText::decodeEntities(station.streamDescription).trimmed();
-    m_notifier->notify(key, song, name.isEmpty() ? station.urlPlaylist : name);
+    QString name = HtmlText::decodeEntities(station.streamDescription).trimmed();
+    if (name.isEmpty())
+        name = station.urlPlaylist;
+    if (watch.alsoRecord)
+        record(key, station, song, name);
+    else
+        m_notifier->notify(key, song, name);
+}
+
+void TitleWatchRunner::record(quint64 key, const DirectoryEntry &station, const QString &song, const QString &name)
+{
+    // Never a folder sheet from out of the blue: the one chosen last, or none.
+    const QString folder = RecordingFolderChoice::chosenFolder();
+    const std::shared_ptr<Station> recorded = folder.isEmpty() ? nullptr : Station::create(station);
+    if (!recorded) {
+        m_notifier->notify(key, song, name,
+                           folder.isEmpty()
+                               ? L("Not recorded: no folder has been chosen for recordings yet.")
+                               : L("Not recorded: the station could not be located."));
+        return;
+    }
+    const QPointer<TitleWatchRunner> alive(this);
+    RipRequest::startInFolder(recorded, folder, [alive, key, song, name](Recording *recording, const QString &why) {
+        if (!alive)
+            return;
+        if (recording)
+            new UntilSongChanges(recording, alive);
+        alive->m_notifier->notify(key, song, name,
+                                  recording ? L("Recording until the song changes.")
+                                            : Format::format(L("Not recorded: %@"), why));
+    });
 }
 
 void TitleWatchRunner::play(quint64 key)

@@ -19,8 +19,11 @@ class WatchedStationProbes;
 // playing, from probes of the My stations marked "Watch" and from a
 // directory's listing (the Icecast directory's, on each refresh) are
 // matched against the watch list, and each match is a desktop
-// notification whose Play action plays the station. Nothing is probed
-// while no title is watched.
+// notification whose Play action plays the station. A watch that also
+// records begins a recording of the station (through Rip's path, into the
+// folder last chosen for recordings) that ends when the song changes; with
+// no folder chosen yet it records nothing and the notification says so.
+// Nothing is probed while no title is watched.
 class TitleWatchRunner : public QObject
 {
     Q_OBJECT
@@ -48,6 +51,8 @@ private:
     void sessionChanged();
     void matched(const DirectoryEntry &station, const QString &song, const TitleWatch &watch);
     void play(quint64 key);
+    // Records the station, then notifies with how that went.
+    void record(quint64 key, const DirectoryEntry &station, const QString &song, const QString &name);
 
     QPointer<WatchList> m_watches;
     QPointer<PlaybackSession> m_session;

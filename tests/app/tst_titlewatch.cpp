@@ -9,8 +9,11 @@
 #include "MyStations.h"
 #include "PlaybackSession.h"
 #include "PreferencesDialog.h"
+#include "Recording.h"
+#include "RecordingFolderChoice.h"
 #include "SampleDirectoryServer.h"
 #include "ScriptedDialogs.h"
+#include "StreamRecorder.h"
 #include "TestEnvironment.h"
 #include "TitleMatcher.h"
 #include "TitleWatchRunner.h"
@@ -27,6 +30,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -129,6 +133,7 @@ private Q_SLOTS:
     void directorySongsOnEachFetch();
     void playActionPlaysTheStation();
     void editedInItsWindowAndOnTheRows();
+    void alsoRecordRecordsUntilTheSongChanges();
 
 private:
     TestEnvironment m_env;
@@ -155,6 +160,7 @@ void TestTitleWatch::init()
     // Each test begins with no watch and no station kept.
     QFile::remove(WatchList::defaultFilePath());
     QFile::remove(MyStations::defaultFilePath());
+    QSettings().remove(QLatin1StringView(RecordingFolderChoice::kSettingsKey));
     m_service = std::make_unique<FakeNotifications>();
     QVERIFY(m_serviceBus.registerObject(u"/org/freedesktop/Notifications"_s, m_service.get(),
                                         QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
@@ -381,6 +387,56 @@ void TestTitleWatch::editedInItsWindowAndOnTheRows()
     QVERIFY(shell->controller()->myStations()->watchedStations().isEmpty());
     QVERIFY(!watch->isChecked());
     shell.reset();
+}
+
+// A watch that also records: with no folder chosen for recordings yet,
+// nothing is recorded and the notification says so; with one, the real
+// ripper records the station into it until the song changes.
+void TestTitleWatch::alsoRecordRecordsUntilTheSongChanges()
+{
+    SampleDirectoryServer server;
+    QVERIFY(server.listen());
+    server.setStreamTitles({kWatched, u"Nina Simone - Feeling Good"_s});
+    server.setTitleInterval(2);
+    QTemporaryDir dir;
+    WatchList watches(dir.filePath(u"watches.json"_s));
+    QVERIFY(watches.add(u"So What"_s, true));
+    MyStations mine(dir.filePath(u"mystations.json"_s));
+    const DirectoryEntry first = station(u"First"_s, server.playlistUrl(1001));
+    const DirectoryEntry second = station(u"Second"_s, server.playlistUrl(1002));
+    QVERIFY(mine.add(QList<DirectoryEntry>{first, second}) == 2);
+    QVERIFY(mine.setWatched(first.urlPlaylist, true));
+    PlaybackSession session;
+    StreamRecorder recorder;
+    TitleWatchRunner runner(&watches, &mine, &session);
+    runner.probes()->setIntervalMs(200);
+    runner.start();
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->calls.size(), 1, kWaitMs);
+    QCOMPARE(m_service->calls.constFirst().body,
+             u"Now on First\nNot recorded: no folder has been chosen for recordings yet."_s);
+    QVERIFY(recorder.recordings().empty());
+
+    QTemporaryDir folder;
+    RecordingFolderChoice::remember(folder.path());
+    QVERIFY(mine.setWatched(second.urlPlaylist, true));
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->calls.size(), 2, kWaitMs);
+    QCOMPARE(m_service->calls.constLast().body, u"Now on Second\nRecording until the song changes."_s);
+    QCOMPARE(recorder.recordings().size(), size_t(1));
+    Recording *recording = recorder.recordings().front();
+    // The songs the ripper names, each once, until it ends (the first may
+    // have been named before this test listens).
+    QStringList songs;
+    connect(recording, &Recording::changed, this, [&songs, recording] {
+        const QString song = recording->currentSong().trimmed();
+        if (!song.isEmpty() && (songs.isEmpty() || songs.constLast() != song))
+            songs.append(song);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(recording->hasEnded(), 60000);
+    QVERIFY2(!recording->hasFailed(), qPrintable(recording->errorMessage()));
+    QCOMPARE(recording->currentSong().trimmed(), u"Nina Simone - Feeling Good"_s);
+    QVERIFY2(songs == QStringList{u"Nina Simone - Feeling Good"_s}
+                 || songs == (QStringList{kWatched, u"Nina Simone - Feeling Good"_s}),
+             qPrintable(songs.join(u" | "_s)));
 }
 
 QTEST_MAIN(TestTitleWatch)
