@@ -75,13 +75,21 @@ void TitleWatchWindow::showWatches()
     const QList<TitleWatch> watches = m_watches ? m_watches->watches() : QList<TitleWatch>();
     m_table->setRowCount(int(watches.size()));
     for (int row = 0; row < int(watches.size()); ++row) {
-        auto *words = new QTableWidgetItem(watches.at(row).words);
-        words->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        m_table->setItem(row, kWordsColumn, words);
-        auto *record = new QTableWidgetItem;
-        record->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        // Items are changed in place: a box just ticked is the one that told of the change.
+        QTableWidgetItem *words = m_table->item(row, kWordsColumn);
+        if (!words) {
+            words = new QTableWidgetItem;
+            words->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            m_table->setItem(row, kWordsColumn, words);
+        }
+        words->setText(watches.at(row).words);
+        QTableWidgetItem *record = m_table->item(row, kRecordColumn);
+        if (!record) {
+            record = new QTableWidgetItem;
+            record->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            m_table->setItem(row, kRecordColumn, record);
+        }
         record->setCheckState(watches.at(row).alsoRecord ? Qt::Checked : Qt::Unchecked);
-        m_table->setItem(row, kRecordColumn, record);
     }
     if (selected >= 0 && selected < m_table->rowCount())
         m_table->selectRow(selected);
