@@ -23,8 +23,11 @@
 #include "StreamTap.h"
 #include "Termination.h"
 #include "TerminationSignal.h"
+#include "TitleWatchRunner.h"
+#include "TitleWatchWindow.h"
 #include "TunoraController.h"
 #include "UserPreferences.h"
+#include "WatchList.h"
 #include "playerController.h"
 #include "ui_MainWindow.h"
 
@@ -82,6 +85,7 @@ void ApplicationShell::start(const DirectoryChoice &directory)
     // "Use the Sample Directory" in the fatal alert: for this run only.
     connect(m_controller, &TunoraController::sampleDirectoryChosen, this,
             [this] { switchDirectory({DirectoryChoice::Kind::Sample, {}}, false); });
+    setUpTitleWatch(); // before the first directory, whose songs it hears
     switchDirectory(directory, false);
     applyReconnectPreference();
     m_recorder = new StreamRecorder(this); // the shared recorder window
@@ -129,6 +133,9 @@ void ApplicationShell::switchDirectory(const DirectoryChoice &directory, bool ch
 {
     const QString browsedBase = Settings::directoryBaseURL();
     std::unique_ptr<DirectorySource> source = DirectoryOpener::open(directory);
+    // Its songs, as soon as it has them: a source tried is heard too.
+    if (source && m_titleWatch)
+        connect(source.get(), &DirectorySource::songsRefreshed, m_titleWatch, &TitleWatchRunner::directorySongs);
     if (!source) {
         Settings::setDirectoryBaseURL(browsedBase);
         Dialogs::current().runAlertPanel(L("The directory could not be opened."),
@@ -220,6 +227,36 @@ void ApplicationShell::finishStart()
         return;
     ApplicationStart::setUpWindowIcon();
     setUpTrayIcon();
+    m_titleWatch->start();
+}
+
+void ApplicationShell::setUpTitleWatch()
+{
+    m_watches = new WatchList(this);
+    m_titleWatch = new TitleWatchRunner(m_watches, m_controller->myStations(), m_controller->session(),
+                                        QDBusConnection::sessionBus(), this);
+    connect(m_titleWatch, &TitleWatchRunner::playRequested, m_controller, &TunoraController::playStation);
+    connect(m_watches, &WatchList::saveFailed, this, [](const QString &sentence) {
+        QTimer::singleShot(0, [sentence] {
+            Dialogs::current().runAlertPanel(L("The title watch list could not be saved."), sentence);
+        });
+    });
+    if (const QString problem = m_watches->loadProblem(); !problem.isEmpty())
+        QTimer::singleShot(0, this, [problem] {
+            Dialogs::current().runAlertPanel(L("The title watch list could not be read."), problem);
+        });
+}
+
+TitleWatchWindow *ApplicationShell::showTitleWatch()
+{
+    if (!m_titleWatchWindow) {
+        m_titleWatchWindow = new TitleWatchWindow(m_watches, m_window.get());
+        m_titleWatchWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_titleWatchWindow->show();
+    m_titleWatchWindow->raise();
+    m_titleWatchWindow->activateWindow();
+    return m_titleWatchWindow;
 }
 
 void ApplicationShell::setUpTrayIcon()
@@ -274,6 +311,7 @@ PreferencesDialog *ApplicationShell::showPreferences()
             [this](const DirectoryChoice &choice) { switchDirectory(choice, true); });
     connect(dialog, &PreferencesDialog::notificationsChanged, m_desktop->notifier(), &SongNotifier::setEnabled);
     connect(dialog, &PreferencesDialog::keepTryingChanged, this, &ApplicationShell::applyReconnectPreference);
+    connect(dialog, &PreferencesDialog::titleWatchRequested, this, &ApplicationShell::showTitleWatch);
     dialog->open();
     return dialog;
 }

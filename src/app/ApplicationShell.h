@@ -4,6 +4,7 @@
 #include "NowPlaying.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -17,6 +18,9 @@ class MainWindow;
 class PreferencesDialog;
 class QSystemTrayIcon;
 class StreamRecorder;
+class TitleWatchRunner;
+class TitleWatchWindow;
+class WatchList;
 class StreamTap;
 class QtDialogs;
 class SingleInstance;
@@ -55,6 +59,11 @@ public:
     DesktopIntegration *desktop() const { return m_desktop; }
     // Edit → Preferences: the window, open and not modal; it goes when closed.
     PreferencesDialog *showPreferences();
+    // The watched titles, and the watch that runs on them.
+    WatchList *watchList() const { return m_watches; }
+    TitleWatchRunner *titleWatch() const { return m_titleWatch; }
+    // Preferences' "Watched Titles...": one window, brought forward.
+    TitleWatchWindow *showTitleWatch();
 
     // Opens the locations the command line names (playlist files, station
     // addresses) once the window is up, and from now on what later starts
@@ -62,7 +71,9 @@ public:
     void serveLaunches(SingleInstance *instance, const QStringList &locations);
 
 private:
-    // The window icon and the tray icon, once the window is on screen.
+    void setUpTitleWatch();
+    // The window icon, the tray icon and the title watch's probes, once
+    // the window is on screen.
     void finishStart();
     void setUpTrayIcon();
     void setUpEditMenu();
@@ -86,6 +97,9 @@ private:
     QSystemTrayIcon *m_tray = nullptr;
     ListeningControls *m_listening = nullptr;
     DesktopIntegration *m_desktop = nullptr;
+    WatchList *m_watches = nullptr;
+    TitleWatchRunner *m_titleWatch = nullptr;
+    QPointer<TitleWatchWindow> m_titleWatchWindow;
     DirectoryMenu *m_directoryMenu = nullptr;
     DirectoryChoice m_directory;
     // A directory the user chose, asked for its front page before it replaces m_directory.

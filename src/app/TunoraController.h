@@ -22,6 +22,7 @@ class MyStations;
 class PlaybackSession;
 class StationHistory;
 class MainWindow;
+class QAction;
 class QItemSelection;
 class ProgressWheel;
 class QComboBox;
@@ -140,6 +141,12 @@ public:
     void exportMyStations();
     // Asks for an address and plays it as any station.
     void openAddress();
+    // Plays this station as a row's Play does (a title watch's Play).
+    void playStation(const DirectoryEntry &entry);
+    // Marks or unmarks the station selected on the My stations tab "Watch".
+    void watchSelectedStation(bool watched);
+    // The My stations rows' "Watch" (checkable).
+    QAction *watchAction() const { return m_watchAction; }
     // Plays an http, https or icy address as any station; another says so.
     void playAddress(const QString &address);
     // Reads a playlist file into My stations and shows them; a problem is said.
@@ -266,6 +273,7 @@ private:
     MyStations *m_myStations = nullptr;
     QString m_playlistFolder; // where the last playlist file was imported or exported
     StationHistory *m_history = nullptr;
+    QAction *m_watchAction = nullptr; // a child of the controller
 
     // The views' models, children of the controller.
     GenreTreeModel *m_genreModel = nullptr;

@@ -74,6 +74,12 @@ void TunoraController::connectLibraryActions()
     myStreamTable->setContextMenuPolicy(Qt::ActionsContextMenu);
     myStreamTable->addAction(ui.actionRemoveFromMyStations);
     myStreamTable->addAction(ui.actionRenameStation);
+    // Its songs are looked at for the title watch, every two minutes.
+    m_watchAction = new QAction(L("Watch"), this);
+    m_watchAction->setCheckable(true);
+    m_watchAction->setToolTip(L("Look for the watched titles on this station every two minutes"));
+    connect(m_watchAction, &QAction::triggered, this, &TunoraController::watchSelectedStation);
+    myStreamTable->addAction(m_watchAction);
     historyTable->setContextMenuPolicy(Qt::ActionsContextMenu);
     historyTable->addAction(ui.actionAddToMyStations);
     historyTable->addAction(ui.actionClearHistory);
@@ -111,6 +117,10 @@ void TunoraController::updateLibraryActions()
                                          && !m_myStations->contains(selected->urlPlaylist));
     ui.actionRemoveFromMyStations->setEnabled(onPersonalTab && selected);
     ui.actionRenameStation->setEnabled(onPersonalTab && selected);
+    if (m_watchAction) {
+        m_watchAction->setEnabled(onPersonalTab && selected);
+        m_watchAction->setChecked(onPersonalTab && selected && m_myStations->isWatched(selected->urlPlaylist));
+    }
     const std::optional<DirectoryEntry> &playing = currentEntry();
     ui.actionAddPlayingToMyStations->setEnabled(playing && !m_myStations->contains(playing->urlPlaylist));
     ui.actionExportMyStations->setEnabled(!m_myStations->stations().isEmpty());
@@ -170,6 +180,15 @@ void TunoraController::removeSelectedFromMyStations()
         return;
     if (const std::optional<DirectoryEntry> entry = selectedEntry())
         m_myStations->remove(entry->urlPlaylist);
+}
+
+void TunoraController::watchSelectedStation(bool watched)
+{
+    if (selectedTabIdentifier() != QLatin1StringView(kPersonalTab))
+        return;
+    if (const std::optional<DirectoryEntry> entry = selectedEntry())
+        m_myStations->setWatched(entry->urlPlaylist, watched);
+    updateLibraryActions();
 }
 
 void TunoraController::renameSelectedStation()
@@ -252,6 +271,12 @@ void TunoraController::playAddress(const QString &typed)
     entry.urlPlaylist = url.toString();
     entry.streamDescription = url.toDisplayString();
     entry.addressKind = DirectoryEntry::AddressKind::Resolvable;
+    playEntry(entry);
+    updateLibraryActions();
+}
+
+void TunoraController::playStation(const DirectoryEntry &entry)
+{
     playEntry(entry);
     updateLibraryActions();
 }

@@ -108,6 +108,40 @@ bool MyStations::rename(const QString &address, const QString &name)
     return true;
 }
 
+QList<DirectoryEntry> MyStations::watchedStations() const
+{
+    QList<DirectoryEntry> watched;
+    for (qsizetype record = 0, listed = -1; record < m_records.size(); ++record) {
+        if (!StationRecord::isStation(m_records.at(record)))
+            continue;
+        ++listed;
+        if (StationRecord::isWatched(m_records.at(record).toObject()))
+            watched.append(m_stations.at(listed));
+    }
+    return watched;
+}
+
+bool MyStations::isWatched(const QString &address) const
+{
+    const qsizetype index = indexOf(address);
+    return index >= 0 && StationRecord::isWatched(m_records.at(recordOf(index)).toObject());
+}
+
+bool MyStations::setWatched(const QString &address, bool watched)
+{
+    const qsizetype index = indexOf(address);
+    if (index < 0)
+        return false;
+    const qsizetype record = recordOf(index);
+    const QJsonObject earlier = m_records.at(record).toObject();
+    if (StationRecord::isWatched(earlier) == watched)
+        return true;
+    m_records.replace(record, StationRecord::withWatch(earlier, watched));
+    save();
+    emit changed();
+    return true;
+}
+
 qsizetype MyStations::recordOf(qsizetype index) const
 {
     // The index-th station listed is the index-th record read as one.
