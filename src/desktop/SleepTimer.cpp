@@ -7,19 +7,29 @@ SleepTimer::SleepTimer(QObject *parent) : QObject(parent)
     m_deadline.setSingleShot(true);
     m_deadline.setTimerType(Qt::PreciseTimer);
     m_tick.setInterval(1000);
-    connect(&m_tick, &QTimer::timeout, this, [this] { Q_EMIT remainingChanged(remainingSeconds()); });
+    // A tick that comes late, in the same pass as the deadline, would say 0 before the end does.
+    connect(&m_tick, &QTimer::timeout, this, [this] { tell(remainingSeconds()); });
     connect(&m_deadline, &QTimer::timeout, this, [this] {
         m_tick.stop();
-        Q_EMIT remainingChanged(0);
+        tell(0);
         Q_EMIT expired();
     });
+}
+
+void SleepTimer::tell(int seconds)
+{
+    if (seconds == m_told)
+        return;
+    m_told = seconds;
+    Q_EMIT remainingChanged(seconds);
 }
 
 void SleepTimer::start(std::chrono::milliseconds duration)
 {
     m_deadline.start(duration);
     m_tick.start();
-    Q_EMIT remainingChanged(remainingSeconds());
+    m_told = -1;
+    tell(remainingSeconds());
 }
 
 void SleepTimer::cancel()
@@ -28,7 +38,7 @@ void SleepTimer::cancel()
         return;
     m_deadline.stop();
     m_tick.stop();
-    Q_EMIT remainingChanged(0);
+    tell(0);
 }
 
 int SleepTimer::remainingSeconds() const

@@ -24,12 +24,17 @@ public:
     static QString remainingText(int seconds);
 
 Q_SIGNALS:
-    // Once a second while running, and once with 0 on expiry or cancel.
+    // Once a second while running (a value once), and once with 0 on
+    // expiry or cancel.
     void remainingChanged(int seconds);
     // The time is up: stop playing.
     void expired();
 
 private:
+    void tell(int seconds);
+
     QTimer m_deadline;
     QTimer m_tick;
+    int m_told = -1; // the value said last
+
 };
