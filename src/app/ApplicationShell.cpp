@@ -2,6 +2,7 @@
 
 #include "ApplicationStart.h"
 #include "DesktopIntegration.h"
+#include "Dialogs.h"
 #include "DirectoryMenu.h"
 #include "DirectoryOpener.h"
 #include "DirectorySource.h"
@@ -14,6 +15,8 @@
 #include "PlaybackSession.h"
 #include "PreferencesDialog.h"
 #include "QtDialogs.h"
+#include "RecordingScheduler.h"
+#include "ScheduleStore.h"
 #include "Settings.h"
 #include "SingleInstance.h"
 #include "SongNotifier.h"
@@ -95,6 +98,7 @@ void ApplicationShell::start(const DirectoryChoice &directory)
             &StreamRecorder::showRecorderWindow);
     connect(ui.actionNewRecording, &QAction::triggered, m_recorder,
             &StreamRecorder::showNewRecordingPanel);
+    startSchedules();
 
     Termination::setHandler([this] { m_controller->terminate(); });
     connect(m_window->ui().actionQuit, &QAction::triggered, this, [] { Termination::request(); });
@@ -293,6 +297,24 @@ void ApplicationShell::setUpEditMenu()
     QAction *preferences = edit->addAction(L("Preferences..."), this, &ApplicationShell::showPreferences);
     preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     preferences->setMenuRole(QAction::PreferencesRole);
+}
+
+void ApplicationShell::startSchedules()
+{
+    m_schedules = new ScheduleStore(this);
+    m_recorder->setSchedules(m_schedules);
+    const auto sayLater = [this](const QString &title, const QString &sentence) {
+        // From an event of its own: never inside the start-up or the change that failed.
+        QTimer::singleShot(0, this, [title, sentence] { Dialogs::current().runAlertPanel(title, sentence); });
+    };
+    if (!m_schedules->loadProblem().isEmpty())
+        sayLater(L("The scheduled recordings could not be read."), m_schedules->loadProblem());
+    connect(m_schedules, &ScheduleStore::saveFailed, this, [sayLater](const QString &sentence) {
+        sayLater(L("The scheduled recordings could not be saved."), sentence);
+    });
+    // Runs while the application does, the window shown or in the tray.
+    m_scheduler = new RecordingScheduler(m_schedules, m_recorder, this);
+    m_scheduler->start();
 }
 
 void ApplicationShell::applyReconnectPreference()

@@ -17,6 +17,8 @@ class ListeningControls;
 class MainWindow;
 class PreferencesDialog;
 class QSystemTrayIcon;
+class RecordingScheduler;
+class ScheduleStore;
 class StreamRecorder;
 class TitleWatchRunner;
 class TitleWatchWindow;
@@ -53,6 +55,9 @@ public:
     playerController *player() const { return m_player; }
     DonationController *donation() const { return m_donation; }
     StreamRecorder *recorder() const { return m_recorder; }
+    // The recordings scheduled for later, and what starts them on time.
+    ScheduleStore *schedules() const { return m_schedules; }
+    RecordingScheduler *scheduler() const { return m_scheduler; }
     // The one stream tap that the player and the recorder share.
     StreamTap *streamTap() const { return m_tap; }
     ListeningControls *listening() const { return m_listening; }
@@ -79,6 +84,8 @@ private:
     void setUpEditMenu();
     // How long a dropped station is waited for, as Preferences has it.
     void applyReconnectPreference();
+    // The schedules kept, listed in the recorder window and run from now on.
+    void startSchedules();
     void showNowPlaying(const NowPlaying &nowPlaying);
     // The directory browsed from now on, its front page already in or not.
     void browse(const DirectoryChoice &directory, std::unique_ptr<DirectorySource> source, bool frontPageLoaded);
@@ -93,6 +100,8 @@ private:
     playerController *m_player = nullptr;
     DonationController *m_donation = nullptr;
     StreamRecorder *m_recorder = nullptr;
+    ScheduleStore *m_schedules = nullptr;
+    RecordingScheduler *m_scheduler = nullptr;
     StreamTap *m_tap = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
     ListeningControls *m_listening = nullptr;

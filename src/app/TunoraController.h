@@ -20,9 +20,9 @@ class GenreTreeModel;
 class HistoryTableModel;
 class MyStations;
 class PlaybackSession;
+class QAction;
 class StationHistory;
 class MainWindow;
-class QAction;
 class QItemSelection;
 class ProgressWheel;
 class QComboBox;
@@ -156,6 +156,10 @@ public:
     // said to be neither.
     void openLocations(const QStringList &locations);
     void clearHistory();
+    // Record Later for the station selected: its dialog, filled from the row.
+    void recordSelectedLater();
+    // In the Play menu and every table's context menu, beside Rip.
+    QAction *recordLaterAction() const { return m_recordLaterAction; }
     MyStations *myStations() const { return m_myStations; }
     StationHistory *history() const { return m_history; }
     // The entry of the station playing (or loading); none when nothing does.
@@ -274,6 +278,7 @@ private:
     QString m_playlistFolder; // where the last playlist file was imported or exported
     StationHistory *m_history = nullptr;
     QAction *m_watchAction = nullptr; // a child of the controller
+    QAction *m_recordLaterAction = nullptr; // the window's
 
     // The views' models, children of the controller.
     GenreTreeModel *m_genreModel = nullptr;

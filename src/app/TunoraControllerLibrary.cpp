@@ -14,9 +14,11 @@
 #include "RipRequest.h"
 #include "StationHistory.h"
 #include "StationTableView.h"
+#include "StreamRecorder.h"
 #include "ui_MainWindow.h"
 #include "WebAddress.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -59,13 +61,17 @@ void TunoraController::connectLibraryActions()
     // Play and Rip, in the Play menu and every table's context menu, act on the station selected.
     connect(ui.actionPlay, &QAction::triggered, this, &TunoraController::doubleActionTableView);
     connect(ui.actionRip, &QAction::triggered, this, [this] { RipRequest::start(selectedStation()); });
-    for (QAction *action : {ui.actionPlay, ui.actionRip}) {
+    m_recordLaterAction = new QAction(L("Record &Later…"), window);
+    connect(m_recordLaterAction, &QAction::triggered, this, &TunoraController::recordSelectedLater);
+    ui.menuPlay->insertAction(ui.actionStop, m_recordLaterAction);
+    for (QAction *action : {ui.actionPlay, ui.actionRip, m_recordLaterAction}) {
         action->setEnabled(false);
         connect(this, &TunoraController::stationSelectionChanged, action, &QAction::setEnabled);
     }
     for (StationTableView *table : {shoutcastStreamTable.data(), myStreamTable.data(), historyTable.data()}) {
         table->addAction(ui.actionPlay);
         table->addAction(ui.actionRip);
+        table->addAction(m_recordLaterAction);
     }
 
     // The tables' context menus; Delete removes only on the My stations table.
@@ -305,4 +311,10 @@ void TunoraController::openLocations(const QStringList &locations)
 void TunoraController::clearHistory()
 {
     m_history->clear();
+}
+
+void TunoraController::recordSelectedLater()
+{
+    if (const std::optional<DirectoryEntry> entry = selectedEntry())
+        StreamRecorder::getInstance()->showRecordLaterDialog(withDirectory(*entry));
 }
