@@ -4,7 +4,7 @@ _tunora_cli()
 {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="genres quick-genres audience list search playlist resolve record play song"
+    local commands="genres quick-genres audience list search playing-now playlist resolve record play song"
 
     if [[ $prev == --directory ]]; then
         COMPREPLY=($(compgen -W "radio-browser icecast sample" -- "$cur"))

@@ -2,6 +2,7 @@
 
 #include "ApplicationStart.h"
 #include "DesktopIntegration.h"
+#include "Dialogs.h"
 #include "DirectoryMenu.h"
 #include "DirectoryOpener.h"
 #include "SongSearch.h"
@@ -15,6 +16,8 @@
 #include "PlaybackSession.h"
 #include "PreferencesDialog.h"
 #include "QtDialogs.h"
+#include "RecordingScheduler.h"
+#include "ScheduleStore.h"
 #include "Settings.h"
 #include "SingleInstance.h"
 #include "SongNotifier.h"
@@ -24,8 +27,11 @@
 #include "StreamTap.h"
 #include "Termination.h"
 #include "TerminationSignal.h"
+#include "TitleWatchRunner.h"
+#include "TitleWatchWindow.h"
 #include "TunoraController.h"
 #include "UserPreferences.h"
+#include "WatchList.h"
 #include "playerController.h"
 #include "ui_MainWindow.h"
 
@@ -83,6 +89,7 @@ void ApplicationShell::start(const DirectoryChoice &directory)
     // "Use the Sample Directory" in the fatal alert: for this run only.
     connect(m_controller, &TunoraController::sampleDirectoryChosen, this,
             [this] { switchDirectory({DirectoryChoice::Kind::Sample, {}}, false); });
+    setUpTitleWatch(); // before the first directory, whose songs it hears
     switchDirectory(directory, false);
     applyReconnectPreference();
     m_recorder = new StreamRecorder(this); // the shared recorder window
@@ -92,6 +99,7 @@ void ApplicationShell::start(const DirectoryChoice &directory)
             &StreamRecorder::showRecorderWindow);
     connect(ui.actionNewRecording, &QAction::triggered, m_recorder,
             &StreamRecorder::showNewRecordingPanel);
+    startSchedules();
 
     Termination::setHandler([this] { m_controller->terminate(); });
     connect(m_window->ui().actionQuit, &QAction::triggered, this, [] { Termination::request(); });
@@ -130,6 +138,9 @@ void ApplicationShell::switchDirectory(const DirectoryChoice &directory, bool ch
 {
     const QString browsedBase = Settings::directoryBaseURL();
     std::unique_ptr<DirectorySource> source = DirectoryOpener::open(directory);
+    // Its songs, as soon as it has them: a source tried is heard too.
+    if (source && m_titleWatch)
+        connect(source.get(), &DirectorySource::songsRefreshed, m_titleWatch, &TitleWatchRunner::directorySongs);
     if (!source) {
         Settings::setDirectoryBaseURL(browsedBase);
         Dialogs::current().runAlertPanel(L("The directory could not be opened."),
@@ -222,6 +233,36 @@ void ApplicationShell::finishStart()
         return;
     ApplicationStart::setUpWindowIcon();
     setUpTrayIcon();
+    m_titleWatch->start();
+}
+
+void ApplicationShell::setUpTitleWatch()
+{
+    m_watches = new WatchList(this);
+    m_titleWatch = new TitleWatchRunner(m_watches, m_controller->myStations(), m_controller->session(),
+                                        m_controller->songPool(), QDBusConnection::sessionBus(), this);
+    connect(m_titleWatch, &TitleWatchRunner::playRequested, m_controller, &TunoraController::playStation);
+    connect(m_watches, &WatchList::saveFailed, this, [](const QString &sentence) {
+        QTimer::singleShot(0, [sentence] {
+            Dialogs::current().runAlertPanel(L("The title watch list could not be saved."), sentence);
+        });
+    });
+    if (const QString problem = m_watches->loadProblem(); !problem.isEmpty())
+        QTimer::singleShot(0, this, [problem] {
+            Dialogs::current().runAlertPanel(L("The title watch list could not be read."), problem);
+        });
+}
+
+TitleWatchWindow *ApplicationShell::showTitleWatch()
+{
+    if (!m_titleWatchWindow) {
+        m_titleWatchWindow = new TitleWatchWindow(m_watches, m_window.get());
+        m_titleWatchWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_titleWatchWindow->show();
+    m_titleWatchWindow->raise();
+    m_titleWatchWindow->activateWindow();
+    return m_titleWatchWindow;
 }
 
 void ApplicationShell::setUpTrayIcon()
@@ -260,6 +301,24 @@ void ApplicationShell::setUpEditMenu()
     preferences->setMenuRole(QAction::PreferencesRole);
 }
 
+void ApplicationShell::startSchedules()
+{
+    m_schedules = new ScheduleStore(this);
+    m_recorder->setSchedules(m_schedules);
+    const auto sayLater = [this](const QString &title, const QString &sentence) {
+        // From an event of its own: never inside the start-up or the change that failed.
+        QTimer::singleShot(0, this, [title, sentence] { Dialogs::current().runAlertPanel(title, sentence); });
+    };
+    if (!m_schedules->loadProblem().isEmpty())
+        sayLater(L("The scheduled recordings could not be read."), m_schedules->loadProblem());
+    connect(m_schedules, &ScheduleStore::saveFailed, this, [sayLater](const QString &sentence) {
+        sayLater(L("The scheduled recordings could not be saved."), sentence);
+    });
+    // Runs while the application does, the window shown or in the tray.
+    m_scheduler = new RecordingScheduler(m_schedules, m_recorder, this);
+    m_scheduler->start();
+}
+
 void ApplicationShell::applyReconnectPreference()
 {
     StreamLimits limits = m_tap->limits();
@@ -277,6 +336,7 @@ PreferencesDialog *ApplicationShell::showPreferences()
     connect(dialog, &PreferencesDialog::notificationsChanged, m_desktop->notifier(), &SongNotifier::setEnabled);
     connect(dialog, &PreferencesDialog::keepTryingChanged, this, &ApplicationShell::applyReconnectPreference);
     connect(dialog, &PreferencesDialog::songsPlayingNowChanged, m_controller, &TunoraController::setSongsShown);
+    connect(dialog, &PreferencesDialog::titleWatchRequested, this, &ApplicationShell::showTitleWatch);
     dialog->open();
     return dialog;
 }

@@ -4,6 +4,7 @@
 #include "NowPlaying.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -16,7 +17,12 @@ class ListeningControls;
 class MainWindow;
 class PreferencesDialog;
 class QSystemTrayIcon;
+class RecordingScheduler;
+class ScheduleStore;
 class StreamRecorder;
+class TitleWatchRunner;
+class TitleWatchWindow;
+class WatchList;
 class StreamTap;
 class QtDialogs;
 class SingleInstance;
@@ -49,12 +55,20 @@ public:
     playerController *player() const { return m_player; }
     DonationController *donation() const { return m_donation; }
     StreamRecorder *recorder() const { return m_recorder; }
+    // The recordings scheduled for later, and what starts them on time.
+    ScheduleStore *schedules() const { return m_schedules; }
+    RecordingScheduler *scheduler() const { return m_scheduler; }
     // The one stream tap that the player and the recorder share.
     StreamTap *streamTap() const { return m_tap; }
     ListeningControls *listening() const { return m_listening; }
     DesktopIntegration *desktop() const { return m_desktop; }
     // Edit → Preferences: the window, open and not modal; it goes when closed.
     PreferencesDialog *showPreferences();
+    // The watched titles, and the watch that runs on them.
+    WatchList *watchList() const { return m_watches; }
+    TitleWatchRunner *titleWatch() const { return m_titleWatch; }
+    // Preferences' "Watched Titles...": one window, brought forward.
+    TitleWatchWindow *showTitleWatch();
 
     // Opens the locations the command line names (playlist files, station
     // addresses) once the window is up, and from now on what later starts
@@ -62,12 +76,16 @@ public:
     void serveLaunches(SingleInstance *instance, const QStringList &locations);
 
 private:
-    // The window icon and the tray icon, once the window is on screen.
+    void setUpTitleWatch();
+    // The window icon, the tray icon and the title watch's probes, once
+    // the window is on screen.
     void finishStart();
     void setUpTrayIcon();
     void setUpEditMenu();
     // How long a dropped station is waited for, as Preferences has it.
     void applyReconnectPreference();
+    // The schedules kept, listed in the recorder window and run from now on.
+    void startSchedules();
     void showNowPlaying(const NowPlaying &nowPlaying);
     // The directory browsed from now on, its front page already in or not.
     void browse(const DirectoryChoice &directory, std::unique_ptr<DirectorySource> source, bool frontPageLoaded);
@@ -82,10 +100,15 @@ private:
     playerController *m_player = nullptr;
     DonationController *m_donation = nullptr;
     StreamRecorder *m_recorder = nullptr;
+    ScheduleStore *m_schedules = nullptr;
+    RecordingScheduler *m_scheduler = nullptr;
     StreamTap *m_tap = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
     ListeningControls *m_listening = nullptr;
     DesktopIntegration *m_desktop = nullptr;
+    WatchList *m_watches = nullptr;
+    TitleWatchRunner *m_titleWatch = nullptr;
+    QPointer<TitleWatchWindow> m_titleWatchWindow;
     DirectoryMenu *m_directoryMenu = nullptr;
     DirectoryChoice m_directory;
     // A directory the user chose, asked for its front page before it replaces m_directory.

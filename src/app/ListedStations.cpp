@@ -2,6 +2,7 @@
 
 #include "StationFilter.h"
 #include "StationOrder.h"
+#include "TextFolding.h"
 
 void ListedStations::setStations(const QList<DirectoryEntry> &stations)
 {
@@ -24,7 +25,7 @@ StationRows ListedStations::rows(const QString &filterText, int qualityTag, cons
 
     std::vector<bool> matching;
     if (!filterText.isEmpty())
-        matching = m_index.matching(StationFilter::folded(filterText));
+        matching = m_index.matching(TextFolding::folded(filterText));
     QList<qsizetype> shown;
     shown.reserve(m_order->positions.size());
     for (const qsizetype p : std::as_const(m_order->positions)) {

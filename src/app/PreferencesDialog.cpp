@@ -22,6 +22,7 @@ using Kind = DirectoryChoice::Kind;
 PreferencesDialog::PreferencesDialog(const DirectoryChoice &directory, QWidget *parent)
     : QDialog(parent), m_current(directory), m_folder(new QLineEdit(this)),
       m_notifications(new QCheckBox(L("Show the new song when the window is out of sight"), this)),
+      m_titleWatch(new QPushButton(L("Watched Titles..."), this)),
       m_audioOutput(new QComboBox(this)), m_keepTrying(new QCheckBox(L("Keep trying"), this)),
       m_songsNow(new QCheckBox(L("Show the songs playing now"), this)), m_directory(new QComboBox(this)),
       m_address(new QLineEdit(this))
@@ -41,6 +42,14 @@ PreferencesDialog::PreferencesDialog(const DirectoryChoice &directory, QWidget *
 
     m_notifications->setChecked(UserPreferences::notificationsEnabled());
     form->addRow(L("Notifications:"), m_notifications);
+
+    // Kept as it is edited, as My stations are: outside OK and Cancel.
+    m_titleWatch->setToolTip(L("Be told when a station plays a song you look for."));
+    connect(m_titleWatch, &QPushButton::clicked, this, &PreferencesDialog::titleWatchRequested);
+    auto *watchRow = new QHBoxLayout;
+    watchRow->addWidget(m_titleWatch);
+    watchRow->addStretch(1);
+    form->addRow(L("Title watch:"), watchRow);
 
     m_audioOutput->addItem(L("Automatic"), QString());
     for (const QString &output : UserPreferences::audioOutputs())

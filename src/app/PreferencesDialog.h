@@ -8,11 +8,13 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 // Edit → Preferences: the recordings folder offered first, song
-// notifications, the player's audio output, how long a dropped station is
-// waited for, whether the lists show the songs playing now, and the directory. OK keeps
-// them; the directory, when changed, is handed on for the window to switch.
+// notifications, the watched titles (a window of their own), the player's
+// audio output, how long a dropped station is waited for, whether the lists
+// show the songs playing now, and the directory. OK keeps them; the
+// directory, when changed, is handed on for the window to switch.
 class PreferencesDialog : public QDialog
 {
     Q_OBJECT
@@ -26,6 +28,7 @@ public:
     QCheckBox *keepTryingBox() const { return m_keepTrying; }
     QCheckBox *songsPlayingNowBox() const { return m_songsNow; }
     QComboBox *directoryBox() const { return m_directory; }
+    QPushButton *titleWatchButton() const { return m_titleWatch; }
     QLineEdit *addressField() const { return m_address; }
 
     void accept() override;
@@ -35,6 +38,8 @@ Q_SIGNALS:
     void notificationsChanged(bool enabled);
     void keepTryingChanged(bool on);
     void songsPlayingNowChanged(bool on);
+    // "Watched Titles..." was pressed: the title watch window is wanted.
+    void titleWatchRequested();
 
 private:
     void chooseFolder();
@@ -44,6 +49,7 @@ private:
     DirectoryChoice m_current;
     QLineEdit *m_folder;
     QCheckBox *m_notifications;
+    QPushButton *m_titleWatch;
     QComboBox *m_audioOutput;
     QCheckBox *m_keepTrying;
     QCheckBox *m_songsNow;

@@ -7,8 +7,17 @@
 
 #include <QTimer>
 
-RipRequest::RipRequest(const std::shared_ptr<Station> &station)
-    : m_station(station), m_previousDelegate(station->delegate())
+namespace {
+
+QString notLocated(const QString &reason)
+{
+    return reason.isEmpty() ? L("The selected radio could not be located.") : reason;
+}
+
+} // namespace
+
+RipRequest::RipRequest(const std::shared_ptr<Station> &station, const QString &folder, const Started &started)
+    : m_station(station), m_previousDelegate(station->delegate()), m_folder(folder), m_started(started)
 {
 }
 
@@ -23,7 +32,25 @@ void RipRequest::start(const std::shared_ptr<Station> &station)
         record(station.get());
         return;
     }
-    auto *request = new RipRequest(station);
+    auto *request = new RipRequest(station, QString(), {});
+    station->setDelegate(request);
+    station->initPlaylist();
+}
+
+void RipRequest::startInFolder(const std::shared_ptr<Station> &station, const QString &folder,
+                               const Started &started)
+{
+    if (!station || dynamic_cast<RipRequest *>(station->delegate())) {
+        const QString why = station ? L("The station is being recorded already.") : notLocated(QString());
+        QTimer::singleShot(0, [started, why] { started(nullptr, why); });
+        return;
+    }
+    if (!station->addresses().isEmpty()) {
+        // Kept alive until it is recorded.
+        QTimer::singleShot(0, [station, folder, started] { recordInFolder(station.get(), folder, started); });
+        return;
+    }
+    auto *request = new RipRequest(station, folder, started);
     station->setDelegate(request);
     station->initPlaylist();
 }
@@ -31,8 +58,7 @@ void RipRequest::start(const std::shared_ptr<Station> &station)
 void RipRequest::record(Station *station)
 {
     if (station->addresses().isEmpty()) {
-        const QString why = station->failureReason().isEmpty() ? L("The selected radio could not be located.")
-                                                               : station->failureReason();
+        const QString why = notLocated(station->failureReason());
         // From an event of its own: the alert's loop must not run inside the station's callback.
         QTimer::singleShot(0, [why] {
             Dialogs::current().runCriticalAlertPanel(L("The recording could not be started."), why);
@@ -42,18 +68,42 @@ void RipRequest::record(Station *station)
     StreamRecorder::getInstance()->recordStation(station);
 }
 
+void RipRequest::recordInFolder(Station *station, const QString &folder, const Started &started)
+{
+    if (station->addresses().isEmpty()) {
+        started(nullptr, notLocated(station->failureReason()));
+        return;
+    }
+    QString why;
+    Recording *recording = StreamRecorder::getInstance()->recordInFolder(station->addresses().constFirst(),
+                                                                         station->description(), folder, &why);
+    started(recording, why);
+}
+
 void RipRequest::stationDidLoad(Station *station)
 {
+    const std::shared_ptr<Station> keep = m_station;
+    const QString folder = m_folder;
+    const Started started = m_started;
     finish();
-    record(station);
+    if (!started) {
+        record(station);
+        return;
+    }
+    // Not inside the station's callback: the caller may let go of it.
+    QTimer::singleShot(0, [keep, folder, started] { recordInFolder(keep.get(), folder, started); });
 }
 
 void RipRequest::stationDidFailToLoad(Station *, const QString &reason)
 {
+    const Started started = m_started;
     finish();
-    const QString why = reason.isEmpty() ? L("The selected radio could not be located.") : reason;
-    QTimer::singleShot(0, [why] {
-        Dialogs::current().runCriticalAlertPanel(L("The recording could not be started."), why);
+    const QString why = notLocated(reason);
+    QTimer::singleShot(0, [why, started] {
+        if (started)
+            started(nullptr, why);
+        else
+            Dialogs::current().runCriticalAlertPanel(L("The recording could not be started."), why);
     });
 }
 

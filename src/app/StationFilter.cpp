@@ -16,17 +16,12 @@ bool StationFilter::passesQuality(int tag, int bitrate)
     }
 }
 
-QString StationFilter::folded(const QString &text)
-{
-    return TextFolding::folded(text);
-}
-
 QList<DirectoryEntry> StationFilter::apply(const QList<DirectoryEntry> &entries,
                                            const QString &text, int tag)
 {
     if (text.isEmpty() && tag == 0)
         return entries;
-    const QString wanted = folded(text);
+    const QString wanted = TextFolding::folded(text);
     QList<DirectoryEntry> kept;
     kept.reserve(entries.size());
     for (const DirectoryEntry &entry : entries) {

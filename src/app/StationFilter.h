@@ -7,12 +7,10 @@
 
 // The station table's two filters: a text that the description or the
 // current song must contain, whatever the letter case and the accents
-// ("cafe" finds "Café"), and a quality tag (0 all, 1 128 kbit/s and above,
-// 2 64 to 127, 3 63 and below, other: none). An unknown bit rate (0)
-// passes every quality.
+// (TextFolding: "cafe" finds "Café"), and a quality tag (0 all, 1 128
+// kbit/s and above, 2 64 to 127, 3 63 and below, other: none). An unknown
+// bit rate (0) passes every quality.
 namespace StationFilter {
 bool passesQuality(int tag, int bitrate);
-// The text as the filter compares it: accents dropped, case folded.
-QString folded(const QString &text);
 QList<DirectoryEntry> apply(const QList<DirectoryEntry> &entries, const QString &text, int tag);
 }

@@ -2,7 +2,7 @@
 
 #include "HtmlText.h"
 #include "NSStringEx.h"
-#include "StationFilter.h"
+#include "TextFolding.h"
 
 #include <QCollator>
 
@@ -49,7 +49,7 @@ QList<qsizetype> StationOrder::positions(const QList<DirectoryEntry> &entries,
         keys.reserve(entries.size());
         for (const DirectoryEntry &e : entries) {
             const QString shown = HtmlText::decodeEntities(e.streamDescription);
-            keys.append({StationFilter::folded(shown), collator.sortKey(shown)});
+            keys.append({TextFolding::folded(shown), collator.sortKey(shown)});
         }
         std::stable_sort(positions.begin(), positions.end(), [&](qsizetype a, qsizetype b) {
             int c = keys.at(a).folded.compare(keys.at(b).folded);

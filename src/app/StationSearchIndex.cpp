@@ -1,6 +1,6 @@
 #include "StationSearchIndex.h"
 
-#include "StationFilter.h"
+#include "TextFolding.h"
 
 #include <QStringMatcher>
 
@@ -14,7 +14,7 @@ StationSearchIndex::StationSearchIndex(const QList<DirectoryEntry> &entries)
     m_ends.reserve(entries.size() * kTextsPerStation);
     for (const DirectoryEntry &entry : entries) {
         for (const QString *text : {&entry.streamDescription, &entry.currentSong}) {
-            m_texts += StationFilter::folded(*text);
+            m_texts += TextFolding::folded(*text);
             m_ends.append(m_texts.size());
             m_texts += QChar(kTerminator);
         }

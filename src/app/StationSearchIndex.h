@@ -17,7 +17,7 @@ public:
     explicit StationSearchIndex(const QList<DirectoryEntry> &entries);
 
     // For each station of the list, whether its description or its song
-    // contains the text, folded as StationFilter::folded folds it.
+    // contains the text, folded as TextFolding::folded folds it.
     std::vector<bool> matching(const QString &foldedText) const;
 
 private:

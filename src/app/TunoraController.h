@@ -23,6 +23,7 @@ class PlaybackSession;
 class SongProbePool;
 class SongSearch;
 class VisibleRowSongs;
+class QAction;
 class StationHistory;
 class MainWindow;
 class QItemSelection;
@@ -149,6 +150,12 @@ public:
     void exportMyStations();
     // Asks for an address and plays it as any station.
     void openAddress();
+    // Plays this station as a row's Play does (a title watch's Play).
+    void playStation(const DirectoryEntry &entry);
+    // Marks or unmarks the station selected on the My stations tab "Watch".
+    void watchSelectedStation(bool watched);
+    // The My stations rows' "Watch" (checkable).
+    QAction *watchAction() const { return m_watchAction; }
     // Plays an http, https or icy address as any station; another says so.
     void playAddress(const QString &address);
     // Reads a playlist file into My stations and shows them; a problem is said.
@@ -158,6 +165,10 @@ public:
     // said to be neither.
     void openLocations(const QStringList &locations);
     void clearHistory();
+    // Record Later for the station selected: its dialog, filled from the row.
+    void recordSelectedLater();
+    // In the Play menu and every table's context menu, beside Rip.
+    QAction *recordLaterAction() const { return m_recordLaterAction; }
     MyStations *myStations() const { return m_myStations; }
     StationHistory *history() const { return m_history; }
     // The entry of the station playing (or loading); none when nothing does.
@@ -288,6 +299,8 @@ private:
     MyStations *m_myStations = nullptr;
     QString m_playlistFolder; // where the last playlist file was imported or exported
     StationHistory *m_history = nullptr;
+    QAction *m_watchAction = nullptr; // a child of the controller
+    QAction *m_recordLaterAction = nullptr; // the window's
 
     // The views' models, children of the controller.
     GenreTreeModel *m_genreModel = nullptr;

@@ -14,9 +14,11 @@
 #include "RipRequest.h"
 #include "StationHistory.h"
 #include "StationTableView.h"
+#include "StreamRecorder.h"
 #include "ui_MainWindow.h"
 #include "WebAddress.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -59,13 +61,17 @@ void TunoraController::connectLibraryActions()
     // Play and Rip, in the Play menu and every table's context menu, act on the station selected.
     connect(ui.actionPlay, &QAction::triggered, this, &TunoraController::doubleActionTableView);
     connect(ui.actionRip, &QAction::triggered, this, [this] { RipRequest::start(selectedStation()); });
-    for (QAction *action : {ui.actionPlay, ui.actionRip}) {
+    m_recordLaterAction = new QAction(L("Record &Later…"), window);
+    connect(m_recordLaterAction, &QAction::triggered, this, &TunoraController::recordSelectedLater);
+    ui.menuPlay->insertAction(ui.actionStop, m_recordLaterAction);
+    for (QAction *action : {ui.actionPlay, ui.actionRip, m_recordLaterAction}) {
         action->setEnabled(false);
         connect(this, &TunoraController::stationSelectionChanged, action, &QAction::setEnabled);
     }
     for (StationTableView *table : {shoutcastStreamTable.data(), myStreamTable.data(), historyTable.data()}) {
         table->addAction(ui.actionPlay);
         table->addAction(ui.actionRip);
+        table->addAction(m_recordLaterAction);
     }
 
     // The tables' context menus; Delete removes only on the My stations table.
@@ -74,6 +80,12 @@ void TunoraController::connectLibraryActions()
     myStreamTable->setContextMenuPolicy(Qt::ActionsContextMenu);
     myStreamTable->addAction(ui.actionRemoveFromMyStations);
     myStreamTable->addAction(ui.actionRenameStation);
+    // Its songs are looked at for the title watch, every two minutes.
+    m_watchAction = new QAction(L("Watch"), this);
+    m_watchAction->setCheckable(true);
+    m_watchAction->setToolTip(L("Look for the watched titles on this station every two minutes"));
+    connect(m_watchAction, &QAction::triggered, this, &TunoraController::watchSelectedStation);
+    myStreamTable->addAction(m_watchAction);
     historyTable->setContextMenuPolicy(Qt::ActionsContextMenu);
     historyTable->addAction(ui.actionAddToMyStations);
     historyTable->addAction(ui.actionClearHistory);
@@ -111,6 +123,10 @@ void TunoraController::updateLibraryActions()
                                          && !m_myStations->contains(selected->urlPlaylist));
     ui.actionRemoveFromMyStations->setEnabled(onPersonalTab && selected);
     ui.actionRenameStation->setEnabled(onPersonalTab && selected);
+    if (m_watchAction) {
+        m_watchAction->setEnabled(onPersonalTab && selected);
+        m_watchAction->setChecked(onPersonalTab && selected && m_myStations->isWatched(selected->urlPlaylist));
+    }
     const std::optional<DirectoryEntry> &playing = currentEntry();
     ui.actionAddPlayingToMyStations->setEnabled(playing && !m_myStations->contains(playing->urlPlaylist));
     ui.actionExportMyStations->setEnabled(!m_myStations->stations().isEmpty());
@@ -170,6 +186,15 @@ void TunoraController::removeSelectedFromMyStations()
         return;
     if (const std::optional<DirectoryEntry> entry = selectedEntry())
         m_myStations->remove(entry->urlPlaylist);
+}
+
+void TunoraController::watchSelectedStation(bool watched)
+{
+    if (selectedTabIdentifier() != QLatin1StringView(kPersonalTab))
+        return;
+    if (const std::optional<DirectoryEntry> entry = selectedEntry())
+        m_myStations->setWatched(entry->urlPlaylist, watched);
+    updateLibraryActions();
 }
 
 void TunoraController::renameSelectedStation()
@@ -256,6 +281,12 @@ void TunoraController::playAddress(const QString &typed)
     updateLibraryActions();
 }
 
+void TunoraController::playStation(const DirectoryEntry &entry)
+{
+    playEntry(entry);
+    updateLibraryActions();
+}
+
 void TunoraController::openLocations(const QStringList &locations)
 {
     for (const QString &location : locations) {
@@ -280,4 +311,10 @@ void TunoraController::openLocations(const QStringList &locations)
 void TunoraController::clearHistory()
 {
     m_history->clear();
+}
+
+void TunoraController::recordSelectedLater()
+{
+    if (const std::optional<DirectoryEntry> entry = selectedEntry())
+        StreamRecorder::getInstance()->showRecordLaterDialog(withDirectory(*entry));
 }

@@ -44,7 +44,8 @@ void VisibleRowSongs::setEnabled(bool enabled)
         return;
     }
     m_settle.stop();
-    m_pool->want(this, {});
+    if (m_pool)
+        m_pool->want(this, {});
     if (m_model)
         m_model->clearLiveSongs();
 }
@@ -57,7 +58,7 @@ void VisibleRowSongs::askSoon()
 
 void VisibleRowSongs::askForVisibleRows()
 {
-    if (!m_enabled || !m_table || !m_model)
+    if (!m_enabled || !m_table || !m_model || !m_pool)
         return;
     QList<QUrl> wanted;
     m_asListed.clear(); // the pool drops what is no longer wanted

@@ -38,7 +38,7 @@ private:
 
     QPointer<QTableView> m_table;
     QPointer<StationTableModel> m_model;
-    SongProbePool *m_pool;
+    QPointer<SongProbePool> m_pool; // may go first, with the owner of both
     QTimer m_settle;
     bool m_enabled = true;
     // Each address asked for, as the list writes it.

@@ -215,9 +215,10 @@ int CliCommands::playingNow(DirectorySource &source, const DirectoryChoice &choi
                    r.station.urlPlaylist});
     }
     std::fflush(stdout);
-    // Nothing searched at all (no directory, no Icecast directory) is a failure.
-    return !listSearched && search.problems().size() > 0 && search.results().isEmpty() && mine.stations().isEmpty()
-        ? CliCommands::kUnreachable : CliCommands::kOk;
+    // Nothing searched at all (no directory, no Icecast directory, no kept
+    // station) is a failure.
+    return !listSearched && !search.icecastSearched() && mine.stations().isEmpty() ? CliCommands::kUnreachable
+                                                                                   : CliCommands::kOk;
 }
 
 int CliCommands::search(DirectorySource &source, const QStringList &args)

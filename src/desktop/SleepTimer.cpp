@@ -7,10 +7,10 @@ SleepTimer::SleepTimer(QObject *parent) : QObject(parent)
     m_deadline.setSingleShot(true);
     m_deadline.setTimerType(Qt::PreciseTimer);
     m_tick.setInterval(1000);
-    connect(&m_tick, &QTimer::timeout, this, [this] { Q_EMIT remainingChanged(remainingSeconds()); });
+    connect(&m_tick, &QTimer::timeout, this, [this] { announce(remainingSeconds()); });
     connect(&m_deadline, &QTimer::timeout, this, [this] {
         m_tick.stop();
-        Q_EMIT remainingChanged(0);
+        announce(0);
         Q_EMIT expired();
     });
 }
@@ -19,7 +19,8 @@ void SleepTimer::start(std::chrono::milliseconds duration)
 {
     m_deadline.start(duration);
     m_tick.start();
-    Q_EMIT remainingChanged(remainingSeconds());
+    m_announced = -1;
+    announce(remainingSeconds());
 }
 
 void SleepTimer::cancel()
@@ -28,7 +29,17 @@ void SleepTimer::cancel()
         return;
     m_deadline.stop();
     m_tick.stop();
-    Q_EMIT remainingChanged(0);
+    announce(0);
+}
+
+void SleepTimer::announce(int seconds)
+{
+    // A late tick may already read 0 before the deadline's own event:
+    // each value is told once.
+    if (seconds == m_announced)
+        return;
+    m_announced = seconds;
+    Q_EMIT remainingChanged(seconds);
 }
 
 int SleepTimer::remainingSeconds() const

@@ -24,12 +24,16 @@ public:
     static QString remainingText(int seconds);
 
 Q_SIGNALS:
-    // Once a second while running, and once with 0 on expiry or cancel.
+    // Each whole second left once while running (ticks come once a second),
+    // and 0 once on expiry or cancel.
     void remainingChanged(int seconds);
     // The time is up: stop playing.
     void expired();
 
 private:
+    void announce(int seconds);
+
     QTimer m_deadline;
     QTimer m_tick;
+    int m_announced = -1; // the last value told
 };

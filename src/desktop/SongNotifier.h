@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class NotificationBus;
+
 // Tells the desktop of a new song with a notification while the window is
 // out of sight; each replaces the one before, so they never pile up. Without
 // a bus or a notification service nothing happens, and nothing is reported.
@@ -34,17 +36,13 @@ private:
         QString song;
         QString station;
     };
-    void askCapabilities();
     void sendWaiting();
 
-    QDBusConnection m_connection;
-    // Whether the service reads the body as markup; unknown until it said.
-    std::optional<bool> m_bodyMarkup;
-    bool m_askingCapabilities = false;
+    NotificationBus *m_bus;
     // The newest song not yet sent (an older one would be replaced anyway).
     std::optional<Waiting> m_waiting;
     bool m_enabled = true;
     // The notification to replace; 0 asks for a new one.
     uint m_lastId = 0;
-    bool m_notifying = false; // a Notify call is waiting for its answer
+    bool m_notifying = false; // a notification is on its way, its id not known yet
 };

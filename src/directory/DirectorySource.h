@@ -71,4 +71,9 @@ Q_SIGNALS:
     void listFailed(const QString &reason);
     // Progress of a list under way ("Downloading (2/5) ...").
     void progress(const QString &text);
+    // The songs playing now on the stations of the whole directory, each
+    // time a directory whose listing names them (the Icecast directory's
+    // yp.xml) has fetched it anew: the stations that name one, each entry
+    // with its currentSong. Never for a copy kept from earlier.
+    void songsRefreshed(const QList<DirectoryEntry> &stations);
 };

@@ -1,5 +1,6 @@
 #include "JsonListFile.h"
 
+#include "Format.h"
 #include "Localisation.h"
 
 #include <QDateTime>
@@ -126,4 +127,21 @@ bool JsonListFile::save(const QJsonArray &records)
         return false;
     file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
     return file.commit();
+}
+
+QString JsonListFile::problemText(const ProblemTexts &texts) const
+{
+    switch (m_problem) {
+    case Problem::None:
+        break;
+    case Problem::SetAside:
+        return Format::format(texts.setAside, QDir::toNativeSeparators(m_setAsidePath));
+    case Problem::NotSetAside:
+        return Format::format(texts.notSetAside, QDir::toNativeSeparators(m_path));
+    case Problem::Unreadable:
+        return Format::format(texts.unreadable, QDir::toNativeSeparators(m_path), m_readError);
+    case Problem::NotUnderstood:
+        return Format::format(texts.notUnderstood, QDir::toNativeSeparators(m_path));
+    }
+    return QString();
 }

@@ -56,6 +56,19 @@ public:
     // The file was written by a newer version of Tunora.
     bool isNewer() const { return m_newer; }
 
+    // What a list tells the user of its file's problem: a sentence for each,
+    // translated, whose first %@ is the file's path (the set-aside copy's for
+    // SetAside); Unreadable's second %@ is why it could not be read.
+    struct ProblemTexts
+    {
+        QString setAside;
+        QString notSetAside;
+        QString unreadable;
+        QString notUnderstood;
+    };
+    // The sentence for the last load's problem; empty when there was none.
+    QString problemText(const ProblemTexts &texts) const;
+
 private:
     Problem read(QJsonArray &records, const std::function<bool(const QJsonObject &)> &recordIsValid);
     void setAside();

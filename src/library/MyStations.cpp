@@ -16,33 +16,15 @@ MyStations::MyStations(const QString &filePath, QObject *parent)
 {
     m_records = m_file.load(StationRecord::isValid);
     list();
-    switch (m_file.problem()) {
-    case JsonListFile::Problem::None:
-        break;
-    case JsonListFile::Problem::SetAside:
-        m_loadProblem = Format::format(
-            L("The My stations file could not be read; it was set aside as %@ and My stations starts empty."),
-            QDir::toNativeSeparators(m_file.setAsidePath()));
-        break;
-    case JsonListFile::Problem::NotSetAside:
-        m_loadProblem = Format::format(
-            L("The My stations file %@ could not be read nor set aside. My stations is empty and changes will "
-              "not be saved."),
-            QDir::toNativeSeparators(m_file.path()));
-        break;
-    case JsonListFile::Problem::Unreadable:
-        m_loadProblem = Format::format(
-            L("The My stations file %@ could not be opened (%@). It is left as it is; My stations is empty "
-              "until Tunora starts again, and changes will not be saved."),
-            QDir::toNativeSeparators(m_file.path()), m_file.readError());
-        break;
-    case JsonListFile::Problem::NotUnderstood:
-        m_loadProblem = Format::format(
-            L("The My stations file %@ was written by a newer version of Tunora, in a form this one cannot "
-              "read. It is left as it is; My stations is empty and changes will not be saved."),
-            QDir::toNativeSeparators(m_file.path()));
-        break;
-    }
+    m_loadProblem = m_file.problemText({
+        L("The My stations file could not be read; it was set aside as %@ and My stations starts empty."),
+        L("The My stations file %@ could not be read nor set aside. My stations is empty and changes will "
+          "not be saved."),
+        L("The My stations file %@ could not be opened (%@). It is left as it is; My stations is empty "
+          "until Tunora starts again, and changes will not be saved."),
+        L("The My stations file %@ was written by a newer version of Tunora, in a form this one cannot "
+          "read. It is left as it is; My stations is empty and changes will not be saved."),
+    });
 }
 
 QString MyStations::defaultFilePath()
@@ -126,6 +108,40 @@ bool MyStations::rename(const QString &address, const QString &name)
     m_stations[index].streamDescription = given.toHtmlEscaped();
     const qsizetype record = recordOf(index);
     m_records.replace(record, StationRecord::merged(m_records.at(record).toObject(), m_stations.at(index)));
+    save();
+    emit changed();
+    return true;
+}
+
+QList<DirectoryEntry> MyStations::watchedStations() const
+{
+    QList<DirectoryEntry> watched;
+    for (qsizetype record = 0, listed = -1; record < m_records.size(); ++record) {
+        if (!StationRecord::isStation(m_records.at(record)))
+            continue;
+        ++listed;
+        if (StationRecord::isWatched(m_records.at(record).toObject()))
+            watched.append(m_stations.at(listed));
+    }
+    return watched;
+}
+
+bool MyStations::isWatched(const QString &address) const
+{
+    const qsizetype index = indexOf(address);
+    return index >= 0 && StationRecord::isWatched(m_records.at(recordOf(index)).toObject());
+}
+
+bool MyStations::setWatched(const QString &address, bool watched)
+{
+    const qsizetype index = indexOf(address);
+    if (index < 0)
+        return false;
+    const qsizetype record = recordOf(index);
+    const QJsonObject earlier = m_records.at(record).toObject();
+    if (StationRecord::isWatched(earlier) == watched)
+        return true;
+    m_records.replace(record, StationRecord::withWatch(earlier, watched));
     save();
     emit changed();
     return true;

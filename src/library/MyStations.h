@@ -39,6 +39,12 @@ public:
     // chose; false when none has it or the name is blank.
     bool rename(const QString &address, const QString &name);
 
+    // The stations marked "Watch", in the list's order.
+    QList<DirectoryEntry> watchedStations() const;
+    bool isWatched(const QString &address) const;
+    // Marks or unmarks the station of this address; false when none has it.
+    bool setWatched(const QString &address, bool watched);
+
     // Lists the stations anew, once the sample directory's address is known
     // (StationRecord::setSampleBase).
     void relist();

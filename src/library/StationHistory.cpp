@@ -42,33 +42,15 @@ StationHistory::StationHistory(const QString &filePath, QObject *parent)
     m_records = m_file.load(isValidItem);
     m_limit = std::max(qsizetype(kLimit), m_records.size());
     list();
-    switch (m_file.problem()) {
-    case JsonListFile::Problem::None:
-        break;
-    case JsonListFile::Problem::SetAside:
-        m_loadProblem = Format::format(
-            L("The history file could not be read; it was set aside as %@ and the history starts empty."),
-            QDir::toNativeSeparators(m_file.setAsidePath()));
-        break;
-    case JsonListFile::Problem::NotSetAside:
-        m_loadProblem = Format::format(
-            L("The history file %@ could not be read nor set aside. The history is empty and will not be "
-              "saved."),
-            QDir::toNativeSeparators(m_file.path()));
-        break;
-    case JsonListFile::Problem::Unreadable:
-        m_loadProblem = Format::format(
-            L("The history file %@ could not be opened (%@). It is left as it is; the history is empty until "
-              "Tunora starts again, and will not be saved."),
-            QDir::toNativeSeparators(m_file.path()), m_file.readError());
-        break;
-    case JsonListFile::Problem::NotUnderstood:
-        m_loadProblem = Format::format(
-            L("The history file %@ was written by a newer version of Tunora, in a form this one cannot read. "
-              "It is left as it is; the history is empty and will not be saved."),
-            QDir::toNativeSeparators(m_file.path()));
-        break;
-    }
+    m_loadProblem = m_file.problemText({
+        L("The history file could not be read; it was set aside as %@ and the history starts empty."),
+        L("The history file %@ could not be read nor set aside. The history is empty and will not be "
+          "saved."),
+        L("The history file %@ could not be opened (%@). It is left as it is; the history is empty until "
+          "Tunora starts again, and will not be saved."),
+        L("The history file %@ was written by a newer version of Tunora, in a form this one cannot read. "
+          "It is left as it is; the history is empty and will not be saved."),
+    });
 }
 
 QString StationHistory::defaultFilePath()

@@ -19,6 +19,7 @@ const QString kIconUrl = u"iconUrl"_s;
 const QString kHls = u"hls"_s;
 // The address's path under the sample directory, for a station kept from it.
 const QString kSamplePath = u"samplePath"_s;
+const QString kWatch = u"watch"_s;
 
 QString &sampleBaseOfRun()
 {
@@ -79,7 +80,11 @@ bool isValid(const QJsonObject &record)
         return false;
     if (record.contains(kBitrate) && !record.value(kBitrate).isDouble())
         return false;
-    return !record.contains(kHls) || record.value(kHls).isBool();
+    for (const QString &key : {kHls, kWatch}) {
+        if (record.contains(key) && !record.value(key).isBool())
+            return false;
+    }
+    return true;
 }
 
 bool isStation(const QJsonValue &record)
@@ -164,6 +169,25 @@ bool isUnderSampleBase(const QString &address)
 bool sameAddress(const QString &a, const QString &b)
 {
     return a == b || normalised(a) == normalised(b);
+}
+
+QString normalisedAddress(const QString &address)
+{
+    return normalised(address);
+}
+
+bool isWatched(const QJsonObject &record)
+{
+    return record.value(kWatch).toBool();
+}
+
+QJsonObject withWatch(QJsonObject record, bool watched)
+{
+    if (watched)
+        record.insert(kWatch, true);
+    else
+        record.remove(kWatch);
+    return record;
 }
 
 } // namespace StationRecord

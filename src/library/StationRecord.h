@@ -40,5 +40,13 @@ bool isUnderSampleBase(const QString &address);
 // Whether two addresses name the same station: letter case of scheme and
 // host and surrounding blanks aside.
 bool sameAddress(const QString &a, const QString &b);
+// The address as sameAddress compares it.
+QString normalisedAddress(const QString &address);
+
+// Whether the listener marked the kept station "Watch" (its songs are
+// probed for the title watch). The mark is the record's own, beside the
+// station: merged() keeps it, as any field it does not rewrite.
+bool isWatched(const QJsonObject &record);
+QJsonObject withWatch(QJsonObject record, bool watched);
 
 } // namespace StationRecord

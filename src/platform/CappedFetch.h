@@ -22,7 +22,6 @@ class CappedFetch : public QObject
     Q_OBJECT
 public:
     // Caps for the kinds of answers the program reads.
-    static constexpr qint64 kPlaylistBytes = 64 * 1024;
     static constexpr qint64 kPageBytes = 4 * 1024 * 1024;
     static constexpr qint64 kFeedBytes = 1024 * 1024;
 

@@ -1,5 +1,7 @@
 #include "ProxyEnvironment.h"
 
+#include "WebAddress.h"
+
 #include <QHostAddress>
 #include <QRegularExpression>
 
@@ -103,9 +105,7 @@ bool ProxyEnvironment::isDirect(const QString &host) const
 
 QNetworkProxy ProxyEnvironment::proxyFor(const QUrl &address) const
 {
-    QString scheme = address.scheme().toLower();
-    if (scheme == u"icy"_s)
-        scheme = u"http"_s;
+    const QString scheme = WebAddress::asHttp(address).scheme().toLower();
     if ((scheme != u"http"_s && scheme != u"https"_s) || isDirect(address.host()))
         return QNetworkProxy(QNetworkProxy::NoProxy);
     QString setting = proxyVariableFor(scheme);

@@ -7,9 +7,9 @@
 namespace {
 
 // Decomposed, so that "é" becomes "e" and a combining accent, which goes.
-QString foldedByUnicode(const QString &text)
+QString foldedByUnicode(QStringView text)
 {
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    const QString decomposed = text.toString().normalized(QString::NormalizationForm_D);
     QString result;
     result.reserve(decomposed.size());
     for (const QChar c : decomposed) {
@@ -77,7 +77,7 @@ void TextFolding::appendFolded(QString &out, const QString &text)
     }
 }
 
-bool TextFolding::containsFolded(const QString &text, const QString &wanted)
+bool TextFolding::containsFolded(QStringView text, const QString &wanted)
 {
     if (wanted.isEmpty())
         return true;

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
-// Text as searches and filters compare it: accents dropped (the marks a
-// canonical decomposition splits off) and case folded, so that "cafe"
-// finds "CAFÉ". One folding for every search, filter and watch.
+// Text as Tunora's searches compare it: accents dropped and letter case
+// folded, so that "cafe" finds "CAFÉ". The window's filter and the title
+// watch fold alike.
 namespace TextFolding {
 QString folded(const QString &text);
+// Appends the text, folded, to out (an index of many texts, say).
 void appendFolded(QString &out, const QString &text);
-// Whether the text, folded, contains `wanted` (already folded); an empty
-// `wanted` is in every text.
-bool containsFolded(const QString &text, const QString &wanted);
+// Whether the text, folded, contains `wanted` (already folded).
+bool containsFolded(QStringView text, const QString &wanted);
 }

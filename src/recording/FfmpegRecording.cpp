@@ -2,6 +2,7 @@
 
 #include "Format.h"
 #include "Localisation.h"
+#include "ProxyEnvironment.h"
 #include "RecordedSize.h"
 #include "RecordingFilePath.h"
 #include "Resources.h"
@@ -109,8 +110,11 @@ bool FfmpegRecording::startRun(const QDateTime &when, QString *why)
     if (m_options.ogg)
         arguments << u"--ogg"_s;
     arguments << addressText(m_address) << *file;
+    // No proxy for the tap's loopback address: ffmpeg would send even that
+    // to the proxy. A station it fetches itself keeps the environment's.
     m_recorder = TNTaskWrapper::create(this, TNTaskWrapper::kNoDescriptor, TNTaskWrapper::kNoDescriptor,
-                                       TNTaskWrapper::kNoDescriptor, QString(), std::nullopt, arguments);
+                                       TNTaskWrapper::kNoDescriptor, QString(),
+                                       ProxyEnvironment().forChild(m_address), arguments);
     if (!m_recorder->startProcess()) {
         if (why)
             *why = Format::format(L("The recorder program could not be started: %@"), m_recorder->launchError());

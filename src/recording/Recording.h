@@ -32,6 +32,11 @@ public:
     const RecordingStatusText &description() const { return m_description; }
     void setDescription(const RecordingStatusText &description);
 
+    // What the row says besides the status: a scheduled recording's end,
+    // and how late it began. Empty for one started by hand.
+    const QString &note() const { return m_note; }
+    void setNote(const QString &note);
+
     // Bytes recorded so far; nothing until the program has reported any.
     virtual std::optional<qint64> recordedBytes() const = 0;
     virtual QString streamName() const = 0;
@@ -58,4 +63,5 @@ protected:
 
 private:
     RecordingStatusText m_description;
+    QString m_note;
 };

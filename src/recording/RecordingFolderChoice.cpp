@@ -9,10 +9,14 @@ const char RecordingFolderChoice::kSettingsKey[] = "lastRecordingFolder";
 
 QString RecordingFolderChoice::startFolder()
 {
+    const QString last = chosenFolder();
+    return last.isEmpty() ? Settings::recordingsFolder() : last;
+}
+
+QString RecordingFolderChoice::chosenFolder()
+{
     const QString last = QSettings().value(QLatin1StringView(kSettingsKey)).toString();
-    if (!last.isEmpty() && QFileInfo(last).isDir())
-        return last;
-    return Settings::recordingsFolder();
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : QString();
 }
 
 void RecordingFolderChoice::remember(const QString &folder)

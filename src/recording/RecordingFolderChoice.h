@@ -9,6 +9,9 @@ class RecordingFolderChoice
 public:
     // The last folder chosen while it still exists, else Settings::recordingsFolder().
     static QString startFolder();
+    // The last folder chosen (in the recorder or Preferences) while it
+    // still exists; empty when none has been.
+    static QString chosenFolder();
     static void remember(const QString &folder);
 
     // The settings key that keeps the last folder.

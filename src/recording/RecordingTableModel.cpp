@@ -43,7 +43,11 @@ int RecordingTableModel::columnWithIdentifier(const QString &identifier)
 
 RecordingTableModel::Row RecordingTableModel::rowFor(Recording *recording)
 {
-    return Row{recording, recording->statusText(), recording->state() != Recording::kEnded};
+    RecordingStatusText text = recording->statusText();
+    // A scheduled recording says so after its name and amount.
+    if (!recording->note().isEmpty())
+        text.secondLine += u" \u2014 "_s + recording->note();
+    return Row{recording, text, recording->state() != Recording::kEnded};
 }
 
 void RecordingTableModel::reloadData()

@@ -3,12 +3,15 @@
 #include "Dialogs.h"
 #include "HttpStream.h"
 #include "Localisation.h"
+#include "RecordLaterDialog.h"
 #include "RecordableAddress.h"
 #include "RecordingFactory.h"
 #include "RecordingFolderChoice.h"
 #include "RecordingStateDelegate.h"
 #include "RecordingSummary.h"
 #include "RecordingTableModel.h"
+#include "ScheduleListPanel.h"
+#include "ScheduleStore.h"
 #include "Station.h"
 #include "StreamTap.h"
 #include "Streamripper.h"
@@ -149,6 +152,18 @@ void StreamRecorder::recordAddress(const StreamAddress &address, const QString &
     });
 }
 
+Recording *StreamRecorder::recordInFolder(const StreamAddress &address, const QString &stationName,
+                                          const QString &folder, QString *why)
+{
+    std::unique_ptr<Recording> recording = RecordingFactory::create(address, stationName, folder, why, m_tap);
+    if (!recording)
+        return nullptr;
+    Recording *started = recording.get();
+    m_streams.push_back(std::move(recording));
+    reloadInfo();
+    return started;
+}
+
 void StreamRecorder::recordWithURL()
 {
     const std::optional<QString> address = RecordableAddress::recordable(m_panelUi->urlField->text());
@@ -213,6 +228,53 @@ void StreamRecorder::startInFolder(int returnCode, const QString &folder, const 
     showRecorderWindow();
     m_panelUi->urlField->clear();
     m_newRecord->close();
+}
+
+Recording *StreamRecorder::startRecording(const StreamAddress &address, const QString &stationName,
+                                          const QString &folder, QString *why)
+{
+    std::unique_ptr<Recording> recording = RecordingFactory::create(address, stationName, folder, why, m_tap);
+    if (!recording)
+        return nullptr;
+    Recording *started = recording.get();
+    m_streams.push_back(std::move(recording));
+    reloadInfo();
+    return started;
+}
+
+void StreamRecorder::setSchedules(ScheduleStore *schedules)
+{
+    m_schedules = schedules;
+    if (m_scheduleList || !schedules)
+        return;
+    m_recordLaterButton = new QPushButton(L("Record Later…"), m_recordWindow.get());
+    m_recordLaterButton->setAutoDefault(false);
+    m_windowUi->bottomBar->insertWidget(m_windowUi->bottomBar->indexOf(m_windowUi->newRecordingButton) + 1,
+                                        m_recordLaterButton);
+    connect(m_recordLaterButton, &QPushButton::clicked, this, [this] { showRecordLaterDialog(); });
+    m_scheduleList = new ScheduleListPanel(schedules, m_recordWindow.get());
+    m_windowUi->recorderLayout->addWidget(m_scheduleList);
+}
+
+RecordLaterDialog *StreamRecorder::showRecordLaterDialog(const std::optional<DirectoryEntry> &station)
+{
+    if (!m_schedules)
+        return nullptr;
+    auto *dialog = new RecordLaterDialog(station);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<ScheduleStore> schedules = m_schedules;
+    connect(dialog, &RecordLaterDialog::scheduled, this, [this, schedules](const RecordingSchedule &schedule) {
+        if (!schedules || schedules->add(schedule).isEmpty())
+            return;
+        // Where the coming ones are listed.
+        showRecorderWindow();
+    });
+    // Destroyed with the recorder at the latest.
+    connect(this, &QObject::destroyed, dialog, [dialog] { delete dialog; });
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    return dialog;
 }
 
 void StreamRecorder::showStartFailure(const QString &why)

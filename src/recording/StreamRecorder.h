@@ -1,5 +1,8 @@
 #pragma once
 
+#include "DirectoryEntry.h"
+#include "RecordingHost.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -18,7 +21,10 @@ class QTableView;
 class QTimer;
 class QWidget;
 class Recording;
+class RecordLaterDialog;
 class RecordingTableModel;
+class ScheduleListPanel;
+class ScheduleStore;
 class Station;
 class Streamripper;
 class StreamTap;
@@ -32,8 +38,10 @@ class NewRecordingPanel;
 // The recorder window's controller: one row per recording, started for a
 // station, a stream address or a typed address once a folder has been
 // chosen, refreshed every second while any is listed. Recordings live until
-// the application ends; clearing only takes ended ones off the list.
-class StreamRecorder : public QObject
+// the application ends; clearing only takes ended ones off the list. With
+// the schedules given, the window lists the coming ones too, and Record
+// Later schedules one; the scheduler starts them here as rows of the list.
+class StreamRecorder : public QObject, public RecordingHost
 {
     Q_OBJECT
 public:
@@ -57,6 +65,11 @@ public:
     // Asks for a folder, then records the address: with ffmpeg when it is
     // an HLS playlist (in FOLDER/<stationName>/), else with the ripper.
     void recordAddress(const StreamAddress &address, const QString &stationName);
+    // Records the address into `folder` at once, asking nothing (a title
+    // watch's recording), and lists it; the recording stays the recorder's.
+    // Null, with the reason in *why, when it cannot be started.
+    Recording *recordInFolder(const StreamAddress &address, const QString &stationName, const QString &folder,
+                              QString *why = nullptr);
     // The new-recording panel's action: the same for the address in urlField,
     // once the panel has found it to be a stream address; else the panel
     // says so in messageField and no folder is asked for.
@@ -66,6 +79,18 @@ public:
     // not from inside the sheet's callback.
     void openPanelDidEndReturnCodeContextInfo(int returnCode, const QString &folder,
                                               const std::optional<QString> &url);
+
+    // Starts recording the address in the folder at once (no folder is
+    // asked for) and lists it, without bringing the window forward.
+    Recording *startRecording(const StreamAddress &address, const QString &stationName, const QString &folder,
+                              QString *why) override;
+
+    // The schedules that the window lists and Record Later adds to; not owned.
+    void setSchedules(ScheduleStore *schedules);
+    ScheduleStore *schedules() const { return m_schedules; }
+    // Record Later, for a row's station or (none) an address to type; null
+    // while no schedules are set. The dialog goes when closed.
+    RecordLaterDialog *showRecordLaterDialog(const std::optional<DirectoryEntry> &station = std::nullopt);
 
     // Takes every recording that is not running off the list, then refreshes.
     void clear();
@@ -93,6 +118,10 @@ public:
     QPushButton *recordButton() const;
     // The panel's plain-text message about the typed address; hidden while there is none.
     QLabel *messageField() const;
+    // The coming schedules' list and the window's Record Later button, once
+    // schedules are set.
+    ScheduleListPanel *scheduleList() const { return m_scheduleList; }
+    QPushButton *recordLaterButton() const { return m_recordLaterButton; }
     // The refresh timer while one runs, else null.
     QTimer *reladInfoRate() const { return m_reladInfoRate; }
 
@@ -117,4 +146,7 @@ private:
     RecordingTableModel *m_model = nullptr;
     QTimer *m_reladInfoRate = nullptr;
     QPointer<StreamTap> m_tap;
+    ScheduleStore *m_schedules = nullptr;
+    ScheduleListPanel *m_scheduleList = nullptr;
+    QPushButton *m_recordLaterButton = nullptr;
 };

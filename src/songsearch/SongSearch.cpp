@@ -16,7 +16,8 @@ SongSearch::SongSearch(SongProbePool *pool, QObject *parent) : QObject(parent), 
 
 SongSearch::~SongSearch()
 {
-    m_pool->want(this, {});
+    if (m_pool)
+        m_pool->want(this, {});
 }
 
 void SongSearch::setIcecastUrl(const QUrl &url)
@@ -45,7 +46,8 @@ void SongSearch::start(const QString &text, const QList<DirectoryEntry> &myStati
             if (m_probing.contains(address) && !addresses.contains(address))
                 addresses.append(address);
         }
-        m_pool->want(this, addresses);
+        if (m_pool)
+            m_pool->want(this, addresses);
         searchIcecast();
     }
     // Whatever was found at once, and the end when nothing is awaited, come
@@ -59,13 +61,15 @@ void SongSearch::cancel()
 {
     ++m_generation;
     m_probing.clear();
-    m_pool->want(this, {});
+    if (m_pool)
+        m_pool->want(this, {});
     if (m_icecast) {
         m_icecast->disconnect(this);
         if (!m_icecast->readAt().isValid())
             m_icecast.reset(); // still reading the directory: it stops with its source
     }
     m_icecastPending = false;
+    m_icecastSearched = false;
     m_results.clear();
     m_problems.clear();
     m_reportDue = false;
@@ -106,7 +110,7 @@ void SongSearch::probe(const QList<DirectoryEntry> &entries, Source source)
         const QUrl address(e.urlPlaylist);
         if (e.hls || !WebAddress::isFetchable(address) || m_probing.contains(address))
             continue;
-        if (const std::optional<QString> known = m_pool->song(address)) {
+        if (const std::optional<QString> known = m_pool ? m_pool->song(address) : std::nullopt) {
             add(e, known->toHtmlEscaped(), source); // entries hold their texts as markup
             continue;
         }
@@ -146,6 +150,7 @@ void SongSearch::onIcecastAnswered()
 {
     m_icecast->disconnect(this);
     m_icecastPending = false;
+    m_icecastSearched = true;
     if (const QString notice = m_icecast->notice(); !notice.isEmpty())
         m_problems.append(notice);
     for (const DirectoryEntry &e : m_icecast->stations().value_or(QList<DirectoryEntry>()))
@@ -207,7 +212,8 @@ void SongSearch::finishWhenDone()
 {
     if (m_finished || m_icecastPending || !m_probing.isEmpty())
         return;
-    m_pool->want(this, {});
+    if (m_pool)
+        m_pool->want(this, {});
     m_finished = true;
     const QPointer<SongSearch> alive(this);
     if (std::exchange(m_reportDue, false))

@@ -58,8 +58,11 @@ public:
     // where it was found (for a table's audience column).
     QList<DirectoryEntry> stations() const;
     bool isFinished() const { return m_finished; }
-    // Why a place could not be searched, one sentence each.
+    // Why a place could not be searched (or was searched in an older
+    // copy), one sentence each.
     const QStringList &problems() const { return m_problems; }
+    // Whether the last search read the Icecast directory's songs.
+    bool icecastSearched() const { return m_icecastSearched; }
 
     // Where a result was found, as the window says it.
     QString sourceName(Source source) const;
@@ -78,11 +81,12 @@ private:
     void finishWhenDone();
     void reportSoon();
 
-    SongProbePool *m_pool;
+    QPointer<SongProbePool> m_pool; // may go first, with the owner of both
     QUrl m_icecastUrl;
     qint64 m_icecastFreshSeconds = kIcecastFreshSeconds;
     std::unique_ptr<IcecastSource> m_icecast;
     bool m_icecastPending = false;
+    bool m_icecastSearched = false;
     QString m_text;
     QString m_listName;
     QString m_wanted; // the text folded

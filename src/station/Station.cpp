@@ -115,7 +115,7 @@ void Station::initPlaylist()
         resolve(QUrl(m_urlPlaylist));
         return;
     }
-    auto *download = new DownloadFile(QUrl(m_urlPlaylist), CappedFetch::kPlaylistBytes);
+    auto *download = new DownloadFile(QUrl(m_urlPlaylist), m_limits.playlistBytes);
     // The download holds the station until it has reported, so a station
     // its owner lets go of meanwhile still hears the answer.
     download->setDelegate(this, weak_from_this().lock());
@@ -479,7 +479,7 @@ void Station::resume()
 {
     if (!mpg123)
         return;
-    if (m_paused && m_pausedSince.isValid() && m_pausedSince.elapsed() > m_playLiveAfter.count()) {
+    if (m_paused && m_pausedSince.isValid() && m_pausedSince.elapsed() > m_limits.playLiveAfterMs) {
         // A paused player reads nothing, and a station (or the tap) drops
         // a reader that has fallen that far behind: the old player would
         // play what it holds and stop. Radio is live, so play what is on now.

@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -73,8 +72,8 @@ public:
     // Stops, and gives up what is still on its way (a resolution, a click):
     // the station does nothing more of its own.
     void cancel();
-    // The bounds for its resolution, its restarts and its tapped stream's
-    // reconnections; before play().
+    // The bounds for its playlist and its resolution, its restarts, its
+    // tapped stream's reconnections and a long pause; before initPlaylist().
     void setLimits(const StreamLimits &limits) { m_limits = limits; }
 
     // The volume, 0 to 100 (clamped), kept by the station: the running
@@ -84,13 +83,12 @@ public:
     int volume() const { return m_volume; }
     // Pauses the running player and plays it on again; each does nothing
     // when nothing plays or the state is already the one asked for. Stop,
-    // the player's end and a new play leave the station unpaused.
+    // the player's end and a new play leave the station unpaused. A pause
+    // longer than the limits' playLiveAfterMs resumes with a new
+    // connection, at what plays now.
     void pause();
     void resume();
     bool isPaused() const { return m_paused; }
-    // A pause longer than this resumes with a new connection, at what
-    // plays now (20 s unless set).
-    void setPlayLiveAfter(std::chrono::milliseconds pause) { m_playLiveAfter = pause; }
 
     // The player has exited with this status (1 is its normal end).
     void taskStopped(int status);
@@ -226,5 +224,4 @@ private:
     int m_volume = 100; // full: the stream as it comes
     bool m_paused = false;
     QElapsedTimer m_pausedSince;
-    std::chrono::milliseconds m_playLiveAfter{20000};
 };

@@ -195,13 +195,8 @@ public:
         const QUrl url(text.toString(), QUrl::TolerantMode);
         if (!url.isValid())
             return;
-        QUrl resolved = url.isRelative() ? m_address.resolved(url) : url;
-        const QString scheme = resolved.scheme().toLower();
-        if (scheme == u"icy")
-            resolved.setScheme(u"http"_s);
-        else if (scheme != u"http" && scheme != u"https")
-            return;
-        if (!resolved.isValid() || resolved.host().isEmpty())
+        const QUrl resolved = WebAddress::asHttp(url.isRelative() ? m_address.resolved(url) : url);
+        if (!WebAddress::isFetchable(resolved))
             return;
         const QUrl key = comparable(resolved);
         if (key == m_self || m_seen.contains(key))

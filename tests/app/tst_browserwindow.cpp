@@ -507,8 +507,10 @@ void TestBrowserWindow::ripTwiceRecordsTwiceAndAFailedRipSaysWhy()
             shown << s.title + u": "_s + s.message;
         return shown.join(u" | "_s);
     };
+    // After refused connections the network layer may wait out its 30 s
+    // transfer timeout before it gives up (see sampledir/README.md).
     QTRY_VERIFY2_WITH_TIMEOUT(m_dialogs.countTitled(u"The recording could not be started."_s) == 1,
-                              qPrintable(titles()), 20000);
+                              qPrintable(titles()), 60000);
     const ScriptedDialogs::Shown &alert = m_dialogs.shown().constLast();
     QVERIFY2(!alert.message.trimmed().isEmpty(), "no reason given");
     QCOMPARE(recorder.recordings().size(), size_t(2));

@@ -175,7 +175,7 @@ void TestDownloadFile::answersPastTheCapFailAndLeaveNoFile()
     const int station = server.catalogue().stations().constFirst().id;
     RecordingDelegate delegate;
     const QUrl url(server.baseUrl() + path.replace(u"{station}"_s, QString::number(station)));
-    (new DownloadFile(url, CappedFetch::kPlaylistBytes))
+    (new DownloadFile(url, 64 * 1024))
         ->setDelegate(&delegate);
     QVERIFY(waitForReports(delegate, 1));
     QCOMPARE(delegate.failed, 1);

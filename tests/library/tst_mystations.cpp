@@ -60,6 +60,7 @@ private slots:
     void unwritableFileReported();
     void sampleStationsFollowTheSampleAcrossRuns();
     void renameKeepsTheRest();
+    void watchMarkKeptBesideWhatIsUnknown();
 
 private:
     TestEnvironment m_env;
@@ -154,6 +155,8 @@ void TestMyStations::damagedFileSetAside_data()
         << false << QByteArray("{\"stations\": [{\"address\": \"http://127.0.0.1/a\", \"bitrate\": \"128\"}]}");
     QTest::newRow("stations, address kind a number")
         << false << QByteArray("{\"stations\": [{\"address\": \"http://127.0.0.1/a\", \"addressKind\": 2}]}");
+    QTest::newRow("stations, watch mark a text")
+        << false << QByteArray("{\"stations\": [{\"address\": \"http://127.0.0.1/a\", \"watch\": \"yes\"}]}");
     QTest::newRow("stations, one good one bad")
         << false << QByteArray("{\"stations\": [{\"address\": \"http://127.0.0.1/a\"}, {\"name\": 5}]}");
     QTest::newRow("history, no time")
@@ -239,8 +242,6 @@ void TestMyStations::unwritableFileReported()
     QCOMPARE(mine.stations().size(), 1);
 }
 
-QTEST_GUILESS_MAIN(TestMyStations)
-#include "tst_mystations.moc"
 
 void TestMyStations::sampleStationsFollowTheSampleAcrossRuns()
 {
@@ -302,3 +303,43 @@ void TestMyStations::renameKeepsTheRest()
     QCOMPARE(reloaded.stations().constFirst().bitrate, 96);
     QCOMPARE(reloaded.stations().constFirst().urlPlaylist, kept.urlPlaylist);
 }
+
+// The "Watch" mark lives in the station's record: it survives a rename and
+// a reload, goes when taken off, and what a newer version wrote beside it
+// stays.
+void TestMyStations::watchMarkKeptBesideWhatIsUnknown()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"mystations.json"_s);
+    write(path, R"({"version": 1, "stations": [
+        {"address": "http://127.0.0.1:8000/one", "name": "One", "rating": 5},
+        {"address": "http://127.0.0.1:8000/two", "name": "Two"}]})");
+    {
+        MyStations mine(path);
+        QVERIFY(mine.watchedStations().isEmpty());
+        QSignalSpy changed(&mine, &MyStations::changed);
+        QVERIFY(!mine.setWatched(u"http://127.0.0.1:8000/never"_s, true));
+        QVERIFY(mine.setWatched(u"HTTP://127.0.0.1:8000/one"_s, true));
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(mine.setWatched(u"http://127.0.0.1:8000/one"_s, true)); // already: no write, no news
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(mine.rename(u"http://127.0.0.1:8000/one"_s, u"First"_s));
+    }
+    {
+        MyStations mine(path);
+        QCOMPARE(addresses(mine.watchedStations()), QStringList{u"http://127.0.0.1:8000/one"_s});
+        QVERIFY(mine.isWatched(u"http://127.0.0.1:8000/one"_s));
+        QVERIFY(!mine.isWatched(u"http://127.0.0.1:8000/two"_s));
+        QCOMPARE(mine.watchedStations().constFirst().streamDescription, u"First"_s);
+        QVERIFY(contents(path).contains("\"rating\": 5"));
+        QVERIFY(mine.setWatched(u"http://127.0.0.1:8000/two"_s, true));
+        QVERIFY(mine.setWatched(u"http://127.0.0.1:8000/one"_s, false));
+    }
+    const MyStations reloaded(path);
+    QCOMPARE(addresses(reloaded.watchedStations()), QStringList{u"http://127.0.0.1:8000/two"_s});
+    QVERIFY(!contents(path).contains("\"watch\": false")); // unmarked: the field goes
+    QVERIFY(contents(path).contains("\"rating\": 5"));
+}
+
+QTEST_GUILESS_MAIN(TestMyStations)
+#include "tst_mystations.moc"

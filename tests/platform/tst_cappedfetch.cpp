@@ -41,7 +41,7 @@ void TestCappedFetch::outcomes_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("requested");
 
-    const qint64 playlist = CappedFetch::kPlaylistBytes;
+    const qint64 playlist = 64 * 1024;
     const qint64 page = CappedFetch::kPageBytes;
     QTest::newRow("page") << u"{base}/index.html"_s << page << int(Failure::None) << 200 << true;
     QTest::newRow("error status is an answer") << u"{base}/nothing-here"_s << page << int(Failure::None)
@@ -95,7 +95,7 @@ void TestCappedFetch::outcomes()
 void TestCappedFetch::finishNowFromTheHeadersEndsALiveStream()
 {
     const int station = m_server.catalogue().stations().constFirst().id;
-    CappedFetch fetch(QUrl(m_server.baseUrl() + u"/stream/%1"_s.arg(station)), CappedFetch::kPlaylistBytes);
+    CappedFetch fetch(QUrl(m_server.baseUrl() + u"/stream/%1"_s.arg(station)), 64 * 1024);
     connect(&fetch, &CappedFetch::headersReceived, &fetch, [&fetch] { fetch.finishNow(); });
     QSignalSpy finished(&fetch, &CappedFetch::finished);
     fetch.start();

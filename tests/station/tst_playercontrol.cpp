@@ -250,7 +250,9 @@ void TestPlayerControl::longPauseResumesLive()
 {
     Station station;
     station.setVolume(33);
-    station.setPlayLiveAfter(std::chrono::milliseconds(300));
+    StreamLimits limits;
+    limits.playLiveAfterMs = 300;
+    station.setLimits(limits);
     QVERIFY(startPlaying(station));
     station.pause();
     PlayerProcess *paused = station.playerProcess();

@@ -4,6 +4,7 @@
 
 #include "Catalogue.h"
 #include "LoopbackHttpServer.h"
+#include "PlaybackSession.h"
 #include "PlayerProcess.h"
 #include "SampleDirectoryServer.h"
 #include "ScriptedDialogs.h"
@@ -112,6 +113,7 @@ private Q_SLOTS:
     void knownAddressesSkipTheDownload();
     void failedDownloadCanBeRetried();
     void stationLetGoOfWhileLoadingStaysValid();
+    void stationSwitchedAwayFromDoesNothingMore();
     void playStartsThePlayerOnTheFirstAddressOnly();
     void playWithoutAddressesOnlyReportsLoading();
     void playerExitStatus_data();
@@ -552,6 +554,36 @@ void TestStation::stationLetGoOfWhileLoadingStaysValid()
     QTRY_COMPARE(delegate.events, QStringList{u"loaded"_s});
     QCOMPARE(delegate.streamsAtLoad, addresses(1, 2));
     QTRY_VERIFY(watch.expired()); // and lets go once it has reported
+}
+
+// A station switched away from while its playlist is still being read does
+// nothing more of its own: its connection ends and no player starts.
+void TestStation::stationSwitchedAwayFromDoesNothingMore()
+{
+    usePlayer("exit 1");
+    LoopbackHttpServer server;
+    QVERIFY(server.listen());
+    LoopbackHttpServer::Reply held;
+    held.neverAnswer = true;
+    server.setReply(u"/first.pls"_s, held);
+    server.setReply(u"/second.pls"_s, held);
+    PlaybackSession session;
+    session.play(Station::entryForAddress(server.url(u"/first.pls"_s), u"First"_s));
+    QTRY_COMPARE(server.heldRequests(u"/first.pls"_s), 1);
+
+    session.play(Station::entryForAddress(server.url(u"/second.pls"_s), u"Second"_s));
+    QTRY_COMPARE(server.heldRequests(u"/second.pls"_s), 1);
+    QTRY_COMPARE(server.heldRequests(u"/first.pls"_s), 0);
+    server.setReply(u"/first.pls"_s, 200, pls(1, true).toUtf8());
+    QCOMPARE(server.releaseHeld(u"/first.pls"_s), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(session.state(), PlaybackSession::State::Connecting);
+    QCOMPARE(session.stationName(), u"Second"_s);
+    QVERIFY(calls().isEmpty());
+
+    session.stop();
+    QTRY_COMPARE(server.heldRequests(u"/second.pls"_s), 0);
+    QCOMPARE(server.requests(), (QStringList{u"/first.pls"_s, u"/second.pls"_s}));
 }
 
 void TestStation::playStartsThePlayerOnTheFirstAddressOnly()

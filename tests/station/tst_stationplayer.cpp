@@ -166,12 +166,14 @@ void TestStationPlayer::cleanup()
 
 bool TestStationPlayer::waitUntilReading(qint64 sentBefore)
 {
-    // Served, and not left waiting in the player's receive queue: read.
+    // Served, and not left waiting in the player's receive queue: read. A
+    // player starting on a loaded machine under the sanitizers (its parent
+    // instrumented) has been seen to need more than 20 s.
     const qint64 enough = sentBefore + kStartBurst + kOneSecond;
     return QTest::qWaitFor([&] {
         const qint64 unread = unreadBytes(m_server.port());
         return m_server.streamBytesSent() >= enough && unread >= 0 && unread < kOneSecond;
-    }, kWaitMs);
+    }, 3 * kWaitMs);
 }
 
 void TestStationPlayer::launcherStatuses_data()

@@ -232,19 +232,24 @@ void TestAddressResolver::entriesThatFailAreSkipped_data()
     QTest::addColumn<QByteArray>("playlist"); // LOOP: the loopback server, SAMPLE: the sample service
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<Failure>("failure");
+    QTest::addColumn<int>("stallMs");
 
     const QByteArray closed = "http://127.0.0.1:" + QByteArray::number(LoopbackHttpServer::closedPort()) + "/live\n";
     QTest::newRow("dead server, web page, then a stream")
         << "#EXTM3U\n" + closed + "LOOP/page.html\nSAMPLE/stream/1234\n" << QStringList{u"SAMPLE/stream/1234"_s}
-        << Failure::None;
+        << Failure::None << 10000;
+    // A first mirror that never answers costs its stall time, no more.
+    QTest::newRow("hung server, then a stream")
+        << QByteArray("#EXTM3U\nLOOP/hung\nSAMPLE/stream/1234\n") << QStringList{u"SAMPLE/stream/1234"_s}
+        << Failure::None << 1000;
     QTest::newRow("the playlist's own address, then a stream")
         << QByteArray("LOOP/list.m3u\nSAMPLE/listen/1234/station.m3u\n") << QStringList{u"SAMPLE/stream/1234"_s}
-        << Failure::None;
+        << Failure::None << 10000;
     QTest::newRow("every entry fails: the first failure is told")
-        << "LOOP/page.html\n" + closed << QStringList() << Failure::WebPage;
+        << "LOOP/page.html\n" + closed << QStringList() << Failure::WebPage << 10000;
     QTest::newRow("HLS named by a playlist keeps the playlist's title")
         << QByteArray("#EXTM3U\n#EXTINF:-1,Live HLS\nSAMPLE/listen/1234/master.m3u8\n")
-        << QStringList{u"SAMPLE/listen/1234/master.m3u8 [hls] | Live HLS"_s} << Failure::None;
+        << QStringList{u"SAMPLE/listen/1234/master.m3u8 [hls] | Live HLS"_s} << Failure::None << 10000;
 }
 
 void TestAddressResolver::entriesThatFailAreSkipped()
@@ -252,13 +257,17 @@ void TestAddressResolver::entriesThatFailAreSkipped()
     QFETCH(QByteArray, playlist);
     QFETCH(QStringList, expected);
     QFETCH(Failure, failure);
+    QFETCH(int, stallMs);
     LoopbackHttpServer loop;
     QVERIFY(loop.listen());
     const QByteArray sample = m_server.baseUrl().toUtf8();
     loop.setReply(u"/list.m3u"_s, 200, playlist.replace("LOOP", loop.baseUrl().toUtf8()).replace("SAMPLE", sample));
     loop.setReply(u"/page.html"_s, 200, "<!DOCTYPE html>\n<html><body>Radio</body></html>\n");
+    LoopbackHttpServer::Reply hung;
+    hung.neverAnswer = true;
+    loop.setReply(u"/hung"_s, hung);
 
-    const auto resolver = resolve(loop.baseUrl() + u"/list.m3u"_s);
+    const auto resolver = resolve(loop.baseUrl() + u"/list.m3u"_s, stallMs);
     QVERIFY(resolver);
     QCOMPARE(resolver->failure(), failure);
     QStringList found;
@@ -267,8 +276,9 @@ void TestAddressResolver::entriesThatFailAreSkipped()
     for (QString &line : expected)
         line.replace(u"SAMPLE"_s, m_server.baseUrl());
     QCOMPARE(found, expected);
-    // Each address was asked for once.
+    // Each address was asked for once; one that never answered is let go.
     QCOMPARE(loop.requests().count(u"/list.m3u"_s), 1);
+    QTRY_COMPARE(loop.heldRequests(u"/hung"_s), 0);
     QTRY_COMPARE(m_server.openStreams(), 0);
 }
 
@@ -311,8 +321,9 @@ void TestAddressResolver::firstOnlyFetchesNoMoreThanItNeeds()
     const QList<Catalogue::Station> stations = m_server.catalogue().stations().mid(0, 9);
     QByteArray playlist = "#EXTM3U\n" + m_server.streamUrls(stations.at(0).id).constFirst().toUtf8() + '\n'
         + loop.baseUrl().toUtf8() + "/hung\n";
-    for (qsizetype i = 1; i < stations.size() - 1; ++i)
+    for (qsizetype i = 1; i < stations.size(); ++i)
         playlist += m_server.streamUrls(stations.at(i).id).constFirst().toUtf8() + '\n';
+    QCOMPARE(playlist.count('\n'), 11); // the header and ten mirrors
     loop.setReply(u"/list.m3u"_s, 200, playlist);
     const qsizetype before = m_server.requests().size();
 

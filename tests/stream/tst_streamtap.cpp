@@ -1,6 +1,7 @@
 #include "Catalogue.h"
 #include "HttpProbe.h"
 #include "LoopbackHttpServer.h"
+#include "OggReader.h"
 #include "SampleDirectoryServer.h"
 #include "StreamTap.h"
 #include "TappedStation.h"
@@ -107,7 +108,12 @@ StreamLimits quickLimits()
     return limits;
 }
 
+// Upstreams that send no icy-metaint.
+enum class Untitled { OggVorbis, OggOpus, Mp3 };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Untitled)
 
 // The stream tap against the sample service: consumers are plain sockets.
 class TestStreamTap : public QObject
@@ -123,6 +129,8 @@ private Q_SLOTS:
     void consumersShareOneConnection();
     void titlesArriveAsUtf8_data();
     void titlesArriveAsUtf8();
+    void streamsWithoutIcyMetadataPassAsTheyCome_data();
+    void streamsWithoutIcyMetadataPassAsTheyCome();
     void slowConsumerIsCutOff();
     void dropIsBridgedUntilTheStationIsGone_data();
     void dropIsBridgedUntilTheStationIsGone();
@@ -322,6 +330,75 @@ void TestStreamTap::titlesArriveAsUtf8()
     for (const QList<QVariant> &change : std::as_const(changes))
         signalled.append(change.value(0).toString());
     QCOMPARE(signalled.mid(0, sent.size()), sent);
+}
+
+void TestStreamTap::streamsWithoutIcyMetadataPassAsTheyCome_data()
+{
+    QTest::addColumn<Untitled>("kind");
+    QTest::newRow("Ogg Vorbis") << Untitled::OggVorbis;
+    QTest::newRow("Ogg Opus") << Untitled::OggOpus;
+    QTest::newRow("MP3 without metadata") << Untitled::Mp3;
+}
+
+// A program that asks for ICY metadata, as mplayer and streamripper do,
+// gets none for a station that sends none: no icy-metaint, and the
+// station's bytes as they come. An Ogg station's titles are read from the
+// comment header of each link.
+void TestStreamTap::streamsWithoutIcyMetadataPassAsTheyCome()
+{
+    QFETCH(Untitled, kind);
+    using Codec = SampleDirectoryServer::OggCodec;
+    const int id = station().id;
+    const QStringList stationTitles = m_server->catalogue().streamTitles(id);
+    const bool ogg = kind != Untitled::Mp3;
+    // The sample service sends ICY metadata to whoever asks: a plain MP3
+    // station of ours that never does, with no end (half its body, then silence).
+    LoopbackHttpServer plain;
+    QVERIFY(plain.listen());
+    LoopbackHttpServer::Reply mp3;
+    mp3.contentType = "audio/mpeg";
+    mp3.extraHeaders = "icy-name: Plain\r\n";
+    mp3.body = toneAudio(80000);
+    mp3.stallMidBody = true;
+    plain.setReply(u"/plain"_s, mp3);
+    const QUrl address(kind == Untitled::OggVorbis ? m_server->oggUrl(id, Codec::Vorbis)
+                       : kind == Untitled::OggOpus ? m_server->oggUrl(id, Codec::Opus)
+                                                   : plain.baseUrl() + u"/plain"_s);
+    const QUrl local = m_tap->open(address);
+    TappedStation *tapped = m_tap->station(local);
+    QSignalSpy titles(tapped, &TappedStation::titleChanged);
+    HttpProbe listener(m_tap->port(), target(local), {"Icy-MetaData: 1"});
+    // Each connection to the station begins alike: the same bytes.
+    HttpProbe direct(quint16(address.port()), target(address));
+    const auto links = [](const HttpProbe &probe) {
+        QList<OggReader::Link> read;
+        OggReader::read(probe.body(), &read);
+        return read;
+    };
+    if (ogg) {
+        QTRY_VERIFY_WITH_TIMEOUT(links(listener).size() >= 3 && links(direct).size() >= 3, 20000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(listener.body().size() >= 40000 && direct.body().size() >= 40000, 15000);
+    }
+
+    QCOMPARE(listener.status(), 200);
+    QVERIFY(listener.header("icy-metaint").isEmpty());
+    QCOMPARE(listener.header("content-type"), direct.header("content-type"));
+    QCOMPARE(listener.header("icy-name"), direct.header("icy-name"));
+    const qsizetype common = std::min(listener.body().size(), direct.body().size());
+    QCOMPARE(listener.body().left(common), direct.body().left(common));
+    if (!ogg) {
+        QCOMPARE(titles.size(), 0);
+        return;
+    }
+    QList<OggReader::Link> relayed;
+    QVERIFY(OggReader::read(listener.body(), &relayed));
+    QTRY_VERIFY(titles.size() >= 2);
+    for (qsizetype k = 0; k < 2; ++k) {
+        const QString title = relayed.at(k).artist + u" - "_s + relayed.at(k).title;
+        QCOMPARE(title, stationTitles.at(k));
+        QCOMPARE(titles.at(k).at(0).toString(), title);
+    }
 }
 
 void TestStreamTap::slowConsumerIsCutOff()

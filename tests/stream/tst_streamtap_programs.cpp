@@ -1,6 +1,8 @@
 #include "Catalogue.h"
+#include "FfmpegRecording.h"
 #include "LoggingHttpProxy.h"
 #include "PlayerProcess.h"
+#include "RecordingFactory.h"
 #include "Resources.h"
 #include "SampleDirectoryServer.h"
 #include "ScopedProxyEnvironment.h"
@@ -61,6 +63,7 @@ private Q_SLOTS:
     void playerAndRipperShareOneConnection();
     void playerShowsTitlesOfAnHttpsStation();
     void programsOnTheTapNeverAskTheProxy();
+    void ffmpegOnTheTapNeverAsksTheProxy();
 
 private:
     TestEnvironment m_environment;
@@ -246,6 +249,39 @@ void TestStreamTapPrograms::programsOnTheTapNeverAskTheProxy()
     player.terminate();
     QVERIFY(playerExited.wait(20000));
     QCOMPARE(playerExited.at(0).at(0).toInt(), PlayerProcess::kNormalEnd);
+}
+
+// ffmpeg, which records Opus through the tap, reads http_proxy too and
+// would send the tap's loopback address to the proxy.
+void TestStreamTapPrograms::ffmpegOnTheTapNeverAsksTheProxy()
+{
+    SampleDirectoryServer server;
+    QVERIFY(server.listen());
+    LoggingHttpProxy proxy;
+    QVERIFY(proxy.listen());
+    proxy.mapHost(u"station.test"_s, QHostAddress::LocalHost);
+    const QByteArray proxyUrl = proxy.url().toUtf8();
+    const ScopedProxyEnvironment proxyVariables({"http_proxy=" + proxyUrl, "all_proxy=" + proxyUrl});
+
+    QUrl station(server.oggUrl(server.catalogue().stations().constFirst().id, SampleDirectoryServer::OggCodec::Opus));
+    station.setHost(u"station.test"_s);
+    StreamTap tap;
+    QTemporaryDir folder;
+    QString error;
+    const std::unique_ptr<Recording> recording =
+        RecordingFactory::create({station, false, QString(), true, OggCodec::Opus}, u"Sample"_s, folder.path(), &error,
+                                 &tap);
+    QVERIFY2(recording, qPrintable(error));
+    QVERIFY(qobject_cast<FfmpegRecording *>(recording.get()));
+    QTRY_VERIFY2_WITH_TIMEOUT(recording->recordedBytes().value_or(0) > 0, qPrintable(recording->errorMessage()),
+                              60000);
+    QCOMPARE(proxy.requestLines(), QByteArrayList{"GET " + station.toEncoded() + " HTTP/1.0"});
+    QVERIFY(!proxy.saw(tap.station(station)->localUrl().authority().toUtf8()));
+
+    QSignalSpy ended(recording.get(), &Recording::ended);
+    recording->stopRip();
+    QVERIFY(ended.wait(20000));
+    QVERIFY2(!recording->hasFailed(), qPrintable(recording->errorMessage()));
 }
 
 QTEST_GUILESS_MAIN(TestStreamTapPrograms)

@@ -21,6 +21,7 @@ public:
         bool closeBeforeBody = false; // headers promise the body, then the connection drops
         bool neverAnswer = false; // held until releaseHeld()
         bool stallMidBody = false; // headers and half the body, then the connection stays open
+        QByteArray contentType = "text/html";
     };
 
     explicit LoopbackHttpServer(QObject *parent = nullptr);

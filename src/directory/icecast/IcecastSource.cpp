@@ -9,6 +9,7 @@
 
 #include <QFutureWatcher>
 #include <QLocale>
+#include <QMetaMethod>
 #include <QPromise>
 #include <QThreadPool>
 
@@ -174,7 +175,10 @@ void IcecastSource::onFetched()
                     written->finish();
                 });
             m_readAt = QDateTime::currentDateTimeUtc();
+            const QPointer<IcecastSource> alive(this);
             use(IcecastIndex(reader->takeStations()), {});
+            if (alive)
+                tellSongs();
             return;
         }
         if (reader->isComplete())
@@ -249,6 +253,20 @@ void IcecastSource::use(IcecastIndex index, const QString &notice)
         const PendingList pending = *std::exchange(m_pendingList, std::nullopt);
         answerList(pending.kind, pending.text, pending.generation);
     }
+}
+
+void IcecastSource::tellSongs()
+{
+    // Ten thousand entries are made only for a listener.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&DirectorySource::songsRefreshed)))
+        return;
+    QList<qsizetype> named;
+    const QList<IcecastStation> &stations = m_index.stations();
+    for (qsizetype i = 0; i < stations.size(); ++i) {
+        if (!stations.at(i).currentSong.isEmpty())
+            named.append(i);
+    }
+    Q_EMIT songsRefreshed(m_index.entries(named));
 }
 
 void IcecastSource::listGenre(const QString &genre)

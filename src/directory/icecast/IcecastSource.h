@@ -88,6 +88,8 @@ private:
     void useCopyOrPartial(const QString &why, const QDateTime &written, std::optional<IcecastIndex> copy,
                           QList<IcecastStation> partial);
     void use(IcecastIndex index, const QString &notice);
+    // The songs of the directory just fetched, to whoever listens.
+    void tellSongs();
     void requestList(ListKind kind, const QString &text);
     void answerList(ListKind kind, const QString &text, quint64 generation);
 

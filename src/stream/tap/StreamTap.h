@@ -22,7 +22,13 @@
 // is answered 404. ICY metadata is read here and put in again, in UTF-8, for
 // each program that asks for it. Connections that have not named a station
 // yet are few at a time (a local program could otherwise hold every
-// descriptor): past the limit, new ones are closed at once.
+// descriptor): past the limit, the one waiting longest is closed to make room.
+//
+// The token reaches the programs in their command line, where other users
+// of the machine can read it (/proc/PID/cmdline): streamripper takes its
+// address nowhere else, so a playlist file for mplayer or ffmpeg would hide
+// nothing. What it opens is little: a station this user opened,
+// as its own server sends it to anyone, for as long as it is open.
 //
 // Stations that drop are reconnected (TappedStation); when the system says
 // the network is back, they are tried again at once.

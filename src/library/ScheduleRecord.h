@@ -1,0 +1,25 @@
+#pragma once
+
+#include "RecordingSchedule.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+
+// A recording schedule as a JSON object: its id, its station (as My
+// stations keeps one), its local start ("2026-06-03T20:00:00", no offset:
+// it follows the clock through the seasons), its length in seconds, its
+// ISO weekdays, its folder and the start it is done with.
+namespace ScheduleRecord {
+
+QJsonObject toJson(const RecordingSchedule &schedule);
+// Whether a record holds a schedule: every field it needs, each of the
+// right type and within its range. Fields unknown here are no matter.
+bool isValid(const QJsonObject &record);
+bool isSchedule(const QJsonValue &record);
+// The schedule a valid record holds.
+RecordingSchedule fromJson(const QJsonObject &record);
+// The record with its done-until start replaced, all else as it was.
+QJsonObject withDoneUntil(QJsonObject record, const QDateTime &doneUntil);
+QString id(const QJsonObject &record);
+
+} // namespace ScheduleRecord
