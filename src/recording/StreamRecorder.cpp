@@ -22,6 +22,7 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -257,7 +258,9 @@ void StreamRecorder::reloadInfo()
         m_reladInfoRate->deleteLater();
         m_reladInfoRate = nullptr;
     }
-    m_windowUi->sumfield->setText(RecordingSummary::text(int(m_streams.size())));
+    const auto failed = int(std::count_if(m_streams.cbegin(), m_streams.cend(),
+                                          [](const auto &recording) { return recording->hasFailed(); }));
+    m_windowUi->sumfield->setText(RecordingSummary::text(int(m_streams.size()) - failed, failed));
     m_model->reloadData();
 }
 

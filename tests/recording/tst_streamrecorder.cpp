@@ -601,6 +601,21 @@ void TestStreamRecorder::failedRecordingShowsWhy()
     QCOMPARE(shownToolTip(cell(0, u"STOP"_s).data(Qt::ToolTipRole)), status);
     QVERIFY(m_dialogs.shownOfKind(ScriptedDialogs::Kind::CriticalAlertPanel).isEmpty());
     QVERIFY(m_dialogs.shownOfKind(ScriptedDialogs::Kind::AlertPanel).isEmpty());
+
+    // Counted apart from the recordings: it recorded nothing.
+    QCOMPARE(m_recorder->sumfield()->text(), u"0 downloads, 1 failed"_s);
+    QVERIFY(start(kWaits));
+    QCOMPARE(m_recorder->sumfield()->text(), u"1 download, 1 failed"_s);
+    {
+        QTranslator translator;
+        QVERIFY(translator.load(u":/i18n/tunora_fr.qm"_s));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        m_recorder->reloadInfo();
+        QCOMPARE(m_recorder->sumfield()->text(), u"1 t\u00e9l\u00e9chargement, 1 en \u00e9chec"_s);
+        QCoreApplication::removeTranslator(&translator);
+    }
+    m_recorder->clear();
+    QCOMPARE(m_recorder->sumfield()->text(), u"1 download"_s);
 }
 
 void TestStreamRecorder::clearKeepsRunningRecordings()
