@@ -15,7 +15,9 @@
 #include "ui_NewRecordingPanel.h"
 #include "ui_RecorderWindow.h"
 #include "WebAddress.h"
+#include "WindowPlacement.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
 #include <QPointer>
@@ -106,7 +108,15 @@ StreamRecorder *StreamRecorder::getInstance()
 
 void StreamRecorder::showRecorderWindow()
 {
+    // Left to itself it may open where the window manager likes, partly
+    // below the screen's bottom: it opens over the window it came from,
+    // whole, and stays on the screen whenever it comes back.
+    if (!std::exchange(m_recordWindowPlaced, true))
+        WindowPlacement::centreOver(m_recordWindow.get(), QApplication::activeWindow());
+    else
+        WindowPlacement::keepOnScreen(m_recordWindow.get());
     m_recordWindow->show();
+    WindowPlacement::keepOnScreen(m_recordWindow.get()); // its frame is known now
     m_recordWindow->raise();
     m_recordWindow->activateWindow();
 }
