@@ -54,6 +54,7 @@ private Q_SLOTS:
     void directoryMenuSwitchesAndKeepsTheChoice();
     void anUnreachableDirectoryChosenLeavesTheWindowAsItWas_data();
     void anUnreachableDirectoryChosenLeavesTheWindowAsItWas();
+    void aLaterChoiceWinsOverADirectoryStillTried();
     void keptFrontPageShownWhileTheDirectoryIsAsked();
     void aStationKeptFromTheSamplePlaysAfterARestart();
     void sigtermEndsTheProgramWithStatusZero();
@@ -334,6 +335,59 @@ void TestController::anUnreachableDirectoryChosenLeavesTheWindowAsItWas()
         QCOMPARE(controller->stationModel()->rowCount(), rows);
     }
     qunsetenv("TUNORA_RADIO_BROWSER_SERVERS");
+    QSettings(u"Tunora"_s, u"Tunora"_s).clear();
+    m_dialogs.installAsCurrent();
+    Settings::setDirectoryBaseURL(QString());
+}
+
+void TestController::aLaterChoiceWinsOverADirectoryStillTried()
+{
+    // A directory whose front page is held back until the test lets it go.
+    QFile front(QStringLiteral(TUNORA_DIRECTORY_FIXTURES "/front.html"));
+    QVERIFY(front.open(QIODevice::ReadOnly));
+    LoopbackHttpServer slow;
+    QVERIFY(slow.listen());
+    LoopbackHttpServer::Reply held;
+    held.body = front.readAll();
+    held.neverAnswer = true;
+    slow.setReply(u"/"_s, held);
+    SampleDirectoryServer other;
+    QVERIFY(other.listen());
+    {
+        ApplicationShell shell;
+        m_dialogs.installAsCurrent();
+        m_dialogs.clear();
+        shell.start({DirectoryChoice::Kind::Sample, {}});
+        QSignalSpy ready(shell.controller(), &TunoraController::interfaceReady);
+        QVERIFY(ready.wait(20000));
+        QAction *classic = nullptr;
+        for (QAction *action : shell.mainWindow()->ui().menuDirectory->actions()) {
+            if (action->text().startsWith(u"Classic"_s))
+                classic = action;
+        }
+        QVERIFY(classic);
+
+        m_dialogs.setNextText(slow.baseUrl());
+        classic->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(slow.heldRequests(u"/"_s), 1, 20000);
+        // Another choice before the first has answered: the later one is browsed and kept.
+        m_dialogs.setNextText(other.baseUrl());
+        classic->trigger();
+        QVERIFY(ready.wait(20000));
+        QCOMPARE(Settings::directoryBaseURL(), other.baseUrl());
+        const DirectoryChoice expected{DirectoryChoice::Kind::Classic, other.baseUrl()};
+        QCOMPARE(DirectoryChoice::stored(), std::optional(expected));
+        // The first one's answer, should it come now, changes nothing.
+        slow.releaseHeld(u"/"_s);
+        QSignalSpy shown(shell.controller(), &TunoraController::directoryShown);
+        shell.controller()->jumpToGenre(shell.controller()->genre());
+        QVERIFY(shown.wait(20000));
+        QCOMPARE(ready.size(), 2);
+        QCOMPARE(Settings::directoryBaseURL(), other.baseUrl());
+        QCOMPARE(DirectoryChoice::stored(), std::optional(expected));
+        QVERIFY(m_dialogs.shownOfKind(ScriptedDialogs::Kind::AlertPanel).isEmpty());
+        QVERIFY(m_dialogs.shownOfKind(ScriptedDialogs::Kind::CriticalAlertPanel).isEmpty());
+    }
     QSettings(u"Tunora"_s, u"Tunora"_s).clear();
     m_dialogs.installAsCurrent();
     Settings::setDirectoryBaseURL(QString());
