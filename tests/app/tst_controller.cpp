@@ -57,6 +57,7 @@ private Q_SLOTS:
     void aLaterChoiceWinsOverADirectoryStillTried();
     void keptFrontPageShownWhileTheDirectoryIsAsked();
     void aStationKeptFromTheSamplePlaysAfterARestart();
+    void theStatusBarSaysWhatTheQualityFilterHides();
     void sigtermEndsTheProgramWithStatusZero();
 
 private:
@@ -515,6 +516,52 @@ void TestController::aStationKeptFromTheSamplePlaysAfterARestart()
     }
     QFile::remove(MyStations::defaultFilePath());
     QFile::remove(StationHistory::defaultFilePath());
+    m_dialogs.installAsCurrent();
+    Settings::setDirectoryBaseURL(QString());
+}
+
+void TestController::theStatusBarSaysWhatTheQualityFilterHides()
+{
+    QFile::remove(MyStations::defaultFilePath());
+    QTemporaryDir folder;
+    const QString playlist = folder.filePath(u"unknown-rate.m3u"_s);
+    {
+        QFile file(playlist);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#EXTM3U\n#EXTINF:-1,Rate Unknown FM\nhttp://127.0.0.1:8000/unknown\n");
+    }
+    {
+        ApplicationShell shell;
+        m_dialogs.installAsCurrent();
+        m_dialogs.clear();
+        shell.start({DirectoryChoice::Kind::Sample, {}});
+        QSignalSpy shown(shell.controller(), &TunoraController::directoryShown);
+        QVERIFY(shown.wait(20000));
+        Ui::MainWindow &ui = shell.mainWindow()->ui();
+        const QLabel *count = shell.mainWindow()->statusBar()->findChild<QLabel *>();
+        QVERIFY(count);
+        ui.qualityFilterPopUp->setCurrentIndex(1); // High
+
+        // Imported with no bit rate: shown under High, and counted.
+        m_dialogs.setNextFile(playlist);
+        ui.actionImportStations->trigger();
+        QCOMPARE(ui.tabView->currentWidget(), ui.personalTab);
+        QCOMPARE(ui.myStreamTable->model()->rowCount(), 1);
+        QCOMPARE(count->text(), u"1 station"_s);
+
+        // One of 64 kbit/s is kept too: hidden under High, and said so.
+        DirectoryEntry low;
+        low.streamDescription = u"Low Rate FM"_s;
+        low.urlPlaylist = u"http://127.0.0.1:8000/low"_s;
+        low.bitrate = 64;
+        low.addressKind = DirectoryEntry::AddressKind::Resolvable;
+        QVERIFY(shell.controller()->myStations()->add(low));
+        QCOMPARE(ui.myStreamTable->model()->rowCount(), 1);
+        QCOMPARE(count->text(), u"1 station, 1 hidden by the quality filter"_s);
+        ui.qualityFilterPopUp->setCurrentIndex(0);
+        QCOMPARE(count->text(), u"2 stations"_s);
+    }
+    QFile::remove(MyStations::defaultFilePath());
     m_dialogs.installAsCurrent();
     Settings::setDirectoryBaseURL(QString());
 }
