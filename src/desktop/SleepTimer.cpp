@@ -7,7 +7,11 @@ SleepTimer::SleepTimer(QObject *parent) : QObject(parent)
     m_deadline.setSingleShot(true);
     m_deadline.setTimerType(Qt::PreciseTimer);
     m_tick.setInterval(1000);
-    connect(&m_tick, &QTimer::timeout, this, [this] { Q_EMIT remainingChanged(remainingSeconds()); });
+    connect(&m_tick, &QTimer::timeout, this, [this] {
+        // A tick late enough to meet the deadline leaves the 0 to the deadline.
+        if (const int left = remainingSeconds(); left > 0)
+            Q_EMIT remainingChanged(left);
+    });
     connect(&m_deadline, &QTimer::timeout, this, [this] {
         m_tick.stop();
         Q_EMIT remainingChanged(0);
