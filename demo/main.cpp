@@ -10,27 +10,35 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The tour's own settings, music folder and temporary files, so it neither
-// reads nor changes the user's (a hidden donation window, a saved window
-// layout) and leaves nothing behind.
+// The tour's own settings, My stations, history, caches, music folder and
+// temporary files, so it neither reads nor changes the user's (a hidden
+// donation window, a saved window layout, stations kept) and leaves nothing
+// behind.
 bool isolateUserFolders(const QString &root)
 {
     const QString config = root + u"/config"_s;
+    const QString data = root + u"/data"_s;
+    const QString cache = root + u"/cache"_s;
     const QString temporary = root + u"/tmp"_s;
-    if (!QDir().mkpath(config) || !QDir().mkpath(root + u"/Music"_s) || !QDir().mkpath(temporary))
-        return false;
+    for (const QString &folder : QStringList{config, data, cache, root + u"/Music"_s, temporary}) {
+        if (!QDir().mkpath(folder))
+            return false;
+    }
     QFile userDirs(config + u"/user-dirs.dirs"_s);
     if (!userDirs.open(QIODevice::WriteOnly))
         return false;
     userDirs.write("XDG_MUSIC_DIR=\"" + QFile::encodeName(root) + "/Music\"\n");
     userDirs.close();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
     qputenv("TMPDIR", QFile::encodeName(temporary));
     return true;
 }
@@ -70,7 +78,7 @@ int main(int argc, char *argv[])
 
     TourOutput::line(u"Tunora tour on the \"%1\" display; screenshots go to %2."_s
                          .arg(QApplication::platformName(), screenshots));
-    TourOutput::line(u"Settings, music folder, temporary files and recordings live in %1 and are removed at the end."_s
+    TourOutput::line(u"Settings, My stations, history, caches, music folder, temporary files and recordings live in %1 and are removed at the end."_s
                          .arg(work.path()));
 
     TourDialogs dialogs(recordings); // outlives the shell it answers for

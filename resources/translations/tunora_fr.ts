@@ -326,6 +326,14 @@ Tunora continue de parcourir %@.</translation>
         </translation>
     </message>
     <message numerus="yes">
+        <location filename="../../src/recording/RecordingSummary.cpp" line="9"/>
+        <source>%n failed</source>
+        <translation>
+            <numerusform>%n en échec</numerusform>
+            <numerusform>%n en échec</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <location filename="../../src/app/ApplicationShell.cpp" line="111"/>
         <source>%n hidden by the quality filter</source>
         <translation>

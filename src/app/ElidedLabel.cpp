@@ -13,7 +13,10 @@ constexpr int kMinimumCharacters = 12;
 ElidedLabel::ElidedLabel(QWidget *parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Its hint is a few characters whatever the text, so the window never
+    // widens for it; not Ignored, which would let the layout place it past
+    // the window's edge.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 QSize ElidedLabel::sizeHint() const

@@ -1,13 +1,12 @@
 #include "MainWindow.h"
 
+#include "WindowPlacement.h"
 #include "ui_MainWindow.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
-#include <QScreen>
 #include <QSettings>
 
-#include <algorithm>
 #include <utility>
 
 MainWindow::MainWindow(QWidget *parent)
@@ -30,27 +29,11 @@ void MainWindow::restoreLayout()
 {
     const QSettings settings;
     restoreGeometry(settings.value(QStringLiteral("MainWindow/geometry")).toByteArray());
-    keepOnScreen();
+    // A size kept from a larger screen (or an older, wider window) fits this one.
+    WindowPlacement::keepOnScreen(this);
     m_ui->splitter->restoreState(settings.value(QStringLiteral("MainWindow/splitter")).toByteArray());
     m_ui->shoutcastStreamTable->horizontalHeader()->restoreState(
         settings.value(QStringLiteral("MainWindow/columns")).toByteArray());
-}
-
-void MainWindow::keepOnScreen()
-{
-    // A size kept from a larger screen (or an older, wider window) fits this one.
-    const QScreen *shown = screen();
-    if (!shown)
-        return;
-    const QRect available = shown->availableGeometry();
-    const QSize fitted = size().boundedTo(available.size());
-    if (fitted != size())
-        resize(fitted);
-    QRect frame = geometry();
-    frame.moveLeft(std::clamp(frame.left(), available.left(), available.right() - frame.width() + 1));
-    frame.moveTop(std::clamp(frame.top(), available.top(), available.bottom() - frame.height() + 1));
-    if (frame.topLeft() != geometry().topLeft())
-        move(frame.topLeft() - (geometry().topLeft() - pos()));
 }
 
 void MainWindow::saveLayout() const

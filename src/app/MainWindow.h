@@ -26,8 +26,6 @@ public:
     // Window size, splitter and column widths, kept between runs.
     void restoreLayout();
     void saveLayout() const;
-    // Within the available area of the screen it is on.
-    void keepOnScreen();
 
     // The identifier of the tab page at index ("stream.shoutcast", "stream.personal").
     QString tabIdentifier(int index) const;

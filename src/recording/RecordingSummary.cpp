@@ -2,7 +2,10 @@
 
 #include "Localisation.h"
 
-QString RecordingSummary::text(int count)
+QString RecordingSummary::text(int count, int failed)
 {
-    return Ln("%n download", "%n downloads", count);
+    QString text = Ln("%n download", "%n downloads", count);
+    if (failed > 0)
+        text += QStringLiteral(", ") + Ln("%n failed", "%n failed", failed);
+    return text;
 }

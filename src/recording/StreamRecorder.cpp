@@ -18,13 +18,16 @@
 #include "ui_NewRecordingPanel.h"
 #include "ui_RecorderWindow.h"
 #include "WebAddress.h"
+#include "WindowPlacement.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
 #include <QPointer>
 #include <QShortcut>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -108,7 +111,15 @@ StreamRecorder *StreamRecorder::getInstance()
 
 void StreamRecorder::showRecorderWindow()
 {
+    // Left to itself it may open where the window manager likes, partly
+    // below the screen's bottom: it opens over the window it came from,
+    // whole, and stays on the screen whenever it comes back.
+    if (!std::exchange(m_recordWindowPlaced, true))
+        WindowPlacement::centreOver(m_recordWindow.get(), QApplication::activeWindow());
+    else
+        WindowPlacement::keepOnScreen(m_recordWindow.get());
     m_recordWindow->show();
+    WindowPlacement::keepOnScreen(m_recordWindow.get()); // its frame is known now
     m_recordWindow->raise();
     m_recordWindow->activateWindow();
 }
@@ -319,7 +330,9 @@ void StreamRecorder::reloadInfo()
         m_reladInfoRate->deleteLater();
         m_reladInfoRate = nullptr;
     }
-    m_windowUi->sumfield->setText(RecordingSummary::text(int(m_streams.size())));
+    const auto failed = int(std::count_if(m_streams.cbegin(), m_streams.cend(),
+                                          [](const auto &recording) { return recording->hasFailed(); }));
+    m_windowUi->sumfield->setText(RecordingSummary::text(int(m_streams.size()) - failed, failed));
     m_model->reloadData();
 }
 

@@ -137,6 +137,7 @@ private:
     void bringPanelToFront();
 
     std::unique_ptr<QWidget> m_recordWindow;
+    bool m_recordWindowPlaced = false; // placed on its first showing
     std::unique_ptr<Ui::RecorderWindow> m_windowUi;
     std::unique_ptr<QDialog> m_newRecord;
     std::unique_ptr<Ui::NewRecordingPanel> m_panelUi;

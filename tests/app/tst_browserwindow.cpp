@@ -73,6 +73,7 @@ private Q_SLOTS:
     void openAddressPlaysAndCanBeKept();
     void historyNotesEachPlayReplaysAndClears();
     void aLongSongTitleNeverWidensTheWindow();
+    void theBarsLieInsideTheWindow();
     void labelsSayWhatTheTableHolds();
     void icecastGenresAreGenresAndItsListenersColumnIsHidden();
     void everyTableOffersPlayAndRip();
@@ -994,6 +995,34 @@ void TestBrowserWindow::aLongSongTitleNeverWidensTheWindow()
     // A short one is not.
     ui.nowPlayingField->setText(u"Station"_s);
     QVERIFY(!static_cast<ElidedLabel *>(ui.nowPlayingField)->isElided());
+}
+
+void TestBrowserWindow::theBarsLieInsideTheWindow()
+{
+    Ui::MainWindow &ui = m_window->ui();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    ui.progressField->setText(u"Playing"_s);
+    ui.nowPlayingField->setText(u"Station"_s);
+    ui.serverInfoField->setText(u"Listeners: 1,629,529 - Servers: 8,348"_s);
+    const QList<QWidget *> bars = {ui.quickGenre, ui.searchField, ui.progressWheel, ui.progressField,
+                                   ui.playButton, ui.ripButton, ui.stopButton, ui.nowPlayingField,
+                                   ui.serverInfoField};
+    // At the size it opens with and at the smallest it allows.
+    for (const QSize size : {m_window->size(), QSize(1, 1)}) {
+        m_window->resize(size);
+        QTRY_COMPARE(m_window->size(), size.expandedTo(m_window->minimumSize()));
+        m_window->centralWidget()->layout()->activate();
+        for (QWidget *widget : bars) {
+            const QRect placed(widget->mapTo(m_window.get(), QPoint(0, 0)), widget->size());
+            QVERIFY2(m_window->rect().contains(placed),
+                     qPrintable(u"%1 at %2,%3 %4x%5 in a window %6 wide"_s.arg(widget->objectName())
+                                    .arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())
+                                    .arg(m_window->width())));
+        }
+        // The progress line has the room it asks for: a short message is whole.
+        QVERIFY(ui.progressField->width() >= ui.progressField->minimumWidth());
+        QVERIFY(!static_cast<ElidedLabel *>(ui.progressField)->isElided());
+    }
 }
 
 void TestBrowserWindow::aSavedSizeLargerThanTheScreenIsFitted()

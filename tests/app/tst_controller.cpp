@@ -54,8 +54,10 @@ private Q_SLOTS:
     void directoryMenuSwitchesAndKeepsTheChoice();
     void anUnreachableDirectoryChosenLeavesTheWindowAsItWas_data();
     void anUnreachableDirectoryChosenLeavesTheWindowAsItWas();
+    void aLaterChoiceWinsOverADirectoryStillTried();
     void keptFrontPageShownWhileTheDirectoryIsAsked();
     void aStationKeptFromTheSamplePlaysAfterARestart();
+    void theStatusBarSaysWhatTheQualityFilterHides();
     void sigtermEndsTheProgramWithStatusZero();
 
 private:
@@ -339,6 +341,59 @@ void TestController::anUnreachableDirectoryChosenLeavesTheWindowAsItWas()
     Settings::setDirectoryBaseURL(QString());
 }
 
+void TestController::aLaterChoiceWinsOverADirectoryStillTried()
+{
+    // A directory whose front page is held back until the test lets it go.
+    QFile front(QStringLiteral(TUNORA_DIRECTORY_FIXTURES "/front.html"));
+    QVERIFY(front.open(QIODevice::ReadOnly));
+    LoopbackHttpServer slow;
+    QVERIFY(slow.listen());
+    LoopbackHttpServer::Reply held;
+    held.body = front.readAll();
+    held.neverAnswer = true;
+    slow.setReply(u"/"_s, held);
+    SampleDirectoryServer other;
+    QVERIFY(other.listen());
+    {
+        ApplicationShell shell;
+        m_dialogs.installAsCurrent();
+        m_dialogs.clear();
+        shell.start({DirectoryChoice::Kind::Sample, {}});
+        QSignalSpy ready(shell.controller(), &TunoraController::interfaceReady);
+        QVERIFY(ready.wait(20000));
+        QAction *classic = nullptr;
+        for (QAction *action : shell.mainWindow()->ui().menuDirectory->actions()) {
+            if (action->text().startsWith(u"Classic"_s))
+                classic = action;
+        }
+        QVERIFY(classic);
+
+        m_dialogs.setNextText(slow.baseUrl());
+        classic->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(slow.heldRequests(u"/"_s), 1, 20000);
+        // Another choice before the first has answered: the later one is browsed and kept.
+        m_dialogs.setNextText(other.baseUrl());
+        classic->trigger();
+        QVERIFY(ready.wait(20000));
+        QCOMPARE(Settings::directoryBaseURL(), other.baseUrl());
+        const DirectoryChoice expected{DirectoryChoice::Kind::Classic, other.baseUrl()};
+        QCOMPARE(DirectoryChoice::stored(), std::optional(expected));
+        // The first one's answer, should it come now, changes nothing.
+        slow.releaseHeld(u"/"_s);
+        QSignalSpy shown(shell.controller(), &TunoraController::directoryShown);
+        shell.controller()->jumpToGenre(shell.controller()->genre());
+        QVERIFY(shown.wait(20000));
+        QCOMPARE(ready.size(), 2);
+        QCOMPARE(Settings::directoryBaseURL(), other.baseUrl());
+        QCOMPARE(DirectoryChoice::stored(), std::optional(expected));
+        QVERIFY(m_dialogs.shownOfKind(ScriptedDialogs::Kind::AlertPanel).isEmpty());
+        QVERIFY(m_dialogs.shownOfKind(ScriptedDialogs::Kind::CriticalAlertPanel).isEmpty());
+    }
+    QSettings(u"Tunora"_s, u"Tunora"_s).clear();
+    m_dialogs.installAsCurrent();
+    Settings::setDirectoryBaseURL(QString());
+}
+
 void TestController::keptFrontPageShownWhileTheDirectoryIsAsked()
 {
     QDir(QFileInfo(KeptFrontPage::filePath(u"sample"_s)).path()).removeRecursively();
@@ -461,6 +516,52 @@ void TestController::aStationKeptFromTheSamplePlaysAfterARestart()
     }
     QFile::remove(MyStations::defaultFilePath());
     QFile::remove(StationHistory::defaultFilePath());
+    m_dialogs.installAsCurrent();
+    Settings::setDirectoryBaseURL(QString());
+}
+
+void TestController::theStatusBarSaysWhatTheQualityFilterHides()
+{
+    QFile::remove(MyStations::defaultFilePath());
+    QTemporaryDir folder;
+    const QString playlist = folder.filePath(u"unknown-rate.m3u"_s);
+    {
+        QFile file(playlist);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#EXTM3U\n#EXTINF:-1,Rate Unknown FM\nhttp://127.0.0.1:8000/unknown\n");
+    }
+    {
+        ApplicationShell shell;
+        m_dialogs.installAsCurrent();
+        m_dialogs.clear();
+        shell.start({DirectoryChoice::Kind::Sample, {}});
+        QSignalSpy shown(shell.controller(), &TunoraController::directoryShown);
+        QVERIFY(shown.wait(20000));
+        Ui::MainWindow &ui = shell.mainWindow()->ui();
+        const QLabel *count = shell.mainWindow()->statusBar()->findChild<QLabel *>();
+        QVERIFY(count);
+        ui.qualityFilterPopUp->setCurrentIndex(1); // High
+
+        // Imported with no bit rate: shown under High, and counted.
+        m_dialogs.setNextFile(playlist);
+        ui.actionImportStations->trigger();
+        QCOMPARE(ui.tabView->currentWidget(), ui.personalTab);
+        QCOMPARE(ui.myStreamTable->model()->rowCount(), 1);
+        QCOMPARE(count->text(), u"1 station"_s);
+
+        // One of 64 kbit/s is kept too: hidden under High, and said so.
+        DirectoryEntry low;
+        low.streamDescription = u"Low Rate FM"_s;
+        low.urlPlaylist = u"http://127.0.0.1:8000/low"_s;
+        low.bitrate = 64;
+        low.addressKind = DirectoryEntry::AddressKind::Resolvable;
+        QVERIFY(shell.controller()->myStations()->add(low));
+        QCOMPARE(ui.myStreamTable->model()->rowCount(), 1);
+        QCOMPARE(count->text(), u"1 station, 1 hidden by the quality filter"_s);
+        ui.qualityFilterPopUp->setCurrentIndex(0);
+        QCOMPARE(count->text(), u"2 stations"_s);
+    }
+    QFile::remove(MyStations::defaultFilePath());
     m_dialogs.installAsCurrent();
     Settings::setDirectoryBaseURL(QString());
 }

@@ -105,6 +105,7 @@ private Q_SLOTS:
     void refusedStart_data();
     void refusedStart();
     void escapeClosesPanelAndWindow();
+    void theWindowOpensWholeOnItsScreen();
     void stopCell();
     void stopClickAcrossARefresh();
     void selectionKeptAcrossRefreshes();
@@ -447,6 +448,36 @@ void TestStreamRecorder::escapeClosesPanelAndWindow()
     QVERIFY(m_recorder->recordWindow()->isVisible());
 }
 
+// It opens over the window it was asked from, never past the screen's edge,
+// and comes back whole wherever it was left.
+void TestStreamRecorder::theWindowOpensWholeOnItsScreen()
+{
+    QWidget *window = m_recorder->recordWindow();
+    const QRect available = window->screen()->availableGeometry();
+    const auto where = [window] {
+        const QRect f = window->frameGeometry();
+        return qPrintable(u"%1,%2 %3x%4"_s.arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height()));
+    };
+    // Asked from a window at the bottom of the screen.
+    QWidget opener;
+    opener.setGeometry(available.center().x() - 100, available.bottom() - 60, 200, 50);
+    activate(&opener);
+    QVERIFY(start(kWaits));
+    QVERIFY(window->isVisible());
+    QTRY_VERIFY2(available.contains(window->frameGeometry()), where());
+    // Over it: their middles line up, give or take a frame's width.
+    QVERIFY2(qAbs(window->frameGeometry().center().x() - opener.frameGeometry().center().x()) < 8, where());
+    QCOMPARE(window->frameGeometry().bottom(), available.bottom());
+
+    // Left partly below the screen, closed, and shown again.
+    window->move(available.left() + 20, available.bottom() - window->height() / 2);
+    QTRY_COMPARE(window->pos(), QPoint(available.left() + 20, available.bottom() - window->height() / 2));
+    window->close();
+    m_recorder->showRecorderWindow();
+    QTRY_VERIFY2(available.contains(window->frameGeometry()), where());
+    QCOMPARE(window->frameGeometry().left(), available.left() + 20);
+}
+
 void TestStreamRecorder::stopCell()
 {
     Streamripper *recording = start(kWaits);
@@ -601,6 +632,21 @@ void TestStreamRecorder::failedRecordingShowsWhy()
     QCOMPARE(shownToolTip(cell(0, u"STOP"_s).data(Qt::ToolTipRole)), status);
     QVERIFY(m_dialogs.shownOfKind(ScriptedDialogs::Kind::CriticalAlertPanel).isEmpty());
     QVERIFY(m_dialogs.shownOfKind(ScriptedDialogs::Kind::AlertPanel).isEmpty());
+
+    // Counted apart from the recordings: it recorded nothing.
+    QCOMPARE(m_recorder->sumfield()->text(), u"0 downloads, 1 failed"_s);
+    QVERIFY(start(kWaits));
+    QCOMPARE(m_recorder->sumfield()->text(), u"1 download, 1 failed"_s);
+    {
+        QTranslator translator;
+        QVERIFY(translator.load(u":/i18n/tunora_fr.qm"_s));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        m_recorder->reloadInfo();
+        QCOMPARE(m_recorder->sumfield()->text(), u"1 t\u00e9l\u00e9chargement, 1 en \u00e9chec"_s);
+        QCoreApplication::removeTranslator(&translator);
+    }
+    m_recorder->clear();
+    QCOMPARE(m_recorder->sumfield()->text(), u"1 download"_s);
 }
 
 void TestStreamRecorder::clearKeepsRunningRecordings()
