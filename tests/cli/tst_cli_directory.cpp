@@ -66,6 +66,8 @@ private Q_SLOTS:
     void unreachableDirectory();
     void webPageIsNoDirectory_data();
     void webPageIsNoDirectory();
+    void playingNowPrintsStationSongAndAddress();
+    void playingNowWithNothingToSearchFails();
     void usage_data();
     void usage();
 
@@ -84,6 +86,7 @@ private:
     SampleDirectoryServer m_sample;
     QStringList m_leftovers; // temporary files a run left behind
     QTemporaryDir m_cache;   // the runs' cache folder (the Icecast directory's copy)
+    QTemporaryDir m_data;    // the runs' data folder (Tunora's My stations)
 };
 
 void TestCliDirectory::cleanup()
@@ -118,6 +121,7 @@ Run TestCliDirectory::run(const QStringList &args, const QString &directory, int
     // The sample's yp.xml unless told otherwise: no test reaches the internet.
     env.insert(u"TUNORA_ICECAST_DIRECTORY_URL"_s, icecastUrl.isEmpty() ? m_sample.ypXmlUrl() : icecastUrl);
     env.insert(u"XDG_CACHE_HOME"_s, m_cache.path());
+    env.insert(u"XDG_DATA_HOME"_s, m_data.path());
     process.setProcessEnvironment(env);
     QSignalSpy finished(&process, &QProcess::finished);
     process.start(TestEnvironment::binaryDir() + u"/src/cli/tunora-cli"_s, args);
@@ -537,6 +541,60 @@ void TestCliDirectory::webPageIsNoDirectory()
     QCOMPARE(r.err, u"tunora-cli: "_s + page + u": this address serves no directory pages\n"_s);
 }
 
+// STATION, SONG, ADDRESS for each station whose song holds the text: the one
+// kept in My stations (the window's file), the directory's first list
+// (Radio Browser's, whose songs are asked of each station) and the Icecast
+// directory's.
+void TestCliDirectory::playingNowPrintsStationSongAndAddress()
+{
+    const QList<IcecastDirectory::Stream> directory = icecastStreams();
+    const auto playing = std::find_if(directory.cbegin(), directory.cend(), [](const auto &s) { return !s.song.isEmpty(); });
+    QVERIFY(playing != directory.cend());
+    const QString song = playing->song;
+    m_sample.setStreamTitles({song}); // every MP3 station plays it now
+    const QString keptAddress = m_sample.streamUrls(m_sample.catalogue().stations().at(3).id).constFirst();
+    const QString myStations = m_data.path() + u"/Tunora/Tunora/mystations.json"_s;
+    {
+        QDir().mkpath(QFileInfo(myStations).path());
+        QFile file(myStations);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"version": 1, "stations": [{"name": "Kept Jazz", "address": ")" + keptAddress.toUtf8()
+                   + R"(", "addressKind": "resolvable"}]})");
+    }
+    const Run r = run({u"--directory"_s, u"radio-browser"_s, u"playing-now"_s, song.toLower()}, m_fixtures.baseUrl(),
+                      60000, m_sample.baseUrl());
+    QFile::remove(myStations);
+    m_sample.setStreamTitles({});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    const QStringList rows = r.out.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(rows.size() > 3);
+    QStringList addresses;
+    for (const QString &row : rows) {
+        const QStringList fields = row.split(u'\t');
+        QCOMPARE(fields.size(), 3);
+        QCOMPARE(fields.at(1), song); // as the window shows it: entities decoded
+        QVERIFY2(fields.at(2).startsWith(m_sample.baseUrl()), qPrintable(row));
+        addresses.append(fields.at(2));
+    }
+    QCOMPARE(rows.constFirst(), u"Kept Jazz\t"_s + song + u"\t"_s + keptAddress);
+    QCOMPARE(QSet<QString>(addresses.cbegin(), addresses.cend()).size(), addresses.size());
+    QVERIFY(addresses.contains(playing->listenUrl));
+    // A station of the directory's first list, asked for its song.
+    QVERIFY(std::any_of(addresses.cbegin(), addresses.cend(), [](const QString &a) { return a.contains(u"?metaint="_s); }));
+}
+
+void TestCliDirectory::playingNowWithNothingToSearchFails()
+{
+    const QString nowhere = u"http://127.0.0.1:%1"_s.arg(LoopbackHttpServer::closedPort());
+    const Run r = run({u"--directory"_s, nowhere, u"playing-now"_s, u"jazz"_s}, nowhere, 60000, QString(),
+                      nowhere + u"/yp.xml"_s);
+    QCOMPARE(r.status, 1);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err.count(u'\n'), 2); // the directory's reason, the Icecast directory's
+    QVERIFY2(r.err.contains(u"The Icecast directory could not be fetched"_s), qPrintable(r.err));
+}
+
 void TestCliDirectory::usage_data()
 {
     const QString usage = u"Usage: tunora-cli"_s;
@@ -549,6 +607,8 @@ void TestCliDirectory::usage_data()
     QTest::newRow("list without genre") << QStringList{u"list"_s} << 2 << usage;
     QTest::newRow("list with two genres") << QStringList{u"list"_s, u"Jazz"_s, u"Rock"_s} << 2 << usage;
     QTest::newRow("search without text") << QStringList{u"search"_s} << 2 << usage;
+    QTest::newRow("playing-now without text") << QStringList{u"playing-now"_s} << 2 << usage;
+    QTest::newRow("playing-now with a blank text") << QStringList{u"playing-now"_s, u" "_s} << 2 << usage;
     QTest::newRow("genres with an argument") << QStringList{u"genres"_s, u"x"_s} << 2 << usage;
     QTest::newRow("unknown command") << QStringList{u"stations"_s} << 2 << usage;
     QTest::newRow("--directory without value") << QStringList{u"--directory"_s} << 2 << wrongDirectory;
