@@ -43,10 +43,13 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 mirror="${FRESH_CHECK_MIRROR:-http://deb.debian.org/debian}"
+# Its real path, as the mount table writes it.
+mkdir -p "$cache"
+cache="$(cd "$cache" && pwd -P)"
 pristine="$cache/bookworm-minbase.tar"
 archives="$cache/archives"
 work="$cache/work"
-mkdir -p "$cache" "$archives/partial"
+mkdir -p "$archives/partial"
 
 fail() { echo "fresh-check: FAILED: $*" >&2; exit 1; }
 step() { echo; echo "== $*"; }
@@ -62,6 +65,24 @@ timed() { # timed LABEL COMMAND...: runs it, keeps its time for the summary
 }
 
 mounted=()
+# What is mounted at or below folder $1, deepest first (mountinfo writes a
+# space in a path as \040).
+mounts_below() {
+    D="${1// /\\040}" awk '$5 == ENVIRON["D"] || index($5, ENVIRON["D"] "/") == 1 {
+        gsub(/\\040/, " ", $5); print $5 }' /proc/self/mountinfo | sort -r
+}
+# Removes a folder that may hold roots. What a killed run left mounted in it
+# is unmounted first, so that rm never reaches the host's /dev or the
+# package cache through a mount.
+remove_tree() {
+    local dir="$1" m
+    [ -e "$dir" ] || return 0
+    while IFS= read -r m; do
+        umount -l "$m" 2>/dev/null || true
+    done < <(mounts_below "$dir")
+    [ -z "$(mounts_below "$dir")" ] || fail "something is still mounted under $dir; not removing it"
+    rm -rf --one-file-system "$dir"
+}
 unmount_all() {
     local i
     for (( i = ${#mounted[@]} - 1; i >= 0; i-- )); do
@@ -71,19 +92,21 @@ unmount_all() {
 }
 cleanup() {
     unmount_all
-    [ "$keep" -eq 1 ] || rm -rf "$work"
+    [ "$keep" -eq 1 ] || remove_tree "$work"
 }
 trap cleanup EXIT
 
 if [ ! -s "$pristine" ]; then
     # The check's own tool, a Debian package like the rest: installed when missing.
     if ! command -v debootstrap >/dev/null; then
-        apt-get install -y --no-install-recommends debootstrap >/dev/null ||
+        # A machine that never ran apt-get update has no package lists yet.
+        { apt-get install -y --no-install-recommends debootstrap >/dev/null ||
+            { apt-get update -qq && apt-get install -y --no-install-recommends debootstrap >/dev/null; }; } ||
             fail "debootstrap could not be installed (apt-get install debootstrap)"
     fi
     step "Making a minimal Debian 12 root (once; kept in $pristine)"
     tmp="$cache/bootstrap"
-    rm -rf "$tmp"
+    remove_tree "$tmp"
     timed "debootstrap --variant=minbase bookworm" \
         debootstrap --variant=minbase bookworm "$tmp" "$mirror" ||
         fail "debootstrap could not make the root (see above)"
@@ -95,14 +118,14 @@ deb http://deb.debian.org/debian-security bookworm-security main
 EOF
     tar -C "$tmp" -cf "$pristine.part" .
     mv "$pristine.part" "$pristine"
-    rm -rf "$tmp"
+    remove_tree "$tmp"
 fi
 
 # A fresh root from the pristine copy, with /proc, /dev, /sys and the shared
 # apt package cache mounted, and the host's name resolution.
 new_root() {
     local root="$1"
-    rm -rf "$root"
+    remove_tree "$root"
     mkdir -p "$root"
     tar -C "$root" -xf "$pristine"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
@@ -120,7 +143,7 @@ in_root() {
         /bin/bash -c "$*"
 }
 
-rm -rf "$work"
+remove_tree "$work"
 build_root="$work/build-root"
 step "A fresh root for the README's run command: $build_root"
 new_root "$build_root"
