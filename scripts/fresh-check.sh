@@ -10,13 +10,15 @@
 #      tunora-cli command from /usr/bin.
 # Any failure stops it with a non-zero status and says which step failed.
 #
-# Usage: scripts/fresh-check.sh [--cache DIR] [--keep]
+# Usage: scripts/fresh-check.sh [--cache DIR] [--keep] [--full]
 #   --cache DIR  where the pristine root and apt's downloaded packages are
 #                kept between runs (default: $FRESH_CHECK_CACHE, else
 #                ~/.cache/tunora-fresh-check); a second run is quicker
 #   --keep       leave the roots in DIR/work for a look afterwards
-#   --full       also time a build of every target (tests and benchmarks too),
-#                for comparison with the run command's
+#   --full       also build, from clean and one straight after the other,
+#                run.sh's configuration and every target (tests and
+#                benchmarks too), and compare their times: wall clock, and
+#                CPU seconds, which the machine's load hardly changes
 # Needs root (it uses sudo otherwise) and Debian's archive; it installs debootstrap
 # with apt-get when it is missing.
 set -euo pipefail
@@ -32,7 +34,7 @@ while [ $# -gt 0 ]; do
                  cache="$2"; shift ;;
         --keep) keep=1 ;;
         --full) full=1 ;;
-        -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
         *) echo "fresh-check: unknown argument '$1' (try --help)" >&2; exit 2 ;;
     esac
     shift
@@ -43,25 +45,51 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 mirror="${FRESH_CHECK_MIRROR:-http://deb.debian.org/debian}"
+# Its real path, as the mount table writes it.
+mkdir -p "$cache"
+cache="$(cd "$cache" && pwd -P)"
 pristine="$cache/bookworm-minbase.tar"
 archives="$cache/archives"
 work="$cache/work"
-mkdir -p "$cache" "$archives/partial"
+mkdir -p "$archives/partial"
 
 fail() { echo "fresh-check: FAILED: $*" >&2; exit 1; }
 step() { echo; echo "== $*"; }
 now() { date +%s; }
 start=$(now)
 times=()
-timed() { # timed LABEL COMMAND...: runs it, keeps its time for the summary
-    local label="$1" t0 status=0; shift
-    t0=$(now)
+# CPU time (user and system, in clock ticks) of this shell's finished
+# children and theirs: the fields after the command name, 14 and 15.
+children_cpu() { sed 's/.*) //' "/proc/$$/stat" | awk '{ print $14 + $15 }'; }
+ticks=$(getconf CLK_TCK)
+timed() { # timed LABEL COMMAND...: runs it, keeps its times for the summary
+    local label="$1" t0 c0 status=0; shift
+    t0=$(now); c0=$(children_cpu)
     "$@" || status=$?
-    times+=("$(printf '%-44s %4d s' "$label" $(( $(now) - t0 )))")
+    wall=$(( $(now) - t0 )); cpu=$(( ($(children_cpu) - c0) / ticks ))
+    times+=("$(printf '%-44s %4d s  (CPU %d s)' "$label" "$wall" "$cpu")")
     return "$status"
 }
 
 mounted=()
+# What is mounted at or below folder $1, deepest first (mountinfo writes a
+# space in a path as \040).
+mounts_below() {
+    D="${1// /\\040}" awk '$5 == ENVIRON["D"] || index($5, ENVIRON["D"] "/") == 1 {
+        gsub(/\\040/, " ", $5); print $5 }' /proc/self/mountinfo | sort -r
+}
+# Removes a folder that may hold roots. What a killed run left mounted in it
+# is unmounted first, so that rm never reaches the host's /dev or the
+# package cache through a mount.
+remove_tree() {
+    local dir="$1" m
+    [ -e "$dir" ] || return 0
+    while IFS= read -r m; do
+        umount -l "$m" 2>/dev/null || true
+    done < <(mounts_below "$dir")
+    [ -z "$(mounts_below "$dir")" ] || fail "something is still mounted under $dir; not removing it"
+    rm -rf --one-file-system "$dir"
+}
 unmount_all() {
     local i
     for (( i = ${#mounted[@]} - 1; i >= 0; i-- )); do
@@ -71,19 +99,21 @@ unmount_all() {
 }
 cleanup() {
     unmount_all
-    [ "$keep" -eq 1 ] || rm -rf "$work"
+    [ "$keep" -eq 1 ] || remove_tree "$work"
 }
 trap cleanup EXIT
 
 if [ ! -s "$pristine" ]; then
     # The check's own tool, a Debian package like the rest: installed when missing.
     if ! command -v debootstrap >/dev/null; then
-        apt-get install -y --no-install-recommends debootstrap >/dev/null ||
+        # A machine that never ran apt-get update has no package lists yet.
+        { apt-get install -y --no-install-recommends debootstrap >/dev/null ||
+            { apt-get update -qq && apt-get install -y --no-install-recommends debootstrap >/dev/null; }; } ||
             fail "debootstrap could not be installed (apt-get install debootstrap)"
     fi
     step "Making a minimal Debian 12 root (once; kept in $pristine)"
     tmp="$cache/bootstrap"
-    rm -rf "$tmp"
+    remove_tree "$tmp"
     timed "debootstrap --variant=minbase bookworm" \
         debootstrap --variant=minbase bookworm "$tmp" "$mirror" ||
         fail "debootstrap could not make the root (see above)"
@@ -95,14 +125,14 @@ deb http://deb.debian.org/debian-security bookworm-security main
 EOF
     tar -C "$tmp" -cf "$pristine.part" .
     mv "$pristine.part" "$pristine"
-    rm -rf "$tmp"
+    remove_tree "$tmp"
 fi
 
 # A fresh root from the pristine copy, with /proc, /dev, /sys and the shared
 # apt package cache mounted, and the host's name resolution.
 new_root() {
     local root="$1"
-    rm -rf "$root"
+    remove_tree "$root"
     mkdir -p "$root"
     tar -C "$root" -xf "$pristine"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
@@ -120,7 +150,7 @@ in_root() {
         /bin/bash -c "$*"
 }
 
-rm -rf "$work"
+remove_tree "$work"
 build_root="$work/build-root"
 step "A fresh root for the README's run command: $build_root"
 new_root "$build_root"
@@ -147,9 +177,22 @@ times+=("$(printf '%-44s %4d s' "run.sh: installing what is missing" $(( build_a
 times+=("$(printf '%-44s %4d s' "run.sh: the build" $(( served_at - build_at )))")
 times+=("$(printf '%-44s %4d s' "run.sh: the whole command" $(( $(now) - t0 )))")
 if [ "$full" -eq 1 ]; then
+    # Both from clean, one straight after the other, so that the load other
+    # work puts on the machine is alike for both. run.sh's own build folder,
+    # cleaned, is its configuration exactly; neither time counts configuring.
+    in_root "$build_root" "cd /root/tunora && cmake -S . -B build-all -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DTUNORA_BUILD_TESTS=ON -DTUNORA_BUILD_BENCH=ON >/dev/null" || fail "every target could not be configured"
+    in_root "$build_root" "cmake --build /root/tunora/build --target clean >/dev/null" ||
+        fail "run.sh's build folder could not be cleaned"
+    timed "run.sh's build again, from clean" \
+        in_root "$build_root" "cmake --build /root/tunora/build -j \$(nproc)" ||
+        fail "run.sh's build, from clean, failed"
+    run_wall=$wall run_cpu=$cpu
     timed "the build of every target (tests, benchmarks)" \
-        in_root "$build_root" "cd /root/tunora && scripts/build.sh build-all -DTUNORA_BUILD_TESTS=ON -DTUNORA_BUILD_BENCH=ON" ||
+        in_root "$build_root" "cmake --build /root/tunora/build-all -j \$(nproc)" ||
         fail "the build of every target failed"
+    times+=("$(printf '%-44s %3d %% of the wall clock, %d %% of the CPU time' "run.sh's build beside every target's" \
+        $(( 100 * run_wall / (wall > 0 ? wall : 1) )) $(( 100 * run_cpu / (cpu > 0 ? cpu : 1) )))")
 fi
 
 step "tunora-cli --directory sample list Jazz"

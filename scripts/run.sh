@@ -5,7 +5,7 @@
 # With a display: opens Tunora's window; the script ends when Tunora ends.
 # Without one (a server, CI): runs a scripted tour of the window under Xvfb
 # (front page, a genre, a search, a station played with null audio, a
-# 10-second recording, My stations, Preferences) and saves screenshots of the windows.
+# 20-second recording, My stations, Preferences) and saves screenshots of the windows.
 #
 # Usage: scripts/run.sh [--directory KIND] [--tour] [--screenshots DIR]
 #   --directory KIND   which of the sample's directories to browse: classic
