@@ -15,7 +15,7 @@ class SongProbePool;
 // The songs of the My stations marked "Watch", learned while Tunora runs:
 // a round every kIntervalMs (the first at start()), of the first
 // kMaxStations of them, through the probe pool the tables use (so that all
-// of Tunora's probes keep its bounds: SongProbePool::kAtOnce at a time, one
+// of Tunora's probes keep its bounds: StreamLimits::songProbesAtOnce at a time, one
 // per server); a song the pool learned lately serves the round as it is.
 // HLS stations, those that are neither http nor https, and the station
 // playing (its song comes from the player) are not probed.

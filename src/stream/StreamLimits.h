@@ -38,6 +38,13 @@ struct StreamLimits
     // A paused player resumes with a new connection after this long.
     int playLiveAfterMs = 20000;
 
+    // The song a station plays now, learned by a probe (MetadataProbe,
+    // SongProbePool): read up to the first metadata block, then closed.
+    int songProbeDeadlineMs = 10000;      // the whole probe, redirects included; bytes do not move it
+    qint64 songProbeBytes = 128 * 1024;   // the interval and one block, never more than this
+    int songProbesAtOnce = 4;             // and one at a time per server
+    int songKeepMs = 60000;               // a song learned stands this long
+
     // The wait before reconnection attempt n (1 for the first).
     int retryDelayMs(int attempt) const
     {

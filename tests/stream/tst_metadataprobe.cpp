@@ -143,7 +143,7 @@ void TestMetadataProbe::shapes_data()
                               << MetadataProbe::Outcome::Failed << u"This address is a web page, not a stream."_s
                               << qint64(0);
     QTest::newRow("titles too far apart")
-        << icyAnswer(MetadataProbe::kMaxBytes) + QByteArray(100000, 'a') << MetadataProbe::Outcome::Failed
+        << icyAnswer(StreamLimits().songProbeBytes) + QByteArray(100000, 'a') << MetadataProbe::Outcome::Failed
         << u"The station's titles come too far apart to be read."_s << qint64(0);
     QTest::newRow("not found") << QByteArray("HTTP/1.0 404 Not Found\r\n\r\n") << MetadataProbe::Outcome::Failed
                                << u"The station answered with status 404 instead of its stream."_s << qint64(0);
@@ -176,7 +176,9 @@ void TestMetadataProbe::trickleEndsAtTheDeadline()
     server.trickleMs = 10;
     QVERIFY(server.listen());
     MetadataProbe probe(server.url());
-    probe.setDeadline(1500);
+    StreamLimits limits;
+    limits.songProbeDeadlineMs = 1500;
+    probe.setLimits(limits);
     QSignalSpy finished(&probe, &MetadataProbe::finished);
     probe.start();
     QVERIFY(finished.wait(20000));

@@ -29,15 +29,15 @@ void MetadataProbe::start()
         return;
     }
     m_stream = new HttpStream(url, this);
-    StreamLimits limits;
-    limits.stallMs = std::min(limits.stallMs, m_deadlineMs);
-    limits.headDeadlineMs = std::min(limits.headDeadlineMs, m_deadlineMs);
+    StreamLimits limits = m_limits;
+    limits.stallMs = std::min(limits.stallMs, m_limits.songProbeDeadlineMs);
+    limits.headDeadlineMs = std::min(limits.headDeadlineMs, m_limits.songProbeDeadlineMs);
     m_stream->setLimits(limits);
     m_stream->setRequestHeader("Icy-MetaData", "1");
     connect(m_stream, &HttpStream::headersReceived, this, &MetadataProbe::onHeaders);
     connect(m_stream, &HttpStream::readyRead, this, &MetadataProbe::onReadyRead);
     connect(m_stream, &HttpStream::finished, this, &MetadataProbe::onStreamFinished);
-    m_deadline.start(m_deadlineMs);
+    m_deadline.start(m_limits.songProbeDeadlineMs);
     m_stream->start();
 }
 
@@ -72,7 +72,7 @@ void MetadataProbe::onHeaders()
     }
     // The interval, the length byte and the largest block: all a probe may need.
     m_budget = interval + 1 + IcyMetadata::kMaxText;
-    if (m_budget > kMaxBytes) {
+    if (m_budget > m_limits.songProbeBytes) {
         finish(Outcome::Failed, {}, L("The station's titles come too far apart to be read."));
         return;
     }

@@ -13,10 +13,10 @@ class HttpStream;
 
 // The song a station plays now, learned as a player would: a GET asking for
 // ICY metadata, read up to the first metadata block, then closed. Bounded
-// whatever the server does: no more than the interval and one block (and
-// never more than kMaxBytes), within one deadline for the whole probe that
-// trickling bytes do not move. Only http and https stream addresses; a
-// playlist is resolved by the caller first.
+// whatever the server does (StreamLimits): no more than the interval and one
+// block (and never more than songProbeBytes), within one deadline for the
+// whole probe that trickling bytes do not move. Only http and https stream
+// addresses; a playlist is resolved by the caller first.
 class MetadataProbe : public QObject
 {
     Q_OBJECT
@@ -29,16 +29,11 @@ public:
     };
     Q_ENUM(Outcome)
 
-    // The most a probe reads of a body, metadata interval and block included.
-    static constexpr qint64 kMaxBytes = 128 * 1024;
-    // The whole probe, connection and redirects included.
-    static constexpr int kDeadlineMs = 10000;
-
     explicit MetadataProbe(const QUrl &address, QObject *parent = nullptr);
     ~MetadataProbe() override;
 
-    // Before start(): a shorter deadline (tests).
-    void setDeadline(int ms) { m_deadlineMs = ms; }
+    // Before start(): other bounds (tests make them small).
+    void setLimits(const StreamLimits &limits) { m_limits = limits; }
     void start();
     void abort();
 
@@ -62,7 +57,7 @@ private:
     QUrl m_address;
     QPointer<HttpStream> m_stream;
     QTimer m_deadline;
-    int m_deadlineMs = kDeadlineMs;
+    StreamLimits m_limits;
     IcyDeframer m_deframer;
     qint64 m_budget = 0;
     qint64 m_bytesRead = 0;

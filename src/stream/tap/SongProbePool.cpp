@@ -92,7 +92,7 @@ void SongProbePool::startWaiting()
     QSet<QString> busyServers;
     for (auto it = m_running.cbegin(); it != m_running.cend(); ++it)
         busyServers.insert(serverOf(it.key()));
-    for (qsizetype i = 0; i < m_waiting.size() && m_running.size() < kAtOnce;) {
+    for (qsizetype i = 0; i < m_waiting.size() && m_running.size() < m_limits.songProbesAtOnce;) {
         const QUrl address = m_waiting.at(i);
         const QString server = serverOf(address);
         if (busyServers.contains(server)) {
@@ -113,7 +113,7 @@ void SongProbePool::onFinished(SongLookup *lookup)
     const QUrl address = lookup->address();
     m_running.remove(address);
     lookup->deleteLater();
-    m_known.insert(address, Known{lookup->song(), QDeadlineTimer(m_keepMs)});
+    m_known.insert(address, Known{lookup->song(), QDeadlineTimer(m_limits.songKeepMs)});
     startWaiting();
     Q_EMIT learned(address, lookup->song());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StreamLimits.h"
+
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
@@ -12,7 +14,8 @@
 class SongLookup;
 
 // The songs of the stations a list shows, learned by metadata probes: at
-// most kAtOnce at a time and one per server, each song kept kKeepMs. Each
+// most StreamLimits::songProbesAtOnce at a time and one per server, each
+// song kept songKeepMs. Each
 // asker (a table, a search) says which stations it wants, most wanted
 // first (the rows on screen); what is wanted is every asker's, the first
 // asker's first. A station no asker wants any more has its probe cancelled.
@@ -20,9 +23,6 @@ class SongProbePool : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kAtOnce = 4;
-    static constexpr int kKeepMs = 60000;
-
     explicit SongProbePool(QObject *parent = nullptr);
     ~SongProbePool() override;
 
@@ -31,13 +31,13 @@ public:
     void want(const QObject *asker, const QList<QUrl> &addresses);
     // The same for the pool's own asker (a single user of the pool).
     void want(const QList<QUrl> &addresses) { want(this, addresses); }
-    // The song learned for an address within kKeepMs: empty when the
+    // The song learned for an address within songKeepMs: empty when the
     // station names none; nothing when unknown or older.
     std::optional<QString> song(const QUrl &address) const;
     // Lookups under way, for tests and benchmarks.
     int running() const { return int(m_running.size()); }
     // Before want(): a shorter keeping time (tests).
-    void setKeepMs(int ms) { m_keepMs = ms; }
+    void setKeepMs(int ms) { m_limits.songKeepMs = ms; }
 
 Q_SIGNALS:
     // A song learned (empty: the station names none, sends no titles, or
@@ -55,7 +55,7 @@ private:
     void startWaiting();
     void onFinished(SongLookup *lookup);
 
-    int m_keepMs = kKeepMs;
+    StreamLimits m_limits;
     // Each asker's addresses, askers in the order they first asked.
     QList<QPair<const QObject *, QList<QUrl>>> m_wants;
     QHash<QUrl, Known> m_known;
