@@ -178,9 +178,9 @@ void TestSongsNow::rowsOnScreenShowTheSongTheyPlay()
     const QStringList titles = m_server.catalogue().streamTitles(stationOf(model->entryAt(lastWithTitles).urlPlaylist));
     QTRY_VERIFY2_WITH_TIMEOUT(titles.contains(secondLine(lastWithTitles)), qPrintable(secondLine(lastWithTitles)), 20000);
     QVERIFY(!streamsAsked(before).isEmpty());
-    // Rows the directory already names a song for are never asked.
-    QVERIFY(!streamsAsked(0).contains(QUrl(model->entryAt(onScreen.first()).urlPlaylist).path())
-            || model->entryAt(onScreen.first()).currentSong.isEmpty());
+    // Asking a station for its song is no play: Radio Browser counts none.
+    for (const QString &request : m_server.requests())
+        QVERIFY2(!request.startsWith(u"/json/url/"_s), qPrintable(request));
 }
 
 void TestSongsNow::myStationsShowTheirsTooAndPreferencesTurnItOff()
