@@ -9,6 +9,7 @@
 #include "HtmlText.h"
 #include "MainWindow.h"
 #include "PlayerProcess.h"
+#include "RecordLaterDialog.h"
 #include "PreferencesDialog.h"
 #include "Settings.h"
 #include "Station.h"
@@ -21,6 +22,7 @@
 #include "playerController.h"
 #include "ui_MainWindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -99,6 +101,7 @@ int Tour::run()
         {u"donation window"_s, [this] { showDonationWindow(); }},
         {u"genre"_s, [this] { listGenre(); }},
         {u"search"_s, [this] { search(); }},
+        {u"songs playing now"_s, [this] { searchSongs(); }},
         {u"play"_s, [this] { playStation(); }},
         {u"record"_s, [this] { recordStation(); }},
         {u"my stations"_s, [this] { keepStationAndShowPreferences(); }},
@@ -233,9 +236,33 @@ void Tour::search()
     TourOutput::detail(u"%1 stations found: %2."_s.arg(list->size()).arg(stationListSummary()));
 }
 
+void Tour::searchSongs()
+{
+    // Who plays the song of the first station found: the sample's own
+    // Icecast directory, My stations and the list shown are looked in.
+    const auto &found = m_shell.controller()->shoutcastDirectory();
+    const QString song = found && !found->isEmpty() ? HtmlText::decodeEntities(found->at(0).currentSong) : QString();
+    if (song.isEmpty())
+        throw StepFailed{u"the first station found names no song"_s};
+    const QString text = song.section(u" - "_s, -1); // its title
+    TourOutput::step(5, kStepCount, u"Songs playing now: who plays \"%1\""_s.arg(text));
+    Ui::MainWindow &ui = m_shell.mainWindow()->ui();
+    ui.searchModePopUp->setCurrentIndex(1);
+    ui.searchField->setText(text);
+    const int shown = m_directoriesShown;
+    m_shell.controller()->searchAsAsked(ui.searchField->text());
+    waitFor([&] { return m_directoriesShown > shown; }, kPageTimeoutMs, u"the stations playing it were listed"_s);
+    const auto &list = m_shell.controller()->shoutcastDirectory();
+    if (!list || list->isEmpty())
+        throw StepFailed{u"nobody plays it (%1)"_s.arg(ui.progressField->text())};
+    TourOutput::detail(u"%1 (%2)."_s.arg(ui.progressField->text(), stationListSummary()));
+    screenshot(m_shell.mainWindow(), u"song-search.png"_s);
+    ui.searchModePopUp->setCurrentIndex(0);
+}
+
 void Tour::playStation()
 {
-    TourOutput::step(5, kStepCount, u"Playing the first station found, with null audio"_s);
+    TourOutput::step(6, kStepCount, u"Playing the first station found, with null audio"_s);
     TunoraController *controller = m_shell.controller();
     Ui::MainWindow &ui = m_shell.mainWindow()->ui();
     QTableView *table = ui.shoutcastStreamTable;
@@ -265,7 +292,7 @@ void Tour::playStation()
 
 void Tour::recordStation()
 {
-    TourOutput::step(6, kStepCount, u"Recording the selected station for %1 with the Rip button"_s
+    TourOutput::step(7, kStepCount, u"Recording the selected station for %1 with the Rip button"_s
                                         .arg(seconds(kRecordMs)));
     StreamRecorder *recorder = m_shell.recorder();
     const std::size_t before = recorder->streams().size();
@@ -312,7 +339,7 @@ void Tour::recordStation()
 
 void Tour::keepStationAndShowPreferences()
 {
-    TourOutput::step(7, kStepCount, u"Keeping the station in My stations (Ctrl+D), then Edit \u2192 Preferences"_s);
+    TourOutput::step(8, kStepCount, u"Keeping the station in My stations (Ctrl+D), then Edit \u2192 Preferences"_s);
     Ui::MainWindow &ui = m_shell.mainWindow()->ui();
     const int before = ui.myStreamTable->model()->rowCount();
     ui.actionAddToMyStations->trigger();
@@ -323,6 +350,22 @@ void Tour::keepStationAndShowPreferences()
     screenshot(m_shell.mainWindow(), u"my-stations.png"_s);
     ui.tabView->setCurrentWidget(ui.shoutcastTab);
 
+    // Record Later, from the selected row's Play menu.
+    TunoraController *controller = m_shell.controller();
+    controller->recordLaterAction()->trigger();
+    QPointer<RecordLaterDialog> later;
+    waitFor(
+        [&] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (auto *dialog = qobject_cast<RecordLaterDialog *>(window); dialog && dialog->isVisible())
+                    later = dialog;
+            }
+            return !later.isNull();
+        },
+        kStartTimeoutMs, u"the Record Later window was shown"_s);
+    screenshot(later, u"record-later.png"_s);
+    later->reject();
+
     QPointer<PreferencesDialog> preferences = m_shell.showPreferences();
     waitFor([&] { return preferences && preferences->isVisible(); }, kStartTimeoutMs,
             u"the Preferences window was shown"_s);
@@ -332,7 +375,7 @@ void Tour::keepStationAndShowPreferences()
 
 void Tour::stopEverything()
 {
-    TourOutput::step(8, kStepCount, u"Stopping the station with the Stop button"_s);
+    TourOutput::step(9, kStepCount, u"Stopping the station with the Stop button"_s);
     m_shell.mainWindow()->ui().stopButton->click();
     const qint64 pid = m_playerPid;
     const auto playerGone = [pid] {

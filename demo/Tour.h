@@ -24,13 +24,14 @@ public:
     // 0 when every step passed, 1 otherwise (the failing step is reported).
     int run();
 
-    static constexpr int kStepCount = 8;
+    static constexpr int kStepCount = 9;
 
 private:
     void readFrontPage();
     void showDonationWindow();
     void listGenre();
     void search();
+    void searchSongs();
     void playStation();
     void recordStation();
     void keepStationAndShowPreferences();
