@@ -1,6 +1,7 @@
 #include "RadioBrowserApi.h"
 
 #include "Catalogue.h"
+#include "FaviconRoutes.h"
 #include "HttpRequest.h"
 #include "ListenRoutes.h"
 #include "RadioBrowserCatalogue.h"
@@ -227,7 +228,7 @@ QByteArray RadioBrowserApi::search(const HttpRequest &request) const
             + ",\"url\":" + jsonText(RadioBrowserCatalogue::url(m_baseUrl, s.id))
             + ",\"url_resolved\":" + jsonText(RadioBrowserCatalogue::urlResolved(m_baseUrl, s.id))
             + ",\"homepage\":" + jsonText(ListenRoutes::url(m_baseUrl, s.id, ListenRoutes::kStationPage))
-            + ",\"favicon\":" + jsonText(s.id % 3 == 0 ? QString() : m_baseUrl + u"/tunora/logo.png"_s)
+            + ",\"favicon\":" + jsonText(FaviconRoutes::url(m_baseUrl, s.id))
             + ",\"tags\":" + jsonText(rows.at(i).s->tags.join(u','))
             + ",\"country\":" + jsonText(RadioBrowserCatalogue::country(s.id))
             + ",\"countrycode\":" + jsonText(RadioBrowserCatalogue::countryCode(s.id))

@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "DirectoryPages.h"
+#include "FaviconRoutes.h"
 #include "HlsStream.h"
 #include "HttpRequest.h"
 #include "IcecastDirectory.h"
@@ -109,6 +110,8 @@ RequestRouter::Answer RequestRouter::route(const HttpRequest &request, const Ser
         return ListenRoutes(m_catalogue, m_baseUrl).route(request);
     if (path.startsWith(RadioBrowserApi::kPrefix))
         return RadioBrowserApi(m_catalogue, m_baseUrl, settings.radioBrowser).answer(request);
+    if (path.startsWith(FaviconRoutes::kPrefix))
+        return FaviconRoutes(m_baseUrl).answer(path);
     if (path.startsWith(HlsStream::pathPrefix))
         return HlsStream(m_catalogue, settings.hlsEnded).answer(path);
     if (path == IcecastDirectory::kPath)
