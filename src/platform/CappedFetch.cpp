@@ -13,6 +13,12 @@ namespace {
 
 constexpr qint64 kReadChunk = 64 * 1024;
 
+// The statuses the gateway's redirect policy follows.
+bool isFollowedRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 305 || status == 307 || status == 308;
+}
+
 QString sizeText(qint64 bytes)
 {
     return bytes >= 1024 * 1024 ? Format::format(L("%d MB"), int(bytes / (1024 * 1024)))
@@ -68,8 +74,10 @@ void CappedFetch::finishNow()
 void CappedFetch::onMetaDataChanged()
 {
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    // A redirect the gateway follows is not the answer yet.
-    if (!status.isValid() || m_status > 0
+    // A redirect the gateway follows is not the answer yet (nor is one it
+    // refuses: that ends as an error). Qt names no target for the redirects
+    // it follows itself, hence the status.
+    if (!status.isValid() || m_status > 0 || isFollowedRedirect(status.toInt())
         || m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid())
         return;
     m_status = status.toInt();

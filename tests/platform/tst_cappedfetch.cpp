@@ -46,6 +46,8 @@ void TestCappedFetch::outcomes_data()
     QTest::newRow("page") << u"{base}/index.html"_s << page << int(Failure::None) << 200 << true;
     QTest::newRow("error status is an answer") << u"{base}/nothing-here"_s << page << int(Failure::None)
                                                << 404 << true;
+    QTest::newRow("redirect followed") << u"{base}/favicons/moved/{station}.png"_s << page << int(Failure::None)
+                                       << 200 << true;
     QTest::newRow("icy is http") << u"icy:{base}/tunora/updates.xml"_s << page << int(Failure::None) << 200 << true;
     QTest::newRow("stream past the cap") << u"{base}/stream/{station}"_s << playlist << int(Failure::TooLarge)
                                          << 200 << true;
