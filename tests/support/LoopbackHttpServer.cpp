@@ -99,7 +99,8 @@ void LoopbackHttpServer::answer(QTcpSocket *socket, const Reply &reply)
 {
     QByteArray head = "HTTP/1.0 " + QByteArray::number(reply.status) + " Status\r\n"
         + "Content-Type: " + reply.contentType + "\r\n"
-        + "Content-Length: " + QByteArray::number(reply.body.size() + (reply.closeBeforeBody || reply.stallMidBody ? 1000 : 0)) + "\r\n"
+        + (reply.noContentLength ? QByteArray()
+                                 : "Content-Length: " + QByteArray::number(reply.body.size() + (reply.closeBeforeBody || reply.stallMidBody ? 1000 : 0)) + "\r\n")
         + reply.extraHeaders + "Connection: close\r\n\r\n";
     socket->write(head);
     if (reply.stallMidBody) {

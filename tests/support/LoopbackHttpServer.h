@@ -22,6 +22,7 @@ public:
         bool neverAnswer = false; // held until releaseHeld()
         bool stallMidBody = false; // headers and half the body, then the connection stays open
         QByteArray contentType = "text/html";
+        bool noContentLength = false; // the body runs until the connection closes
     };
 
     explicit LoopbackHttpServer(QObject *parent = nullptr);
