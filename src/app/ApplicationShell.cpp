@@ -22,6 +22,7 @@
 #include "SingleInstance.h"
 #include "SongNotifier.h"
 #include "StationHistory.h"
+#include "StationIcons.h"
 #include "StationRecord.h"
 #include "StreamRecorder.h"
 #include "StreamTap.h"
@@ -78,6 +79,8 @@ void ApplicationShell::start(const DirectoryChoice &directory)
     m_controller->setParent(this);
     m_controller->setStreamTap(m_tap);
     m_controller->connectWindow(m_window.get());
+    m_icons = new StationIcons(IconDiskCache::defaultFolder(), {}, this);
+    m_controller->showStationIcons(m_icons);
     Ui::MainWindow &ui = m_window->ui();
     m_player = new playerController(ui.playButton, ui.ripButton, ui.stopButton, this);
     m_controller->awakeFromNib();
@@ -107,7 +110,7 @@ void ApplicationShell::start(const DirectoryChoice &directory)
         connect(signal, &TerminationSignal::terminationRequested, m_controller,
                 &TunoraController::terminateOnSignal);
     m_listening = new ListeningControls(m_controller, ui.bottomBar, ui.menuPlay, this);
-    m_desktop = new DesktopIntegration(m_controller, m_player, m_listening, m_window.get(), this);
+    m_desktop = new DesktopIntegration(m_controller, m_player, m_listening, m_window.get(), m_icons, this);
     setUpEditMenu();
     connect(m_controller, &TunoraController::nowPlayingChanged, this, &ApplicationShell::showNowPlaying);
     auto *stationCount = new QLabel(m_window.get());

@@ -19,6 +19,7 @@ class PreferencesDialog;
 class QSystemTrayIcon;
 class RecordingScheduler;
 class ScheduleStore;
+class StationIcons;
 class StreamRecorder;
 class TitleWatchRunner;
 class TitleWatchWindow;
@@ -62,6 +63,8 @@ public:
     StreamTap *streamTap() const { return m_tap; }
     ListeningControls *listening() const { return m_listening; }
     DesktopIntegration *desktop() const { return m_desktop; }
+    // The stations' icons the tables and the desktop show.
+    StationIcons *stationIcons() const { return m_icons; }
     // Edit → Preferences: the window, open and not modal; it goes when closed.
     PreferencesDialog *showPreferences();
     // The watched titles, and the watch that runs on them.
@@ -103,6 +106,7 @@ private:
     ScheduleStore *m_schedules = nullptr;
     RecordingScheduler *m_scheduler = nullptr;
     StreamTap *m_tap = nullptr;
+    StationIcons *m_icons = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
     ListeningControls *m_listening = nullptr;
     DesktopIntegration *m_desktop = nullptr;

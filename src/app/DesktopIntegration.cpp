@@ -6,6 +6,7 @@
 #include "PlaybackSession.h"
 #include "SongNotifier.h"
 #include "Station.h"
+#include "StationIcons.h"
 #include "Termination.h"
 #include "TunoraController.h"
 #include "UserPreferences.h"
@@ -16,8 +17,10 @@
 #include <cmath>
 
 DesktopIntegration::DesktopIntegration(TunoraController *controller, playerController *player,
-                                       ListeningControls *controls, QWidget *window, QObject *parent)
+                                       ListeningControls *controls, QWidget *window, StationIcons *icons,
+                                       QObject *parent)
     : QObject(parent), m_controller(controller), m_player(player), m_controls(controls), m_window(window),
+      m_icons(icons),
       m_mpris(new MprisService(&m_state, this, QDBusConnection::sessionBus(), this)),
       m_notifier(new SongNotifier(QDBusConnection::sessionBus(), this))
 {
@@ -27,6 +30,10 @@ DesktopIntegration::DesktopIntegration(TunoraController *controller, playerContr
     connect(m_controller->session(), &PlaybackSession::changed, this, &DesktopIntegration::updateStatus);
     connect(m_controls, &ListeningControls::volumeChanged, this,
             [this](int volume) { m_state.setVolume(volume / 100.0); });
+    connect(m_icons, &StationIcons::ready, this, [this](const QString &address) {
+        if (address == m_iconAddress)
+            showStationIcon();
+    });
     m_mpris->registerOnBus(); // quietly without a bus
 }
 
@@ -35,7 +42,13 @@ DesktopIntegration::~DesktopIntegration() = default;
 void DesktopIntegration::showNowPlaying(const NowPlaying &nowPlaying)
 {
     const std::shared_ptr<Station> station = m_controller->currentStation();
-    m_state.setIconUrl(station && !nowPlaying.station.isEmpty() ? station->iconUrl() : QUrl());
+    const QString address = station && !nowPlaying.station.isEmpty()
+        ? StationIcons::canonical(station->iconUrl().toString(QUrl::FullyEncoded)) : QString();
+    if (address != m_iconAddress) {
+        m_iconAddress = address;
+        m_icons->want(this, address.isEmpty() ? QStringList() : QStringList{address});
+    }
+    showStationIcon();
     m_state.setStationName(nowPlaying.station);
     m_state.setSongTitle(nowPlaying.song);
     updateStatus();
@@ -43,6 +56,12 @@ void DesktopIntegration::showNowPlaying(const NowPlaying &nowPlaying)
         m_notifier->songChanged(nowPlaying.song, nowPlaying.station, windowInView());
     }
     m_lastSong = nowPlaying.song;
+}
+
+void DesktopIntegration::showStationIcon()
+{
+    const QString file = m_iconAddress.isEmpty() ? QString() : m_icons->cachedFile(m_iconAddress);
+    m_state.setIconUrl(file.isEmpty() ? QUrl() : QUrl::fromLocalFile(file));
 }
 
 void DesktopIntegration::updateStatus()

@@ -3,6 +3,7 @@
 #include "DisplayText.h"
 #include "HtmlText.h"
 #include "Localisation.h"
+#include "StationIcons.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -49,6 +50,8 @@ QVariant HistoryTableModel::data(const QModelIndex &index, int role) const
         return item.station.bitrate > 0 ? QString::number(item.station.bitrate) : QString();
     case Qt::ToolTipRole:
         return index.column() == 0 ? DisplayText::plainToolTip(descriptionText(item)) : QVariant();
+    case Qt::DecorationRole:
+        return index.column() == 0 && m_icons ? QVariant(m_icons->iconOrBlank(item.station.iconUrl)) : QVariant();
     case Qt::FontRole:
         return m_font;
     case Qt::TextAlignmentRole:

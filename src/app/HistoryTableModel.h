@@ -6,8 +6,11 @@
 #include <QFont>
 #include <QList>
 
+class StationIcons;
+
 // The History tab's table: the station over the local time it was played
-// (two lines, drawn by TwoLineDelegate), and its bit rate.
+// (two lines, drawn by TwoLineDelegate) beside its icon once icons are set,
+// and its bit rate.
 class HistoryTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -16,6 +19,8 @@ public:
 
     void setItems(const QList<HistoryItem> &items);
     const QList<HistoryItem> &items() const { return m_items; }
+    // Where the stations' icons come from (not owned); none: no icons.
+    void setIcons(StationIcons *icons) { m_icons = icons; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -28,4 +33,5 @@ public:
 private:
     QList<HistoryItem> m_items;
     QFont m_font;
+    StationIcons *m_icons = nullptr;
 };

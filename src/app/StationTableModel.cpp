@@ -4,6 +4,7 @@
 #include "Format.h"
 #include "HtmlText.h"
 #include "Localisation.h"
+#include "StationIcons.h"
 
 #include <QApplication>
 
@@ -89,6 +90,9 @@ QVariant StationTableModel::data(const QModelIndex &index, int role) const
         return index.column() == 0
             ? DisplayText::plainToolTip(HtmlText::decodeEntities(cellText(shown(index.row()), identifier)))
             : QVariant();
+    case Qt::DecorationRole:
+        return index.column() == 0 && m_icons ? QVariant(m_icons->iconOrBlank(m_rows.at(index.row()).iconUrl))
+                                              : QVariant();
     case Qt::FontRole:
         return m_font;
     case Qt::TextAlignmentRole:

@@ -10,7 +10,10 @@
 
 // The directory's station table. Columns are known by their identifiers
 // ("description", "listeners", "bitrate"); the description cell holds two
-// lines, the station and its current song (drawn gray by TwoLineDelegate).
+// lines, the station and its current song (drawn gray by TwoLineDelegate),
+// beside the station's icon once icons are set.
+class StationIcons;
+
 class StationTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -24,6 +27,8 @@ public:
     // The audience column's title ("Listeners", or "Clicks" where the
     // directory counts those instead).
     void setAudienceTitle(const QString &title);
+    // Where the stations' icons come from (not owned); none: no icons.
+    void setIcons(StationIcons *icons) { m_icons = icons; }
     static QString columnIdentifier(int column);
     static int columnForIdentifier(const QString &identifier);
 
@@ -50,4 +55,5 @@ private:
     QHash<QString, QString> m_liveSongs;
     QFont m_font;
     QString m_audienceTitle;
+    StationIcons *m_icons = nullptr;
 };

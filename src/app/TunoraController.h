@@ -25,6 +25,7 @@ class SongSearch;
 class VisibleRowSongs;
 class QAction;
 class StationHistory;
+class StationIcons;
 class MainWindow;
 class QItemSelection;
 class ProgressWheel;
@@ -72,6 +73,10 @@ public:
 
     // Connects the controls of the window (the layout's connections).
     void connectWindow(MainWindow *mainWindow);
+    // After connectWindow: the three tables show the stations' icons from
+    // here (not owned), fetched for the rows on screen; My stations' icons
+    // are the last to leave the disk.
+    void showStationIcons(StationIcons *icons);
     void awakeFromNib();
 
     // The genre last chosen, as the window shows it.

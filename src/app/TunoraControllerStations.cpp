@@ -13,8 +13,10 @@
 #include "DirectorySource.h"
 #include "Station.h"
 #include "StationFilter.h"
+#include "StationIcons.h"
 #include "StationTableModel.h"
 #include "StationTableView.h"
+#include "VisibleRowIcons.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -31,6 +33,8 @@ namespace {
 constexpr char kShoutcastTab[] = "stream.shoutcast";
 constexpr char kPersonalTab[] = "stream.personal";
 constexpr char kHistoryTab[] = "stream.history";
+// Icons beside the names, within the rows' two lines.
+constexpr int kIconSide = 24;
 
 // After a list is filled anew: the station selected stays selected; one
 // gone leaves its place to the next.
@@ -278,4 +282,28 @@ void TunoraController::stopCurrentStation()
         return;
     m_session->stop(); // a playlist still on its way will not start it
     updateLibraryActions();
+}
+
+void TunoraController::showStationIcons(StationIcons *icons)
+{
+    m_stationModel->setIcons(icons);
+    m_personalModel->setIcons(icons);
+    m_historyModel->setIcons(icons);
+    for (StationTableView *table : {shoutcastStreamTable.data(), myStreamTable.data(), historyTable.data()})
+        table->setIconSize(QSize(kIconSide, kIconSide));
+    const auto entryIcon = [](const StationTableModel *model) {
+        return [model](int row) { return model->entryAt(row).iconUrl; };
+    };
+    new VisibleRowIcons(shoutcastStreamTable, icons, entryIcon(m_stationModel), this);
+    new VisibleRowIcons(myStreamTable, icons, entryIcon(m_personalModel), this);
+    new VisibleRowIcons(historyTable, icons,
+                        [model = m_historyModel](int row) { return model->items().at(row).station.iconUrl; }, this);
+    const auto keep = [this, icons] {
+        QStringList kept;
+        for (const DirectoryEntry &station : m_myStations->stations())
+            kept.append(station.iconUrl);
+        icons->setKept(kept);
+    };
+    keep();
+    connect(m_myStations, &MyStations::changed, icons, keep);
 }

@@ -20,7 +20,7 @@ public:
     QString stationName() const { return m_stationName; }
     // The stream's current title, often "Artist - Title"; empty when unknown.
     QString songTitle() const { return m_songTitle; }
-    // The station's icon when its directory gives one.
+    // The station's art when there is some (the app gives its icon's kept copy, a file: URL).
     QUrl iconUrl() const { return m_iconUrl; }
     // 0 (silent) to 1 (full).
     double volume() const { return m_volume; }

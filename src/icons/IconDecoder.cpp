@@ -66,7 +66,8 @@ IconDecoder::Result IconDecoder::decode(const QByteArray &bytes)
     const QByteArray format = formatOf(bytes);
     if (format.isEmpty())
         return {looksLikeSvg(bytes) ? IconOutcome::VectorImage : IconOutcome::NotAnImage, {}};
-    if (!QImageReader::supportedImageFormats().contains(format))
+    static const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    if (!readable.contains(format))
         return {IconOutcome::NotAnImage, {}}; // a format whose plugin is not installed (WebP, often)
 
     QBuffer buffer;

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMargin = 4;
@@ -67,7 +69,10 @@ void TwoLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const QFont secondFont = secondLineFontFor(firstFont);
     const QFontMetrics firstMetrics(firstFont);
     const QFontMetrics secondMetrics(secondFont);
-    const QRect area = opt.rect.adjusted(kMargin, 0, -kMargin, 0);
+    QRect area = opt.rect.adjusted(kMargin, 0, -kMargin, 0);
+    // The style has drawn the icon: the lines go beside it.
+    if (opt.features & QStyleOptionViewItem::HasDecoration)
+        area.setLeft(std::max(area.left(), style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).left()));
     const int height = firstMetrics.height() + secondMetrics.height();
     const int top = area.top() + (area.height() - height) / 2;
     const bool selected = opt.state & QStyle::State_Selected;

@@ -6,7 +6,8 @@
 
 // Draws a cell as two lines, each cut to the cell's width: the first in the
 // cell's own font and colour, the second dimmed towards the background and,
-// when a size is set, in a smaller font. By default the lines are the
+// when a size is set, in a smaller font; a cell's icon goes before them, as
+// the style places it. By default the lines are the
 // display text's first line and the rest; a subclass may take them from
 // elsewhere in the model.
 class TwoLineDelegate : public QStyledItemDelegate

@@ -1,9 +1,10 @@
 // Listening in the whole application: Pause, the volume and Stop After in
-// the window, the media-player interface and song notifications on a
-// private session bus, all acting on the real mplayer.
+// the window, the media-player interface (its art too) and song
+// notifications on a private session bus, all acting on the real mplayer.
 #include "ApplicationShell.h"
 #include "Catalogue.h"
 #include "DesktopIntegration.h"
+#include "FaviconImages.h"
 #include "ListeningControls.h"
 #include "MainWindow.h"
 #include "MprisService.h"
@@ -14,6 +15,8 @@
 #include "ScriptedDialogs.h"
 #include "SleepTimer.h"
 #include "SongNotifier.h"
+#include "StationIcons.h"
+#include "StationTableModel.h"
 #include "Station.h"
 #include "StreamTap.h"
 #include "TestEnvironment.h"
@@ -28,6 +31,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusMetaType>
 #include <QDBusVariant>
+#include <QImage>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -132,6 +137,7 @@ private Q_SLOTS:
     void stopAfterStopsThePlayer();
     void newSongIsNotifiedWhileOutOfSight();
     void droppedStationIsToldAlikeEverywhere();
+    void artIsTheKeptCopyOfTheStationsIcon();
 
 private:
     // Starts the application on the sample directory and plays its first listed station.
@@ -362,6 +368,43 @@ void TestDesktopListening::droppedStationIsToldAlikeEverywhere()
     QCOMPARE(ui.progressField->text(), gone);
     QCOMPARE(playerProperty(u"PlaybackStatus"_s).toString(), u"Stopped"_s);
     QVERIFY(!controls->pauseButton()->isEnabled());
+}
+
+
+void TestDesktopListening::artIsTheKeptCopyOfTheStationsIcon()
+{
+    SampleDirectoryServer server;
+    QVERIFY(server.listen());
+    qputenv("TUNORA_RADIO_BROWSER_SERVERS", server.baseUrl().toUtf8());
+    const auto unset = qScopeGuard([] { qunsetenv("TUNORA_RADIO_BROWSER_SERVERS"); });
+    m_shell = std::make_unique<ApplicationShell>();
+    m_dialogs.installAsCurrent();
+    m_dialogs.clear();
+    m_shell->start({DirectoryChoice::Kind::RadioBrowser, {}});
+    Ui::MainWindow &ui = m_shell->mainWindow()->ui();
+    const StationTableModel *model = m_shell->controller()->stationModel();
+    QTRY_VERIFY_WITH_TIMEOUT(model->rowCount() > 0, kWaitMs);
+    int row = 0;
+    while (row < model->rowCount()
+           && (model->entryAt(row).hls || !model->entryAt(row).iconUrl.contains(u"/favicons/png/"_s)))
+        ++row;
+    QVERIFY(row < model->rowCount());
+    const QString icon = model->entryAt(row).iconUrl;
+    ui.shoutcastStreamTable->selectRow(row);
+    ui.playButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(ui.progressField->text(), u"Playing"_s, kWaitMs);
+
+    // The desktop is given the kept copy, never the station's own address.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_shell->stationIcons()->cachedFile(icon).isEmpty(), kWaitMs);
+    const QString file = m_shell->stationIcons()->cachedFile(icon);
+    QTRY_COMPARE_WITH_TIMEOUT(qdbus_cast<QVariantMap>(playerProperty(u"Metadata"_s)).value(u"mpris:artUrl"_s).toString(),
+                              QUrl::fromLocalFile(file).toString(), kWaitMs);
+    const FaviconImages::Rgb colour = FaviconImages::colourOf(QUrl(icon).fileName().section(u'.', 0, 0).toInt());
+    QCOMPARE(QImage(file).pixelColor(8, 8), QColor(colour.red, colour.green, colour.blue));
+
+    m_shell->controller()->stopCurrentStation();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !qdbus_cast<QVariantMap>(playerProperty(u"Metadata"_s)).contains(u"mpris:artUrl"_s), kWaitMs);
 }
 
 QTEST_MAIN(TestDesktopListening)

@@ -220,7 +220,7 @@ void TestMprisService::metadata_data()
     QTest::addColumn<QVariantMap>("expected");
 
     const QString station = u"Radio One"_s;
-    const QUrl icon(u"http://127.0.0.1:8080/icons/radio one.png"_s);
+    const QUrl icon = QUrl::fromLocalFile(u"/home/listener/.cache/Tunora/icons/radio one.png"_s);
     QTest::newRow("stopped") << Status::Stopped << station << u"A - B"_s << icon
                              << QVariantMap{{u"track"_s, u"none"_s}};
     QTest::newRow("artist and title")
@@ -229,7 +229,7 @@ void TestMprisService::metadata_data()
                        {u"xesam:title"_s, u"One More Time"_s},
                        {u"xesam:artist"_s, QStringList{u"Daft Punk"_s}},
                        {u"xesam:album"_s, station},
-                       {u"mpris:artUrl"_s, u"http://127.0.0.1:8080/icons/radio%20one.png"_s}};
+                       {u"mpris:artUrl"_s, u"file:///home/listener/.cache/Tunora/icons/radio%20one.png"_s}};
     QTest::newRow("title alone, no icon, paused")
         << Status::Paused << station << u"News at noon"_s << QUrl()
         << QVariantMap{{u"track"_s, u"ours"_s},
@@ -342,7 +342,7 @@ void TestMprisService::propertiesChangedOnEveryChange()
         {"starts playing", [&] { m_state->setStatus(Status::Playing); }, {u"Metadata"_s, u"PlaybackStatus"_s}},
         {"the song changes", [&] { m_state->setSongTitle(u"A - B"_s); }, {u"Metadata"_s}},
         {"the same song again: nothing", [&] { m_state->setSongTitle(u"A - B"_s); }, {}},
-        {"the icon arrives", [&] { m_state->setIconUrl(QUrl(u"http://127.0.0.1/i.png"_s)); }, {u"Metadata"_s}},
+        {"the icon arrives", [&] { m_state->setIconUrl(QUrl::fromLocalFile(u"/tmp/i.png"_s)); }, {u"Metadata"_s}},
         {"the volume changes", [&] { m_state->setVolume(0.5); }, {u"Volume"_s}},
         {"pauses", [&] { m_state->setStatus(Status::Paused); }, {u"PlaybackStatus"_s}},
         {"another station", [&] { m_state->setStationName(u"Radio Two"_s); }, {u"Metadata"_s}},
