@@ -14,6 +14,8 @@ add_dependencies(bench_startup tunora tunora-sampledir bench_startup_minimal_win
 
 # Big lists in the real window: filter keystroke and resident memory.
 add_executable(bench_big_list big_list.cpp RadioBrowserSampleJson.cpp)
-target_link_libraries(bench_big_list PRIVATE tunora_app tunora_radiobrowser tunora_flags)
+target_link_libraries(bench_big_list PRIVATE tunora_app tunora_radiobrowser tunora_sampledir tunora_flags)
 # ui_MainWindow.h comes made with tunora_app.
 set_target_properties(bench_big_list PROPERTIES AUTOUIC OFF)
+target_compile_definitions(bench_big_list PRIVATE TUNORA_SAMPLEDIR="$<TARGET_FILE:tunora-sampledir>")
+add_dependencies(bench_big_list tunora-sampledir)

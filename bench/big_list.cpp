@@ -1,18 +1,24 @@
 // Big station lists in the real window (offscreen): Radio Browser-shaped
 // stations, read by the real reader page by page as the directory sends
 // them, listed by a directory of this many stations.
+// Their streams and icons are a sample directory's, on loopback: the rows
+// on screen are probed for their songs and their icons fetched (favicons
+// of every kind, the hostile ones too).
 // Without arguments: one filter keystroke (filter, order, model update,
 // pending layout, table repaint) at 10,000, 30,000 and 60,000 rows, then
-// the resident memory of a fresh process with 60,000 stations listed.
-// With --memory N: only that memory figure, for N stations.
+// the resident memory of a fresh process with 60,000 stations listed and
+// the icons of the rows on screen shown, screen after screen.
+// With --memory N: only those memory figures, for N stations.
 // Prints figures; asserts nothing.
 #include "ApplicationShell.h"
 #include "ApplicationStart.h"
 #include "DirectorySource.h"
+#include "FaviconRoutes.h"
 #include "MainWindow.h"
 #include "RadioBrowserSampleJson.h"
 #include "RadioBrowserStations.h"
 #include "ListedStations.h"
+#include "StationIcons.h"
 #include "TunoraController.h"
 #include "ui_MainWindow.h"
 
@@ -22,6 +28,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -63,6 +70,37 @@ private:
     std::optional<QList<DirectoryEntry>> m_stations;
 };
 
+// The stations' server for the whole run: a sample directory of its own
+// (the embedded one goes when the big list replaces it), in a process of
+// its own, so that the memory measured is the window's alone.
+QProcess *stationServer = nullptr;
+
+QString stationBase()
+{
+    static const QString base = [] {
+        stationServer = new QProcess;
+        stationServer->start(QStringLiteral(TUNORA_SAMPLEDIR), {u"--port"_s, u"0"_s});
+        while (!stationServer->canReadLine() && stationServer->waitForReadyRead(10000)) {
+        }
+        return QString::fromUtf8(stationServer->readLine().trimmed());
+    }();
+    return base;
+}
+
+void stopStationServer()
+{
+    if (!stationServer)
+        return;
+    stationServer->terminate();
+    stationServer->waitForFinished(10000);
+    delete stationServer;
+    stationServer = nullptr;
+}
+
+// The sample's station ids, as its catalogue numbers them.
+constexpr int kFirstSampleStation = 1000;
+constexpr int kSampleStations = 8348;
+
 QList<DirectoryEntry> radioBrowserStations(int count)
 {
     constexpr int kPage = 1000; // the directory's page size
@@ -72,6 +110,10 @@ QList<DirectoryEntry> radioBrowserStations(int count)
             RadioBrowserSampleJson::page(first, std::min(kPage, count - first)), u"http://127.0.0.1:1/json/url/"_s);
         for (DirectoryEntry e : page->entries) {
             e.rank = int(all.size()) + 1;
+            // The made-up addresses are never reached: the sample's stream and favicon stand in.
+            e.urlPlaylist = stationBase() + u"/stream/"_s
+                + QString::number(kFirstSampleStation + (e.rank - 1) % kSampleStations);
+            e.iconUrl = FaviconRoutes::url(stationBase(), e.rank);
             all.append(std::move(e));
         }
     }
@@ -116,6 +158,14 @@ void settle(int ms)
     loop.exec();
 }
 
+// Once the table has been still long enough to ask, until its icons have come or failed.
+void settleIcons(const StationIcons *icons)
+{
+    settle(300);
+    while (icons->running() > 0)
+        settle(20);
+}
+
 int measureMemory(int count)
 {
     ApplicationShell shell;
@@ -127,10 +177,21 @@ int measureMemory(int count)
     // Read as the directory's pages come, as the program reads them.
     shell.controller()->setDirectorySource(std::make_unique<BigListSource>(radioBrowserStations(count)));
     waitFor(shell.controller(), &TunoraController::directoryShown);
+    StationIcons *icons = shell.stationIcons();
+    settleIcons(icons);
     settle(2000);
-    const QTableView *table = shell.mainWindow()->ui().shoutcastStreamTable;
-    std::printf("  then %lld stations listed (%d rows in the table):        %s\n",
+    QTableView *table = shell.mainWindow()->ui().shoutcastStreamTable;
+    std::printf("  then %lld stations listed (%d rows in the table), icons of the first screen: %s\n",
                 static_cast<long long>(count), table->model()->rowCount(), memoryLine().constData());
+    constexpr int kScreens = 30;
+    for (int screen = 0; screen < kScreens; ++screen) {
+        table->verticalScrollBar()->setValue(table->verticalScrollBar()->value() + table->verticalScrollBar()->pageStep());
+        settleIcons(icons);
+    }
+    settle(2000);
+    std::printf("  then %d screens scrolled, the icons of each shown (%d kept, %lld kB on disk, %d failed): %s\n",
+                kScreens, icons->diskCache().count(), static_cast<long long>(icons->diskCache().totalBytes() / 1024),
+                icons->failures().count(), memoryLine().constData());
     return 0;
 }
 
@@ -194,7 +255,8 @@ int main(int argc, char *argv[])
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + u"/data"_s));
     QApplication app(argc, argv);
     ApplicationStart::setUp();
-    if (argc == 3 && QByteArrayView(argv[1]) == "--memory")
-        return measureMemory(std::atoi(argv[2]));
-    return measureKeystrokes();
+    const int status = argc == 3 && QByteArrayView(argv[1]) == "--memory" ? measureMemory(std::atoi(argv[2]))
+                                                                           : measureKeystrokes();
+    stopStationServer();
+    return status;
 }
