@@ -10,7 +10,7 @@
 #include <QTableView>
 
 VisibleRowSongs::VisibleRowSongs(QTableView *table, StationTableModel *model, SongProbePool *pool, QObject *parent)
-    : QObject(parent), m_table(table), m_model(model), m_pool(pool)
+    : QObject(parent), m_table(table), m_watched(table), m_model(model), m_pool(pool)
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(kSettleMs);
@@ -30,7 +30,7 @@ VisibleRowSongs::VisibleRowSongs(QTableView *table, StationTableModel *model, So
 
 bool VisibleRowSongs::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_table
+    if (watched == m_watched
         && (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::Resize))
         askSoon();
     return QObject::eventFilter(watched, event);

@@ -37,6 +37,9 @@ private:
     void askForVisibleRows();
 
     QPointer<QTableView> m_table;
+    // The table as its events name it: compared as a plain object, since
+    // a table being destroyed is no longer a table.
+    const QObject *m_watched;
     QPointer<StationTableModel> m_model;
     QPointer<SongProbePool> m_pool; // may go first, with the owner of both
     QTimer m_settle;
