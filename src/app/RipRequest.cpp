@@ -75,7 +75,7 @@ void RipRequest::recordInFolder(Station *station, const QString &folder, const S
         return;
     }
     QString why;
-    Recording *recording = StreamRecorder::getInstance()->recordInFolder(station->addresses().constFirst(),
+    Recording *recording = StreamRecorder::getInstance()->startRecording(station->addresses().constFirst(),
                                                                          station->description(), folder, &why);
     started(recording, why);
 }

@@ -4,17 +4,16 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 
 class QTableView;
+class RowsOnScreen;
 class StationIcons;
 
-// The icons of the stations a table shows: as the table scrolls, is
-// resized, shown or hidden, or gets a new list, the icon addresses of the
-// rows on screen are what it wants from StationIcons (once the table has
-// been still a moment); an icon that comes for one of them is drawn.
+// The icons of the stations a table shows: the icon addresses of the rows
+// on screen (once the table has been still a moment) are what it wants from
+// StationIcons; an icon that comes for one of them is drawn.
 class VisibleRowIcons : public QObject
 {
     Q_OBJECT
@@ -26,18 +25,12 @@ public:
     VisibleRowIcons(QTableView *table, StationIcons *icons, std::function<QString(int)> iconAddressOfRow,
                     QObject *parent = nullptr);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void askSoon();
-    void askForVisibleRows();
+    void askForRows(int first, int last);
 
     QPointer<QTableView> m_table;
-    // Compared only: a table being destroyed still sends its events, when it is a QTableView no more.
-    const QObject *m_watched;
+    RowsOnScreen *m_rows;
     StationIcons *m_icons;
     std::function<QString(int)> m_iconAddressOfRow;
-    QTimer m_settle;
     QSet<QString> m_wanted; // canonical addresses
 };

@@ -163,18 +163,6 @@ void StreamRecorder::recordAddress(const StreamAddress &address, const QString &
     });
 }
 
-Recording *StreamRecorder::recordInFolder(const StreamAddress &address, const QString &stationName,
-                                          const QString &folder, QString *why)
-{
-    std::unique_ptr<Recording> recording = RecordingFactory::create(address, stationName, folder, why, m_tap);
-    if (!recording)
-        return nullptr;
-    Recording *started = recording.get();
-    m_streams.push_back(std::move(recording));
-    reloadInfo();
-    return started;
-}
-
 void StreamRecorder::recordWithURL()
 {
     const std::optional<QString> address = RecordableAddress::recordable(m_panelUi->urlField->text());

@@ -65,11 +65,6 @@ public:
     // Asks for a folder, then records the address: with ffmpeg when it is
     // an HLS playlist (in FOLDER/<stationName>/), else with the ripper.
     void recordAddress(const StreamAddress &address, const QString &stationName);
-    // Records the address into `folder` at once, asking nothing (a title
-    // watch's recording), and lists it; the recording stays the recorder's.
-    // Null, with the reason in *why, when it cannot be started.
-    Recording *recordInFolder(const StreamAddress &address, const QString &stationName, const QString &folder,
-                              QString *why = nullptr);
     // The new-recording panel's action: the same for the address in urlField,
     // once the panel has found it to be a stream address; else the panel
     // says so in messageField and no folder is asked for.
@@ -81,7 +76,9 @@ public:
                                               const std::optional<QString> &url);
 
     // Starts recording the address in the folder at once (no folder is
-    // asked for) and lists it, without bringing the window forward.
+    // asked for: a schedule's or a title watch's recording) and lists it,
+    // without bringing the window forward; the recording stays the
+    // recorder's. Null, with the reason in *why, when it cannot be started.
     Recording *startRecording(const StreamAddress &address, const QString &stationName, const QString &folder,
                               QString *why) override;
 
