@@ -155,6 +155,18 @@ void Tour::screenshot(QWidget *window, const QString &fileName)
                            .arg(shot.how));
 }
 
+void Tour::screenshotOfScreen(QWidget *window, const QString &fileName)
+{
+    const QString path = QDir(m_screenshotFolder).absoluteFilePath(fileName);
+    const WindowShot::Result shot = WindowShot::saveScreen(window, path);
+    if (!shot.saved) {
+        TourOutput::detail(u"No picture of the whole screen: %1."_s.arg(shot.error));
+        return;
+    }
+    TourOutput::detail(u"Saved %1 (%2x%3, the whole screen %4)."_s.arg(path).arg(shot.width).arg(shot.height)
+                           .arg(shot.how));
+}
+
 QString Tour::stationListSummary() const
 {
     const auto &list = m_shell.controller()->shoutcastDirectory();
@@ -318,6 +330,7 @@ void Tour::recordStation()
                                seconds(kRecordMs), status.firstLine.trimmed(),
                                status.secondLine.trimmed()));
     screenshot(recorder->recordWindow(), u"recorder-window.png"_s);
+    screenshotOfScreen(recorder->recordWindow(), u"screen-recording.png"_s);
 
     recorder->killProcesses();
     waitFor([recording] { return recording->hasEnded(); }, kStopTimeoutMs,
@@ -370,6 +383,7 @@ void Tour::keepStationAndShowPreferences()
     waitFor([&] { return preferences && preferences->isVisible(); }, kStartTimeoutMs,
             u"the Preferences window was shown"_s);
     screenshot(preferences, u"preferences.png"_s);
+    screenshotOfScreen(preferences, u"screen-preferences.png"_s);
     preferences->reject();
 }
 

@@ -42,6 +42,8 @@ private:
     void waitFor(const std::function<bool()> &done, int timeoutMs, const QString &what);
     void hold(int ms);
     void screenshot(QWidget *window, const QString &fileName);
+    // The whole screen: said when it cannot be had, never a failure.
+    void screenshotOfScreen(QWidget *window, const QString &fileName);
     QString stationListSummary() const;
 
     ApplicationShell &m_shell;

@@ -72,3 +72,28 @@ WindowShot::Result WindowShot::save(QWidget *window, const QString &path)
     result.height = image.height();
     return result;
 }
+
+WindowShot::Result WindowShot::saveScreen(QWidget *window, const QString &path)
+{
+    Result result;
+    result.how = u"from the X server"_s;
+    QScreen *screen = window->screen();
+    if (QGuiApplication::platformName() != u"xcb"_s || !screen) {
+        result.error = u"only an X server shows a whole screen"_s;
+        return result;
+    }
+    // The root window: whatever the window manager drew, frames included.
+    const QImage image = screen->grabWindow(0).toImage();
+    if (isBlank(image)) {
+        result.error = u"the screen's picture is empty"_s;
+        return result;
+    }
+    if (!image.save(path, "PNG")) {
+        result.error = u"cannot write %1"_s.arg(path);
+        return result;
+    }
+    result.saved = true;
+    result.width = image.width();
+    result.height = image.height();
+    return result;
+}

@@ -19,5 +19,8 @@ struct Result
 };
 
 Result save(QWidget *window, const QString &path);
+// The whole screen the window is on, its frame and the windows around it
+// too, as a user sees them; only on an X server.
+Result saveScreen(QWidget *window, const QString &path);
 
 } // namespace WindowShot

@@ -9,13 +9,21 @@
 
 std::unique_ptr<SampleDirectorySource> SampleDirectorySource::start(QObject *parent)
 {
+    std::unique_ptr<SampleDirectoryServer> server = startService();
+    if (!server)
+        return nullptr;
+    Settings::setDirectoryBaseURL(server->baseUrl());
+    return std::unique_ptr<SampleDirectorySource>(new SampleDirectorySource(std::move(server), parent));
+}
+
+std::unique_ptr<SampleDirectoryServer> SampleDirectorySource::startService()
+{
     auto server = std::make_unique<SampleDirectoryServer>();
     // It runs for the program's whole life: nothing to keep a log for.
     server->setRequestLogging(false);
     if (!server->listen(0))
         return nullptr;
-    Settings::setDirectoryBaseURL(server->baseUrl());
-    return std::unique_ptr<SampleDirectorySource>(new SampleDirectorySource(std::move(server), parent));
+    return server;
 }
 
 void SampleDirectorySource::prepare()

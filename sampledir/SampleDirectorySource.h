@@ -16,6 +16,9 @@ public:
     // Null when the service cannot listen. Points the settings' classic
     // directory address at it.
     static std::unique_ptr<SampleDirectorySource> start(QObject *parent = nullptr);
+    // The service alone, the settings left as they are: null when it cannot
+    // listen.
+    static std::unique_ptr<SampleDirectoryServer> startService();
     // Begins making the sample's stations on a pool thread, so that the
     // work overlaps whatever this thread does before start().
     static void prepare();

@@ -3,9 +3,10 @@
 # free loopback port and runs Tunora against it.
 #
 # With a display: opens Tunora's window; the script ends when Tunora ends.
-# Without one (a server, CI): runs a scripted tour of the window under Xvfb
-# (front page, a genre, a search, a station played with null audio, a
-# 20-second recording, My stations, Preferences) and saves screenshots of the windows.
+# Without one (a server, CI): runs a scripted tour of the window under Xvfb,
+# with openbox as the window manager (front page, a genre, a search, a song
+# search, a station played with null audio, a 20-second recording, My
+# stations, Record Later, Preferences), and saves screenshots of the windows.
 #
 # Usage: scripts/run.sh [--directory KIND] [--tour] [--screenshots DIR]
 #   --directory KIND   which of the sample's directories to browse: classic
@@ -139,6 +140,19 @@ fi
 display=":$(head -n 1 "$work/display")"
 echo "Xvfb runs display $display (pid ${pids[-1]})."
 
+echo "== Starting a window manager (openbox)"
+# The tour's windows framed and placed as on a desktop. Openbox runs its
+# --startup command once it manages the screen.
+DISPLAY="$display" openbox --sm-disable --startup "sh -c 'echo managing > $work/openbox'" \
+    > "$work/openbox.log" 2>&1 &
+started $! "openbox"
+if ! wait_for_line "$work/openbox" 100 "${pids[-1]}"; then
+    echo "run.sh: openbox did not start:" >&2
+    cat "$work/openbox.log" >&2
+    exit 1
+fi
+echo "openbox manages display $display (pid ${pids[-1]})."
+
 echo "== Touring Tunora (screenshots go to $shots)"
 mkdir -p "$shots"
 DISPLAY="$display" QT_QPA_PLATFORM=xcb TUNORA_MPLAYER_AO=null \
@@ -148,7 +162,8 @@ status=0
 wait "${pids[-1]}" || status=$?
 if [ "$status" -eq 0 ]; then
     echo "== The tour passed. Screenshots:"
-    for f in main-window recorder-window donation-window my-stations preferences; do
+    for f in main-window recorder-window donation-window my-stations preferences \
+             screen-recording screen-preferences; do
         echo "   $shots/$f.png"
     done
 else

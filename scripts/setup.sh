@@ -9,7 +9,7 @@ packages=(
   libqt6svg6 libpcre2-dev pcre2-utils libplist-dev libexpat1-dev libsimdjson-dev zlib1g-dev
   libavformat-dev libavcodec-dev libavutil-dev ffmpeg
   mplayer streamripper lame openssl
-  xvfb xauth desktop-file-utils
+  xvfb xauth openbox desktop-file-utils
   appstream man-db dpkg-dev file lintian
   dbus-daemon
   clang libclang-rt-14-dev

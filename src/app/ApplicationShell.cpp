@@ -17,6 +17,7 @@
 #include "PreferencesDialog.h"
 #include "QtDialogs.h"
 #include "RecordingScheduler.h"
+#include "SampleDirectoryServer.h"
 #include "ScheduleStore.h"
 #include "Settings.h"
 #include "SingleInstance.h"
@@ -216,10 +217,30 @@ void ApplicationShell::browse(const DirectoryChoice &directory, std::unique_ptr<
         StationRecord::setSampleBase(Settings::directoryBaseURL());
         m_controller->myStations()->relist();
         m_controller->history()->relist();
+    } else {
+        serveKeptSampleStations();
     }
     m_controller->setDirectorySource(std::move(source), frontPageLoaded);
     m_controller->songSearch()->setIcecastUrl(DirectoryOpener::songDirectoryUrl(directory));
     showNowPlaying(m_controller->nowPlaying());
+}
+
+void ApplicationShell::serveKeptSampleStations()
+{
+    // Their addresses are paths under the sample's, whose port changes every
+    // run. Started with the first directory, the rows hold working addresses
+    // from the start; kept for the run, a station it plays outlives a switch.
+    if (!m_keptSample) {
+        const bool kept = m_controller->myStations()->holdsSampleStations()
+            || m_controller->history()->holdsSampleStations() || (m_schedules && m_schedules->holdsSampleStations());
+        if (!kept || !(m_keptSample = DirectoryOpener::startSampleService()))
+            return;
+    }
+    if (StationRecord::sampleBase() == m_keptSample->baseUrl())
+        return;
+    StationRecord::setSampleBase(m_keptSample->baseUrl());
+    m_controller->myStations()->relist();
+    m_controller->history()->relist();
 }
 
 void ApplicationShell::showNowPlaying(const NowPlaying &nowPlaying)
@@ -307,6 +328,8 @@ void ApplicationShell::setUpEditMenu()
 void ApplicationShell::startSchedules()
 {
     m_schedules = new ScheduleStore(this);
+    if (m_directory.kind != DirectoryChoice::Kind::Sample)
+        serveKeptSampleStations(); // read after the first directory was opened
     m_recorder->setSchedules(m_schedules);
     const auto sayLater = [this](const QString &title, const QString &sentence) {
         // From an event of its own: never inside the start-up or the change that failed.

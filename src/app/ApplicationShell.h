@@ -18,6 +18,7 @@ class MainWindow;
 class PreferencesDialog;
 class QSystemTrayIcon;
 class RecordingScheduler;
+class SampleDirectoryServer;
 class ScheduleStore;
 class StationIcons;
 class StreamRecorder;
@@ -93,6 +94,10 @@ private:
     // The directory browsed from now on, its front page already in or not.
     void browse(const DirectoryChoice &directory, std::unique_ptr<DirectorySource> source, bool frontPageLoaded);
     void tryDirectory(const DirectoryChoice &directory, std::unique_ptr<DirectorySource> source);
+    // While another directory is browsed, the stations kept from the sample
+    // (My stations, the history, the schedules) are served by a service of
+    // its own, started when one is kept.
+    void serveKeptSampleStations();
     void triedDirectoryFailed(const QString &reason);
     // Shows the window, raised and active; the token (Wayland's) lets it take the focus.
     void bringForward(const QString &activationToken);
@@ -119,6 +124,7 @@ private:
     std::unique_ptr<DirectorySource> m_tried;
     DirectoryChoice m_triedChoice;
     QString m_triedBase; // the classic directory address it needs, once browsed
+    std::unique_ptr<SampleDirectoryServer> m_keptSample; // see serveKeptSampleStations()
     QString m_idleTitle;
     bool m_started = false; // finishStart() has run
 };

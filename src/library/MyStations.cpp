@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 MyStations::MyStations(QObject *parent) : MyStations(defaultFilePath(), parent) {}
@@ -57,6 +59,13 @@ QList<DirectoryEntry> MyStations::lastingStations() const
             lasting.append(station);
     }
     return lasting;
+}
+
+bool MyStations::holdsSampleStations() const
+{
+    return std::any_of(m_records.cbegin(), m_records.cend(), [](const QJsonValue &record) {
+        return StationRecord::isStation(record) && StationRecord::isFromSample(record.toObject());
+    });
 }
 
 bool MyStations::contains(const QString &address) const

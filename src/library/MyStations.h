@@ -27,6 +27,8 @@ public:
     // Those whose address lasts beyond this run: not those kept from the
     // bundled sample directory, which listens on another port every run.
     QList<DirectoryEntry> lastingStations() const;
+    // Whether one of them was kept from the sample directory.
+    bool holdsSampleStations() const;
     bool contains(const QString &address) const;
     // Keeps a station (without its passing fields: song, audience, rank);
     // false when its address is empty or already kept.

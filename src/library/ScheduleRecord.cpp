@@ -129,4 +129,9 @@ QString id(const QJsonObject &record)
     return record.value(kId).toString();
 }
 
+bool isFromSample(const QJsonObject &record)
+{
+    return StationRecord::isFromSample(record.value(kStation).toObject());
+}
+
 } // namespace ScheduleRecord

@@ -21,5 +21,7 @@ RecordingSchedule fromJson(const QJsonObject &record);
 // The record with its done-until start replaced, all else as it was.
 QJsonObject withDoneUntil(QJsonObject record, const QDateTime &doneUntil);
 QString id(const QJsonObject &record);
+// Whether the record's station was kept from the sample directory.
+bool isFromSample(const QJsonObject &record);
 
 } // namespace ScheduleRecord

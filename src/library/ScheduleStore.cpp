@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 ScheduleStore::ScheduleStore(QObject *parent) : ScheduleStore(defaultFilePath(), parent) {}
@@ -60,6 +62,13 @@ QList<RecordingSchedule> ScheduleStore::schedules() const
             list.append(ScheduleRecord::fromJson(record.toObject()));
     }
     return list;
+}
+
+bool ScheduleStore::holdsSampleStations() const
+{
+    return std::any_of(m_records.cbegin(), m_records.cend(), [](const QJsonValue &record) {
+        return ScheduleRecord::isSchedule(record) && ScheduleRecord::isFromSample(record.toObject());
+    });
 }
 
 std::optional<RecordingSchedule> ScheduleStore::schedule(const QString &id) const

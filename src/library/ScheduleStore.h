@@ -33,6 +33,8 @@ public:
     bool remove(const QString &id);
     // The occurrences starting up to `start` are done (recorded or reported).
     bool setDoneUntil(const QString &id, const QDateTime &start);
+    // Whether a schedule records a station of the sample directory.
+    bool holdsSampleStations() const;
 
     // A sentence for the window when the file found at start was damaged or
     // could not be read; empty otherwise.

@@ -92,6 +92,13 @@ void StationHistory::clear()
     emit changed();
 }
 
+bool StationHistory::holdsSampleStations() const
+{
+    return std::any_of(m_records.cbegin(), m_records.cend(), [](const QJsonValue &record) {
+        return isValidItem(record.toObject()) && StationRecord::isFromSample(record.toObject().value(kStation).toObject());
+    });
+}
+
 void StationHistory::relist()
 {
     list();

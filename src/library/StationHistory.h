@@ -27,6 +27,8 @@ public:
     // Notes a station played; when is taken as UTC. An empty address is ignored.
     void played(const DirectoryEntry &station, const QDateTime &when = QDateTime::currentDateTimeUtc());
     void clear();
+    // Whether a station of the history was played from the sample directory.
+    bool holdsSampleStations() const;
 
     // Lists the stations anew, once the sample directory's address is known
     // (StationRecord::setSampleBase).

@@ -8,10 +8,12 @@
 #include "MyStations.h"
 #include "PlaybackSession.h"
 #include "SampleDirectoryServer.h"
+#include "ScheduleStore.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
 #include "ShoutParser.h"
 #include "StationHistory.h"
+#include "StationRecord.h"
 #include "StationTableModel.h"
 #include "Termination.h"
 #include "TestEnvironment.h"
@@ -56,7 +58,9 @@ private Q_SLOTS:
     void anUnreachableDirectoryChosenLeavesTheWindowAsItWas();
     void aLaterChoiceWinsOverADirectoryStillTried();
     void keptFrontPageShownWhileTheDirectoryIsAsked();
+    void aStationKeptFromTheSamplePlaysAfterARestart_data();
     void aStationKeptFromTheSamplePlaysAfterARestart();
+    void aStationKeptFromTheSamplePlaysOnceAnotherDirectoryIsChosen();
     void theStatusBarSaysWhatTheQualityFilterHides();
     void sigtermEndsTheProgramWithStatusZero();
 
@@ -461,10 +465,27 @@ void TestController::keptFrontPageShownWhileTheDirectoryIsAsked()
     Settings::setDirectoryBaseURL(QString());
 }
 
+void TestController::aStationKeptFromTheSamplePlaysAfterARestart_data()
+{
+    QTest::addColumn<QString>("keptIn");
+    QTest::addColumn<bool>("browsingTheSample"); // the later run's directory; else Radio Browser
+    QTest::newRow("My stations, the sample browsed") << u"my stations"_s << true;
+    QTest::newRow("My stations, another directory browsed") << u"my stations"_s << false;
+    QTest::newRow("the history, another directory browsed") << u"history"_s << false;
+    QTest::newRow("a schedule, another directory browsed") << u"schedule"_s << false;
+}
+
 void TestController::aStationKeptFromTheSamplePlaysAfterARestart()
 {
-    QFile::remove(MyStations::defaultFilePath());
-    QFile::remove(StationHistory::defaultFilePath());
+    QFETCH(QString, keptIn);
+    QFETCH(bool, browsingTheSample);
+    const auto removeKept = [] {
+        for (const QString &file :
+             {MyStations::defaultFilePath(), StationHistory::defaultFilePath(), ScheduleStore::defaultFilePath()})
+            QFile::remove(file);
+    };
+    removeKept();
+    QTemporaryDir folder;
     QString path; // the station's address under the sample's
     QString firstBase;
     {
@@ -475,13 +496,39 @@ void TestController::aStationKeptFromTheSamplePlaysAfterARestart()
         QSignalSpy shown(first.controller(), &TunoraController::directoryShown);
         QVERIFY(shown.wait(20000));
         firstBase = Settings::directoryBaseURL();
+        TunoraController *controller = first.controller();
         first.mainWindow()->ui().shoutcastStreamTable->selectRow(0);
-        first.controller()->addSelectedToMyStations();
-        QCOMPARE(first.controller()->myStations()->stations().size(), 1);
-        const QString address = first.controller()->myStations()->stations().constFirst().urlPlaylist;
+        QString address;
+        if (keptIn == u"my stations"_s) {
+            controller->addSelectedToMyStations();
+            QCOMPARE(controller->myStations()->stations().size(), 1);
+            address = controller->myStations()->stations().constFirst().urlPlaylist;
+        } else if (keptIn == u"history"_s) {
+            controller->doubleActionTableView();
+            QTRY_COMPARE_WITH_TIMEOUT(controller->session()->state(), PlaybackSession::State::Playing, 20000);
+            controller->stopCurrentStation();
+            QCOMPARE(controller->history()->items().size(), 1);
+            address = controller->history()->items().constFirst().station.urlPlaylist;
+        } else {
+            RecordingSchedule schedule;
+            schedule.station = controller->shoutcastDirectory()->at(0);
+            schedule.startDate = QDate::currentDate().addDays(7);
+            schedule.startTime = QTime(12, 0);
+            schedule.seconds = 60;
+            schedule.folder = folder.path();
+            QVERIFY(!first.schedules()->add(schedule).isEmpty());
+            address = first.schedules()->schedules().constFirst().station.urlPlaylist;
+        }
         QVERIFY(address.startsWith(firstBase + u'/'));
         path = address.mid(firstBase.size());
     }
+    // A new process knows no sample address until it starts one.
+    StationRecord::setSampleBase(QString());
+    // A directory of the sample's kind served by the test, for the run that
+    // browses another.
+    SampleDirectoryServer radioBrowser;
+    QVERIFY(radioBrowser.listen());
+    qputenv("TUNORA_RADIO_BROWSER_SERVERS", radioBrowser.baseUrl().toUtf8());
     // The first run's port taken while the second starts: it runs on another.
     auto holder = std::make_unique<QTcpServer>();
     QVERIFY(holder->listen(QHostAddress::LocalHost, QUrl(firstBase).port()));
@@ -489,33 +536,92 @@ void TestController::aStationKeptFromTheSamplePlaysAfterARestart()
         ApplicationShell second;
         m_dialogs.installAsCurrent();
         m_dialogs.clear();
-        second.start({DirectoryChoice::Kind::Sample, {}});
-        const QString base = Settings::directoryBaseURL();
-        QVERIFY(base != firstBase);
+        second.start({browsingTheSample ? DirectoryChoice::Kind::Sample : DirectoryChoice::Kind::RadioBrowser, {}});
         holder.reset(); // the first run's address is refused from now on
         TunoraController *controller = second.controller();
-        QCOMPARE(controller->myStations()->stations().size(), 1);
-        QCOMPARE(controller->myStations()->stations().constFirst().urlPlaylist, base + path);
         Ui::MainWindow &ui = second.mainWindow()->ui();
+        if (keptIn == u"my stations"_s) {
+            ui.tabView->setCurrentWidget(ui.personalTab);
+            QTRY_COMPARE(ui.myStreamTable->model()->rowCount(), 1);
+            ui.myStreamTable->selectRow(0);
+            controller->doubleActionTableView();
+        } else if (keptIn == u"history"_s) {
+            ui.tabView->setCurrentWidget(ui.historyTab);
+            QTRY_COMPARE(ui.historyTable->model()->rowCount(), 1);
+            ui.historyTable->selectRow(0);
+            controller->doubleActionTableView();
+        } else {
+            QCOMPARE(second.schedules()->schedules().size(), 1);
+            controller->playStation(second.schedules()->schedules().constFirst().station);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(controller->session()->state(), PlaybackSession::State::Playing, 20000);
+        // Under this run's sample service; browsing another directory, the
+        // classic directory's address is left alone.
+        const QString base = StationRecord::sampleBase();
+        QVERIFY(!base.isEmpty());
+        QVERIFY(base != firstBase);
+        QCOMPARE(Settings::directoryBaseURL(), browsingTheSample ? base : firstBase);
+        QCOMPARE(controller->history()->items().constFirst().station.urlPlaylist, base + path);
+        if (keptIn == u"schedule"_s)
+            QCOMPARE(second.schedules()->schedules().constFirst().station.urlPlaylist, base + path);
+        if (keptIn == u"my stations"_s) {
+            QCOMPARE(controller->myStations()->stations().constFirst().urlPlaylist, base + path);
+            // A playlist written now leaves it out: its address dies with this run.
+            m_dialogs.setNextFile(folder.filePath(u"mine.m3u"_s));
+            ui.actionExportMyStations->trigger();
+            QFile exported(folder.filePath(u"mine.m3u"_s));
+            QVERIFY(exported.open(QIODevice::ReadOnly));
+            QCOMPARE(exported.readAll(), QByteArray("#EXTM3U\n"));
+            QVERIFY(ui.progressField->text().startsWith(u"1 station of the sample directory left out"_s));
+        }
+        controller->stopCurrentStation();
+    }
+    qunsetenv("TUNORA_RADIO_BROWSER_SERVERS");
+    StationRecord::setSampleBase(QString());
+    removeKept();
+    m_dialogs.installAsCurrent();
+    Settings::setDirectoryBaseURL(QString());
+}
+
+void TestController::aStationKeptFromTheSamplePlaysOnceAnotherDirectoryIsChosen()
+{
+    QFile::remove(MyStations::defaultFilePath());
+    QFile::remove(StationHistory::defaultFilePath());
+    SampleDirectoryServer radioBrowser;
+    QVERIFY(radioBrowser.listen());
+    qputenv("TUNORA_RADIO_BROWSER_SERVERS", radioBrowser.baseUrl().toUtf8());
+    {
+        ApplicationShell shell;
+        m_dialogs.installAsCurrent();
+        m_dialogs.clear();
+        shell.start({DirectoryChoice::Kind::Sample, {}});
+        TunoraController *controller = shell.controller();
+        QSignalSpy shown(controller, &TunoraController::directoryShown);
+        QVERIFY(shown.wait(20000));
+        const QString sampleBase = Settings::directoryBaseURL();
+        Ui::MainWindow &ui = shell.mainWindow()->ui();
+        ui.shoutcastStreamTable->selectRow(0);
+        controller->addSelectedToMyStations();
+        const QString path = controller->myStations()->stations().constFirst().urlPlaylist.mid(sampleBase.size());
+
+        // The sample's service goes with its source.
+        shell.switchDirectory({DirectoryChoice::Kind::RadioBrowser, {}}, true);
+        QTRY_COMPARE_WITH_TIMEOUT(controller->directorySource()->displayName(), u"Radio Browser"_s, 20000);
+        const QString base = StationRecord::sampleBase();
+        QVERIFY(base != sampleBase);
+        QCOMPARE(controller->myStations()->stations().constFirst().urlPlaylist, base + path);
         ui.tabView->setCurrentWidget(ui.personalTab);
         QTRY_COMPARE(ui.myStreamTable->model()->rowCount(), 1);
         ui.myStreamTable->selectRow(0);
         controller->doubleActionTableView();
         QTRY_COMPARE_WITH_TIMEOUT(controller->session()->state(), PlaybackSession::State::Playing, 20000);
-        QCOMPARE(controller->history()->items().constFirst().station.urlPlaylist, base + path);
-
-        // A playlist written now leaves it out: its address dies with this run.
-        QTemporaryDir folder;
-        m_dialogs.setNextFile(folder.filePath(u"mine.m3u"_s));
-        ui.actionExportMyStations->trigger();
-        QFile exported(folder.filePath(u"mine.m3u"_s));
-        QVERIFY(exported.open(QIODevice::ReadOnly));
-        QCOMPARE(exported.readAll(), QByteArray("#EXTM3U\n"));
-        QVERIFY(ui.progressField->text().startsWith(u"1 station of the sample directory left out"_s));
         controller->stopCurrentStation();
     }
+    qunsetenv("TUNORA_RADIO_BROWSER_SERVERS");
+    StationRecord::setSampleBase(QString());
     QFile::remove(MyStations::defaultFilePath());
     QFile::remove(StationHistory::defaultFilePath());
+    QSettings(u"Tunora"_s, u"Tunora"_s).clear(); // the directory chosen
     m_dialogs.installAsCurrent();
     Settings::setDirectoryBaseURL(QString());
 }

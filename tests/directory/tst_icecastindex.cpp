@@ -45,10 +45,11 @@ private Q_SLOTS:
 void TestIcecastIndex::topGenresRankByStationsThenAlphabet()
 {
     const IcecastIndex index(kStations);
-    // rock 3 (once per station), jazz 2, pop 2, rap 2, then ones; the
-    // genres of two words count as one ("smooth jazz" is not "jazz").
-    QCOMPARE(index.topGenres(5), (QStringList{u"rock"_s, u"jazz"_s, u"pop"_s, u"rap"_s, u"classic rock"_s}));
-    QCOMPARE(index.topGenres(100).size(), 10);
+    // rock 3 (once per station), pop 2, rap 2, smooth jazz 2 (its words in
+    // either order), then ones; the genres of two words count as one
+    // ("smooth jazz" is not "jazz").
+    QCOMPARE(index.topGenres(5), (QStringList{u"rock"_s, u"pop"_s, u"rap"_s, u"smooth jazz"_s, u"classic rock"_s}));
+    QCOMPARE(index.topGenres(100).size(), 9);
     QCOMPARE(index.topGenres(100).last(), u"top 40"_s);
     QCOMPARE(index.topGenres(0), QStringList());
     QCOMPARE(IcecastIndex().topGenres(40), QStringList());
@@ -62,9 +63,12 @@ void TestIcecastIndex::withGenre_data()
     QTest::newRow("any case, blanks around") << u"  ROCK "_s << Positions{1, 5, 7};
     QTest::newRow("a genre of two words, any case") << u"TOP 40"_s << Positions{2};
     QTest::newRow("not a word of it") << u"Top"_s << Positions{};
-    QTest::newRow("a genre of two words is not its words") << u"smooth jazz"_s << Positions{4};
+    QTest::newRow("a genre of two words is not its words") << u"jazz"_s << Positions{7};
+    QTest::newRow("a genre of two words, its words in any order") << u"smooth jazz"_s << Positions{0, 4};
+    QTest::newRow("asked in another order") << u"Jazz Smooth"_s << Positions{0, 4};
     QTest::newRow("another spelling of a genre") << u"Hip Hop"_s << Positions{3};
-    QTest::newRow("every genre, any separator") << u"jazz/smooth"_s << Positions{0};
+    QTest::newRow("every genre, any separator") << u"rock/oldies"_s << Positions{5};
+    QTest::newRow("a genre's words across a separator are two") << u"jazz/smooth"_s << Positions{};
     QTest::newRow("a joining word is no genre") << u"and"_s << Positions{};
     QTest::newRow("a bare number is no genre") << u"40"_s << Positions{};
     QTest::newRow("part of a word is not the word") << u"roc"_s << Positions{};

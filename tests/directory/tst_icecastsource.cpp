@@ -208,6 +208,12 @@ void TestIcecastSource::frontPageRanksTheGenreWords()
     QCOMPARE(source.quickGenres(), ranked.first(12));
     QStringList tree = ranked.first(40);
     tree.sort();
+    // The sample writes its genres of two words as the directory does, their
+    // words in another order ("rock hard"): the tree has them whole.
+    for (const QString &genre : {u"hard rock"_s, u"smooth jazz"_s, u"acid jazz"_s, u"progressive rock"_s})
+        QVERIFY2(tree.contains(genre), qPrintable(genre));
+    for (const QString &word : {u"hard"_s, u"smooth"_s, u"acid"_s, u"prog"_s, u"island"_s, u"classic"_s})
+        QVERIFY2(!tree.contains(word), qPrintable(word));
     QList<GenreNode> nodes;
     for (const QString &genre : std::as_const(tree))
         nodes.append(GenreNode{genre, {}});

@@ -135,7 +135,7 @@ void TestYpXmlReader::genreWords_data()
 {
     QTest::addColumn<QString>("genre");
     QTest::addColumn<QStringList>("words");
-    QTest::newRow("blanks") << u"r hop b hip"_s << QStringList{u"r"_s, u"hop"_s, u"b"_s, u"hip"_s};
+    QTest::newRow("blanks") << u"rock pop jazz"_s << QStringList{u"rock"_s, u"pop"_s, u"jazz"_s};
     QTest::newRow("commas, any case") << u"Rock,Dance,hiphop"_s << QStringList{u"rock"_s, u"dance"_s, u"hiphop"_s};
     QTest::newRow("commas and blanks") << u"World, Folk, Armenian"_s
                                        << QStringList{u"world"_s, u"folk"_s, u"armenian"_s};
@@ -145,13 +145,22 @@ void TestYpXmlReader::genreWords_data()
     QTest::newRow("beyond ASCII") << u"FRANÇAIS Türkçe"_s << QStringList{u"français"_s, u"türkçe"_s};
     QTest::newRow("other marks stay") << u"r&b hip-hop 80s"_s << QStringList{u"r&b"_s, u"hip-hop"_s, u"80s"_s};
     QTest::newRow("joining words and bare numbers dropped")
-        << u"Rock and Roll of the 2000 24/7 & 80s"_s << QStringList{u"rock"_s, u"roll"_s, u"80s"_s};
+        << u"Rock and Jazz of the 2000 24/7 & 80s"_s << QStringList{u"rock"_s, u"jazz"_s, u"80s"_s};
     QTest::newRow("words any station writes dropped") << u"Best New Music Radio, Jazz"_s << QStringList{u"jazz"_s};
     QTest::newRow("genres of more words kept whole")
         << u"Hard Rock, Top 40, Drum and Bass, Smooth Jazz Old School"_s
         << QStringList{u"hard rock"_s, u"top 40"_s, u"drum and bass"_s, u"smooth jazz"_s, u"old school"_s};
     QTest::newRow("spellings of one genre") << u"Drum & Bass; drum n bass | Hip Hop R and B"_s
                                             << QStringList{u"drum and bass"_s, u"hip-hop"_s, u"r&b"_s};
+    QTest::newRow("genres of more words in another order")
+        << u"rock hard jazz smooth 40 top rock prog"_s
+        << QStringList{u"hard rock"_s, u"smooth jazz"_s, u"top 40"_s, u"progressive rock"_s};
+    QTest::newRow("in another order, without the joining word")
+        << u"r hop b hip roll rock"_s << QStringList{u"r&b"_s, u"hip-hop"_s, u"rock and roll"_s};
+    QTest::newRow("in order first, each word in one genre")
+        << u"rock hard classic rock"_s << QStringList{u"hard rock"_s, u"classic rock"_s};
+    QTest::newRow("a word left of a genre stays a word")
+        << u"rock hard classic"_s << QStringList{u"hard rock"_s, u"classic"_s};
     QTest::newRow("not across a comma or a slash") << u"Hard, Rock / Top/40"_s
                                                    << QStringList{u"hard"_s, u"rock"_s, u"top"_s};
     QTest::newRow("only separators") << u" ,/ , "_s << QStringList();

@@ -4,6 +4,7 @@
 #include "IcecastDirectory.h"
 #include "IcecastSource.h"
 #include "RadioBrowserSource.h"
+#include "SampleDirectoryServer.h"
 #include "SampleDirectorySource.h"
 #include "Settings.h"
 
@@ -23,6 +24,11 @@ std::unique_ptr<DirectorySource> DirectoryOpener::open(const DirectoryChoice &ch
         break;
     }
     return SampleDirectorySource::start();
+}
+
+std::unique_ptr<SampleDirectoryServer> DirectoryOpener::startSampleService()
+{
+    return SampleDirectorySource::startService();
 }
 
 void DirectoryOpener::prepare(const DirectoryChoice &choice)

@@ -7,6 +7,7 @@
 #include <memory>
 
 class DirectorySource;
+class SampleDirectoryServer;
 
 // Makes the source for a directory choice. For the sample or a classic
 // directory, the settings' classic directory address follows the choice.
@@ -20,4 +21,8 @@ void prepare(const DirectoryChoice &choice);
 // directory: the bundled sample's own, for the sample (after open()), so
 // that the sample stays a world of its own; else the configured one.
 QUrl songDirectoryUrl(const DirectoryChoice &choice);
+// The bundled sample's service without its source, for the stations kept
+// from it while another directory is browsed; null when it cannot listen.
+// The settings' classic directory address stays as it is.
+std::unique_ptr<SampleDirectoryServer> startSampleService();
 }

@@ -2,6 +2,9 @@
 
 #include "HtmlText.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -52,6 +55,11 @@ constexpr Phrase kPhrases[] = {
     {QLatin1StringView("alternative rock"), QLatin1StringView("alternative rock")},
     {QLatin1StringView("indie rock"), QLatin1StringView("indie rock")},
     {QLatin1StringView("progressive rock"), QLatin1StringView("progressive rock")},
+    {QLatin1StringView("prog rock"), QLatin1StringView("progressive rock")},
+    {QLatin1StringView("rock and roll"), QLatin1StringView("rock and roll")},
+    {QLatin1StringView("rock & roll"), QLatin1StringView("rock and roll")},
+    {QLatin1StringView("rock n roll"), QLatin1StringView("rock and roll")},
+    {QLatin1StringView("rock 'n' roll"), QLatin1StringView("rock and roll")},
     {QLatin1StringView("punk rock"), QLatin1StringView("punk rock")},
     {QLatin1StringView("heavy metal"), QLatin1StringView("heavy metal")},
     {QLatin1StringView("death metal"), QLatin1StringView("death metal")},
@@ -62,6 +70,7 @@ constexpr Phrase kPhrases[] = {
     {QLatin1StringView("new school"), QLatin1StringView("new school")},
     {QLatin1StringView("new wave"), QLatin1StringView("new wave")},
     {QLatin1StringView("new age"), QLatin1StringView("new age")},
+    {QLatin1StringView("teen pop"), QLatin1StringView("teen pop")},
     {QLatin1StringView("deep house"), QLatin1StringView("deep house")},
     {QLatin1StringView("tech house"), QLatin1StringView("tech house")},
     {QLatin1StringView("progressive house"), QLatin1StringView("progressive house")},
@@ -72,6 +81,8 @@ constexpr Phrase kPhrases[] = {
     {QLatin1StringView("news talk"), QLatin1StringView("news talk")},
     {QLatin1StringView("film score"), QLatin1StringView("film score")},
     {QLatin1StringView("lo fi"), QLatin1StringView("lo-fi")},
+    // The classic directories' "Reggae/Island", its slash gone.
+    {QLatin1StringView("reggae island"), QLatin1StringView("reggae")},
 };
 
 // The genre of the longest phrase that begins at word `at` of the run, and
@@ -83,10 +94,69 @@ std::pair<QString, qsizetype> phraseAt(const QStringList &run, qsizetype at)
         const qsizetype length = phrase.words.count(u' ') + 1;
         if (length <= best.second || at + length > run.size())
             continue;
-        if (QStringView(run.mid(at, length).join(u' ')) == phrase.words)
+        qsizetype w = at;
+        bool matches = true;
+        for (const QLatin1StringView word : phrase.words.tokenize(QLatin1Char(' ')))
+            matches = matches && run.at(w++) == word;
+        if (matches)
             best = {QString(phrase.genre), length};
     }
     return best;
+}
+
+// A phrase as a field that re-orders its words has it: its words but the
+// joining ones, which such a field may have lost ("r hop b hip").
+struct LoosePhrase
+{
+    QStringList words;
+    QString genre;
+};
+
+const QList<LoosePhrase> &loosePhrases()
+{
+    static const QList<LoosePhrase> phrases = [] {
+        QList<LoosePhrase> out;
+        for (const Phrase &phrase : kPhrases) {
+            LoosePhrase loose{{}, QString(phrase.genre)};
+            for (const QLatin1StringView word : phrase.words.tokenize(QLatin1Char(' '))) {
+                if (word != "and"_L1 && word != "&"_L1 && word != "n"_L1 && word != "'n'"_L1)
+                    loose.words.append(QString(word));
+            }
+            out.append(loose);
+        }
+        return out;
+    }();
+    return phrases;
+}
+
+// Every word of a loose phrase, to pass over the runs that can hold none.
+const QSet<QString> &loosePhraseWords()
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> out;
+        for (const LoosePhrase &phrase : loosePhrases())
+            out.unite(QSet<QString>(phrase.words.cbegin(), phrase.words.cend()));
+        return out;
+    }();
+    return words;
+}
+
+// The positions in the run of the phrase's words in any order, among the
+// words not yet used; empty when one is missing.
+QList<qsizetype> phraseAnywhere(const LoosePhrase &phrase, const QStringList &run, const QList<bool> &used)
+{
+    QList<qsizetype> at;
+    for (const QString &word : phrase.words) {
+        qsizetype found = -1;
+        for (qsizetype w = 0; w < run.size() && found < 0; ++w) {
+            if (!used.at(w) && run.at(w) == word && !at.contains(w))
+                found = w;
+        }
+        if (found < 0)
+            return {};
+        at.append(found);
+    }
+    return at;
 }
 
 // Words of the field that name no genre on their own: joining words, bare
@@ -243,15 +313,44 @@ QStringList YpFields::genreWords(QStringView text)
             while (i < text.size() && text.at(i).isSpace())
                 ++i;
         }
+        if (run.size() == 1) {
+            if (!isNoGenre(run.first()))
+                add(run.first());
+            continue;
+        }
+        // Phrases in their order first, then phrases whose words the file
+        // put in another order; each listed where its first word stands.
+        QList<bool> used(run.size(), false);
+        QStringList at(run.size());
         for (qsizetype w = 0; w < run.size();) {
-            if (const auto [phrase, length] = phraseAt(run, w); length > 0) {
-                add(phrase);
-                w += length;
+            const auto [phrase, length] = phraseAt(run, w);
+            if (length == 0) {
+                ++w;
                 continue;
             }
-            if (!isNoGenre(run.at(w)))
+            at[w] = phrase;
+            for (const qsizetype end = w + length; w < end; ++w)
+                used[w] = true;
+        }
+        qsizetype looseWords = 0;
+        for (qsizetype w = 0; w < run.size(); ++w)
+            looseWords += !used.at(w) && loosePhraseWords().contains(run.at(w)) ? 1 : 0;
+        for (const LoosePhrase &phrase : loosePhrases()) {
+            if (looseWords < 2)
+                break;
+            const QList<qsizetype> positions = phraseAnywhere(phrase, run, used);
+            if (positions.isEmpty())
+                continue;
+            at[*std::min_element(positions.cbegin(), positions.cend())] = phrase.genre;
+            for (const qsizetype w : positions)
+                used[w] = true;
+            looseWords -= positions.size();
+        }
+        for (qsizetype w = 0; w < run.size(); ++w) {
+            if (!at.at(w).isEmpty())
+                add(at.at(w));
+            else if (!used.at(w) && !isNoGenre(run.at(w)))
                 add(run.at(w));
-            ++w;
         }
     }
     return words;

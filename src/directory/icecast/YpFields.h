@@ -26,7 +26,9 @@ int bitrate(QByteArrayView utf8);
 // appearance: its words (blanks, commas, slashes, semicolons and bars
 // separate them) but joining words, bare numbers and words any station
 // might write ("and", "40", "music"), and genres of more than one word as
-// listeners type them ("hard rock", "top 40", "drum and bass") kept whole.
+// listeners type them ("hard rock", "top 40", "drum and bass") kept whole,
+// also when the field has their words in another order ("rock hard"), as
+// the directory wrote them; never across a comma, slash, semicolon or bar.
 QStringList genreWords(QStringView text);
 
 // Whether the field holds an address the program may open (http or https).
