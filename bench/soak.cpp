@@ -148,10 +148,18 @@ void run(int minutes, int cutEverySeconds)
         ++drops;
         awaySince = wall.elapsed();
     });
+    // The first drop loads the network watch (QNetworkInformation and D-Bus)
+    // once: memory and descriptors are compared from its end too.
+    qint64 memoryAfterFirstDrop = -1;
+    int descriptorsAfterFirstDrop = -1;
     QObject::connect(tapped, &TappedStation::reconnected, tapped, [&] {
         if (awaySince >= 0)
             awayMs += wall.elapsed() - awaySince;
         awaySince = -1;
+        if (memoryAfterFirstDrop < 0) {
+            memoryAfterFirstDrop = residentKb();
+            descriptorsAfterFirstDrop = openDescriptors();
+        }
     });
 
     const qint64 playerStart = station->playerProcess()->processId();
@@ -229,7 +237,9 @@ void run(int minutes, int cutEverySeconds)
     std::printf("%-34s %14lld %14lld\n", "ripper pid (start, end)", ripperStart, ripperEnd);
     std::printf("%-34s %11lld kB %11lld kB   (middle %lld kB)\n", "resident memory (start, end)", memoryStart, memoryEnd,
                 memoryMiddle);
+    std::printf("%-34s %11lld kB %11lld kB\n", "  after the first drop, end", memoryAfterFirstDrop, memoryEnd);
     std::printf("%-34s %14d %14d\n", "open descriptors (start, end)", descriptorsStart, descriptorsEnd);
+    std::printf("%-34s %14d %14d\n", "  after the first drop, end", descriptorsAfterFirstDrop, descriptorsEnd);
     if (ended)
         std::printf("the recording ended early: %s\n", qPrintable(recording->errorMessage()));
     if (delegate.stopped || !delegate.failure.isEmpty())
