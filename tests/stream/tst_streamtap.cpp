@@ -135,6 +135,7 @@ private Q_SLOTS:
     void dropIsBridgedUntilTheStationIsGone_data();
     void dropIsBridgedUntilTheStationIsGone();
     void stationAwayTooLongEnds();
+    void retryNowCutsTheWaitShort();
     void goneAfterADropEnds_data();
     void goneAfterADropEnds();
     void silentConnectionsLeaveTheTapServing();
@@ -518,6 +519,30 @@ void TestStreamTap::stationAwayTooLongEnds()
              qPrintable(ended.at(0).at(0).toString()));
     QVERIFY(reconnecting.size() >= 2);
     QTRY_VERIFY(listener.isFinished());
+}
+
+// The network back (QNetworkInformation says so), the station is tried at
+// once rather than at the end of the wait.
+void TestStreamTap::retryNowCutsTheWaitShort()
+{
+    StreamLimits limits = quickLimits();
+    limits.firstRetryMs = 10 * 60 * 1000;
+    limits.retryEveryMs = limits.firstRetryMs;
+    m_tap->setLimits(limits);
+    const QUrl local = m_tap->open(upstream());
+    TappedStation *tapped = m_tap->station(local);
+    QSignalSpy dropped(tapped, &TappedStation::dropped);
+    QSignalSpy reconnected(tapped, &TappedStation::reconnected);
+    HttpProbe listener(m_tap->port(), target(local));
+    QTRY_VERIFY(listener.body().size() > 0);
+    QVERIFY(m_server->cutStreams() > 0);
+    QVERIFY(dropped.wait(15000));
+    // Waiting its ten minutes for the first attempt.
+    QCOMPARE(tapped->attempt(), 1);
+    QVERIFY(tapped->isReconnecting() && !tapped->isConnected());
+    m_tap->retryNow();
+    QVERIFY(reconnected.wait(15000));
+    QVERIFY(!listener.isFinished());
 }
 
 void TestStreamTap::goneAfterADropEnds_data()
