@@ -7,10 +7,13 @@
 // ripper's process ids at start and end, resident memory at the start, the
 // middle and the end, and open descriptors at start and end. The sample
 // service runs in this process (its knobs are calls); its share of the
-// memory is small and flat. Asserts nothing.
+// memory is small and flat. The audio sent is the server's stream bytes
+// less their ICY blocks, at the tone's bit rate; no cut comes in the last
+// half minute, whose effect could not be seen. Asserts nothing.
 //
 //   bench_soak [MINUTES [CUT_EVERY_SECONDS]]     (default 10 and 120; the long form is 60)
 #include "Dialogs.h"
+#include "IcyStream.h"
 #include "PlayerProcess.h"
 #include "Recording.h"
 #include "RecordingFactory.h"
@@ -23,6 +26,7 @@
 #include "Streamripper.h"
 #include "TNTaskWrapper.h"
 #include "TappedStation.h"
+#include "ToneAudio.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -102,6 +106,12 @@ void run(int minutes, int cutEverySeconds)
         return;
     }
     const int id = server.catalogue().stations().constFirst().id;
+    // Titles of one length: every ICY block has the same size, so the audio
+    // in what the server sent is known. Songs of half a minute.
+    const QStringList titles = {u"Soak Artist - First Song"_s, u"Soak Artist - Other Song"_s};
+    server.setStreamTitles(titles);
+    server.setTitleInterval(30);
+    const qint64 blockBytes = IcyStream::metadataBlock(titles.constFirst(), SampleDirectoryServer::TitleEncoding::Utf8).size();
     StreamTap tap;
     Delegate delegate;
     const std::shared_ptr<Station> station = Station::forAddress(QUrl(server.streamUrls(id).constFirst()), u"Soak"_s);
@@ -127,6 +137,8 @@ void run(int minutes, int cutEverySeconds)
         return;
     }
     TappedStation *tapped = tap.station(station->playedAddress());
+    // What is sent from now on, the ripper's connection on its way, is recorded.
+    const qint64 sentStart = server.streamBytesSent();
     QElapsedTimer wall;
     wall.start();
     qint64 awaySince = -1;
@@ -136,15 +148,24 @@ void run(int minutes, int cutEverySeconds)
         ++drops;
         awaySince = wall.elapsed();
     });
+    // The first drop loads the network watch (QNetworkInformation and D-Bus)
+    // once: memory and descriptors are compared from its end too.
+    qint64 memoryAfterFirstDrop = -1;
+    int descriptorsAfterFirstDrop = -1;
     QObject::connect(tapped, &TappedStation::reconnected, tapped, [&] {
         if (awaySince >= 0)
             awayMs += wall.elapsed() - awaySince;
         awaySince = -1;
+        if (memoryAfterFirstDrop < 0) {
+            memoryAfterFirstDrop = residentKb();
+            descriptorsAfterFirstDrop = openDescriptors();
+        }
     });
 
     const qint64 playerStart = station->playerProcess()->processId();
     const qint64 ripperStart = ripper->ripper()->task()->processId();
-    const qint64 sentStart = server.streamBytesSent();
+    // Memory and descriptors from the moment both programs are under way.
+    waitFor([&] { return recording->recordedBytes().value_or(0) > 0 || recording->hasEnded(); }, 60000);
     const qint64 memoryStart = residentKb();
     const int descriptorsStart = openDescriptors();
     qint64 memoryMiddle = -1;
@@ -152,7 +173,10 @@ void run(int minutes, int cutEverySeconds)
     const QStringList kinds = {u"reset"_s, u"3 s stall"_s, u"refused 8 s"_s, u"server restart"_s};
     int cuts = 0;
     QTimer cutter;
+    const qint64 totalMs = qint64(minutes) * 60000;
     QObject::connect(&cutter, &QTimer::timeout, &cutter, [&] {
+        if (wall.elapsed() + 30000 > totalMs)
+            return;
         switch (cuts++ % 4) {
         case 0: server.cutStreams(); break;
         case 1: server.stallStreamsFor(3000); break;
@@ -171,7 +195,6 @@ void run(int minutes, int cutEverySeconds)
         std::fflush(stdout);
     });
     cutter.start(cutEverySeconds * 1000);
-    const qint64 totalMs = qint64(minutes) * 60000;
     QTimer::singleShot(totalMs / 2, &cutter, [&] { memoryMiddle = residentKb(); });
     waitFor([&] { return wall.elapsed() >= totalMs || recording->hasEnded() || delegate.stopped; }, int(totalMs + 60000));
     cutter.stop();
@@ -182,6 +205,7 @@ void run(int minutes, int cutEverySeconds)
     const qint64 playerEnd = station->playerProcess() ? station->playerProcess()->processId() : 0;
     const qint64 ripperEnd = ripper->ripper() && ripper->ripper()->task() ? ripper->ripper()->task()->processId() : 0;
     const qint64 memoryEnd = residentKb();
+    const int descriptorsEnd = openDescriptors();
     const bool ended = recording->hasEnded();
 
     recording->stopRip();
@@ -199,21 +223,23 @@ void run(int minutes, int cutEverySeconds)
         recordedBytes += QFileInfo(file).size();
         ++files;
     }
-    // The server sends at the audio's pace: its bytes at the files' rate.
-    const double bytesPerSecond = recordedSeconds > 0 ? double(recordedBytes) / recordedSeconds : 0;
-    const double sentSeconds = bytesPerSecond > 0 ? double(sent) / bytesPerSecond : 0;
-    const int descriptorsEnd = openDescriptors();
+    // An ICY block after every interval of audio.
+    const double audioSent = double(sent) * IcyStream::metaInterval / double(IcyStream::metaInterval + blockBytes);
+    const double sentSeconds = audioSent / ToneAudio::instance().bytesPerSecond();
 
     std::printf("\n%-34s %14s %14s\n", "", "measured", "against");
     std::printf("%-34s %12.1f s %12.1f s   (wall)\n", "time connected", double(wallMs - awayMs) / 1000, double(wallMs) / 1000);
-    std::printf("%-34s %12.1f s %12.1f s   (sent; %d files)\n", "audio recorded", recordedSeconds, sentSeconds, files);
+    std::printf("%-34s %12.1f s %12.1f s   (sent; %d files, %lld bytes)\n", "audio recorded", recordedSeconds, sentSeconds,
+                files, recordedBytes);
     std::printf("%-34s %14s %12.1f s   (sent minus 1 s a cut, %d cuts, %d drops seen)\n", "nothing lost if at least", "",
                 sentSeconds - cuts, cuts, drops);
     std::printf("%-34s %14lld %14lld\n", "player pid (start, end)", playerStart, playerEnd);
     std::printf("%-34s %14lld %14lld\n", "ripper pid (start, end)", ripperStart, ripperEnd);
     std::printf("%-34s %11lld kB %11lld kB   (middle %lld kB)\n", "resident memory (start, end)", memoryStart, memoryEnd,
                 memoryMiddle);
+    std::printf("%-34s %11lld kB %11lld kB\n", "  after the first drop, end", memoryAfterFirstDrop, memoryEnd);
     std::printf("%-34s %14d %14d\n", "open descriptors (start, end)", descriptorsStart, descriptorsEnd);
+    std::printf("%-34s %14d %14d\n", "  after the first drop, end", descriptorsAfterFirstDrop, descriptorsEnd);
     if (ended)
         std::printf("the recording ended early: %s\n", qPrintable(recording->errorMessage()));
     if (delegate.stopped || !delegate.failure.isEmpty())

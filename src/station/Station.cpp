@@ -271,11 +271,15 @@ void Station::failToPlay(const QString &reason, bool alert)
 
 void Station::restartLater(const QString &reason)
 {
-    if (!isReconnecting()) {
+    // A player that gives up while the tap reaches the station again is part
+    // of that drop: its time away and its reason are the tap's.
+    if (!isReconnecting() && !m_tapAway) {
         m_away.start();
         m_lastDropReason = reason;
         Q_EMIT dropped(reason);
     }
+    if (!m_away.isValid())
+        m_away.start();
     if (m_limits.givesUpAfter(m_away.elapsed())) {
         failToPlay(Format::format(L("The station did not come back: %@"), m_lastDropReason), false);
         return;
@@ -360,10 +364,41 @@ void Station::followTappedStation(TappedStation *station)
     connect(station, &TappedStation::titleChanged, this, &Station::titleChanged);
     connect(station, &TappedStation::infoChanged, this,
             [this, station] { Q_EMIT streamInfoChanged(station->name(), station->bitRate()); });
-    connect(station, &TappedStation::dropped, this, &Station::dropped);
+    m_tapAway = station->isReconnecting();
+    connect(station, &TappedStation::dropped, this, [this](const QString &reason) {
+        m_tapAway = true;
+        if (isReconnecting())
+            return; // a player being started again has told its drop already
+        m_away.start();
+        m_lastDropReason = reason;
+        Q_EMIT dropped(reason);
+    });
     connect(station, &TappedStation::reconnecting, this, &Station::reconnecting);
-    connect(station, &TappedStation::reconnected, this, &Station::reconnected);
-    connect(station, &TappedStation::ended, this, [this](const QString &reason) {
+    connect(station, &TappedStation::reconnected, this, [this] {
+        m_tapAway = false;
+        // A player that gave up meanwhile is started now rather than after its wait;
+        // one on its way says when it plays.
+        if (m_restartTimer.isActive()) {
+            m_restartTimer.stop();
+            restart();
+            return;
+        }
+        if (isReconnecting())
+            return;
+        m_away.invalidate();
+        Q_EMIT reconnected();
+    });
+    connect(station, &TappedStation::ended, this, [this, station = QPointer<TappedStation>(station)](const QString &reason) {
+        m_tapAway = false;
+        if (isReconnecting() && station && station->isGone()) {
+            // Gone for good while the player was being started again: no
+            // further start would find it.
+            if (mpg123 && mpg123->isRunning())
+                mpg123->terminate();
+            Q_EMIT streamEnded(reason);
+            failToPlay(reason, false);
+            return;
+        }
         if (m_playerPlays) {
             m_streamEndReason = reason;
         } else {
@@ -394,6 +429,7 @@ void Station::followTappedStation(TappedStation *station)
 
 void Station::unfollowTappedStation()
 {
+    m_tapAway = false;
     if (TappedStation *station = std::exchange(m_tapped, nullptr))
         station->disconnect(this);
 }

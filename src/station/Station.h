@@ -221,6 +221,7 @@ private:
     // the player then exits, that is a player error.
     bool m_streamFailedBeforePlay = false;
     bool m_playerPlays = false; // the player has said it plays
+    bool m_tapAway = false;     // the tap is reaching the station again after a drop
     int m_volume = 100; // full: the stream as it comes
     bool m_paused = false;
     QElapsedTimer m_pausedSince;

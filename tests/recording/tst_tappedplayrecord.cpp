@@ -141,6 +141,8 @@ private Q_SLOTS:
     void playAndRecordShareOneConnection();
     void dropIsBridgedThenTheEndIsTold();
     void stationThatRefusesIsAPlayerError();
+    void playerThatGivesUpInALongDropIsStartedAgain_data();
+    void playerThatGivesUpInALongDropIsStartedAgain();
     void oggStationsPlayAndRecordWithTheirTitles_data();
     void oggStationsPlayAndRecordWithTheirTitles();
     void withoutTapThePlayerConnectsItself();
@@ -349,6 +351,64 @@ void TestTappedPlayRecord::stationThatRefusesIsAPlayerError()
     QCOMPARE(delegate.playing, 0);
     QCOMPARE(delegate.stopped, 0);
     QCOMPARE(station->streamEndReason(), QString());
+}
+
+void TestTappedPlayRecord::playerThatGivesUpInALongDropIsStartedAgain_data()
+{
+    QTest::addColumn<bool>("back");
+    QTest::newRow("the station comes back") << true;
+    QTest::newRow("the station is gone meanwhile") << false;
+}
+
+// A drop longer than the player waits (mplayer gives up some 20 s after its
+// last byte): the player is started again, and the drop stays one, told
+// once with the tap's reason. The station back, the new player plays on;
+// gone for good meanwhile, the station fails at once with the tap's reason.
+void TestTappedPlayRecord::playerThatGivesUpInALongDropIsStartedAgain()
+{
+    QFETCH(bool, back);
+    StreamLimits limits;
+    limits.firstRetryMs = 100;
+    limits.retryEveryMs = 500;
+    m_tap->setLimits(limits);
+    Delegate delegate;
+    const std::shared_ptr<Station> station = loadStation(delegate);
+    QVERIFY(station);
+    station->setLimits(limits);
+    QSignalSpy dropped(station.get(), &Station::dropped);
+    QSignalSpy reconnected(station.get(), &Station::reconnected);
+    station->play();
+    QTRY_COMPARE_WITH_TIMEOUT(delegate.playing, 1, kWaitMs);
+    const qint64 firstPlayer = station->playerProcess()->processId();
+
+    m_server->refuseFor(10 * 60 * 1000); // until told otherwise
+    QVERIFY(m_server->cutStreams() > 0);
+    QVERIFY(dropped.wait(kWaitMs));
+    const QString reason = dropped.at(0).at(0).toString();
+    QTRY_VERIFY_WITH_TIMEOUT(station->playerProcess() && station->playerProcess()->processId() != firstPlayer, 60000);
+    QCOMPARE(signalled(dropped), QStringList{reason});
+    QCOMPARE(reconnected.size(), 0);
+
+    if (back) {
+        m_server->refuseFor(0);
+        QVERIFY(reconnected.wait(kWaitMs));
+        QVERIFY(station->playerProcess() && station->playerProcess()->isRunning());
+        QVERIFY(station->isPlaying());
+        QVERIFY(!station->isReconnecting());
+        QCOMPARE(delegate.playing, 1);
+        QCOMPARE(delegate.failedToPlay + delegate.stopped, 0);
+        station->stop();
+    } else {
+        m_server->setStatusForNext(404, 1000);
+        m_server->refuseFor(0);
+        QTRY_COMPARE_WITH_TIMEOUT(delegate.failedToPlay, 1, kWaitMs);
+        QCOMPARE(delegate.reason, u"The station answered with status 404 instead of its stream."_s);
+        QVERIFY(!station->isPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(!station->playerProcess() || !station->playerProcess()->isRunning(), kWaitMs);
+        QCOMPARE(reconnected.size(), 0);
+    }
+    QCOMPARE(signalled(dropped), QStringList{reason});
+    QCOMPARE(m_dialogs.countTitled(u"Player error."_s), 0);
 }
 
 void TestTappedPlayRecord::oggStationsPlayAndRecordWithTheirTitles_data()

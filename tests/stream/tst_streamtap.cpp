@@ -135,6 +135,9 @@ private Q_SLOTS:
     void dropIsBridgedUntilTheStationIsGone_data();
     void dropIsBridgedUntilTheStationIsGone();
     void stationAwayTooLongEnds();
+    void retryNowCutsTheWaitShort();
+    void goneAfterADropEnds_data();
+    void goneAfterADropEnds();
     void silentConnectionsLeaveTheTapServing();
     void otherRequestsGet404_data();
     void otherRequestsGet404();
@@ -516,6 +519,82 @@ void TestStreamTap::stationAwayTooLongEnds()
              qPrintable(ended.at(0).at(0).toString()));
     QVERIFY(reconnecting.size() >= 2);
     QTRY_VERIFY(listener.isFinished());
+}
+
+// The network back (QNetworkInformation says so), the station is tried at
+// once rather than at the end of the wait.
+void TestStreamTap::retryNowCutsTheWaitShort()
+{
+    StreamLimits limits = quickLimits();
+    limits.firstRetryMs = 10 * 60 * 1000;
+    limits.retryEveryMs = limits.firstRetryMs;
+    m_tap->setLimits(limits);
+    const QUrl local = m_tap->open(upstream());
+    TappedStation *tapped = m_tap->station(local);
+    QSignalSpy dropped(tapped, &TappedStation::dropped);
+    QSignalSpy reconnected(tapped, &TappedStation::reconnected);
+    HttpProbe listener(m_tap->port(), target(local));
+    QTRY_VERIFY(listener.body().size() > 0);
+    QVERIFY(m_server->cutStreams() > 0);
+    QVERIFY(dropped.wait(15000));
+    // Waiting its ten minutes for the first attempt.
+    QCOMPARE(tapped->attempt(), 1);
+    QVERIFY(tapped->isReconnecting() && !tapped->isConnected());
+    m_tap->retryNow();
+    QVERIFY(reconnected.wait(15000));
+    QVERIFY(!listener.isFinished());
+}
+
+void TestStreamTap::goneAfterADropEnds_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("404") << 404 << QByteArray("text/html")
+                         << u"The station answered with status 404 instead of its stream."_s;
+    QTest::newRow("410") << 410 << QByteArray("text/html")
+                         << u"The station answered with status 410 instead of its stream."_s;
+    QTest::newRow("a web page") << 200 << QByteArray("text/html; charset=utf-8")
+                                << u"This address is a web page, not a stream."_s;
+}
+
+// A station whose answer after a drop says it is gone ends at once, with
+// that reason; nothing more is tried.
+void TestStreamTap::goneAfterADropEnds()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QString, reason);
+    LoopbackHttpServer station;
+    QVERIFY(station.listen());
+    LoopbackHttpServer::Reply audio;
+    audio.contentType = "audio/mpeg";
+    audio.body = toneAudio(2 * ToneAudio::instance().bytesPerSecond());
+    station.setReply(u"/live"_s, audio);
+    LoopbackHttpServer::Reply gone;
+    gone.status = status;
+    gone.contentType = contentType;
+    gone.body = "<!DOCTYPE html>\n<html><body>This station has moved.</body></html>\n";
+    // The answers after the first, which plays and ends.
+    connect(&station, &LoopbackHttpServer::requested, this, [&] {
+        if (station.requestCount() == 2)
+            station.setReply(u"/live"_s, gone);
+    });
+    m_tap->setLimits(quickLimits());
+    const QUrl local = m_tap->open(station.url(u"/live"_s));
+    TappedStation *tapped = m_tap->station(local);
+    QSignalSpy dropped(tapped, &TappedStation::dropped);
+    QSignalSpy ended(tapped, &TappedStation::ended);
+    HttpProbe listener(m_tap->port(), target(local));
+    QVERIFY(ended.wait(15000));
+    QCOMPARE(ended.at(0).at(0).toString(), reason);
+    QVERIFY(tapped->isGone());
+    QCOMPARE(dropped.size(), 1);
+    QCOMPARE(dropped.at(0).at(0).toString(), u"The station ended its stream."_s);
+    QTRY_VERIFY(listener.isFinished());
+    QCOMPARE(listener.status(), 200);
+    QCOMPARE(listener.body(), audio.body);
+    QCOMPARE(station.requestCount(), 2);
 }
 
 // Connections that never ask for anything cannot crowd out a program:

@@ -123,13 +123,13 @@ void TappedStation::onUpstreamHeaders()
         const QString why = Format::format(L("The station answered with status %d instead of its stream."), status);
         // Gone is gone; anything else may pass (a server restarting says 503).
         if (status == 404 || status == 410)
-            endStream(why);
+            endStream(why, End::Gone);
         else
             lose(why);
         return;
     }
     if (PlaylistReader::kindClaimed(contentType) == PlaylistReader::Kind::WebPage) {
-        endStream(L("This address is a web page, not a stream."));
+        endStream(L("This address is a web page, not a stream."), End::Gone);
         return;
     }
     m_reader.startConnection(contentType, m_upstream->header("icy-metaint"));
@@ -223,7 +223,7 @@ void TappedStation::lose(const QString &reason)
     m_reader.connectionLost();
     // A station that never played, or that nobody listens to, is not waited for.
     if (!m_played || m_consumers.isEmpty()) {
-        endStream(reason);
+        endStream(reason, End::Failed);
         return;
     }
     m_lastReason = reason;
@@ -237,7 +237,7 @@ void TappedStation::lose(const QString &reason)
 void TappedStation::scheduleRetry()
 {
     if (m_limits.givesUpAfter(awayMs())) {
-        endStream(Format::format(L("The station did not come back: %@"), m_lastReason));
+        endStream(Format::format(L("The station did not come back: %@"), m_lastReason), End::Gone);
         return;
     }
     ++m_attempt;
@@ -259,8 +259,9 @@ void TappedStation::stopReconnecting()
     m_away.invalidate();
 }
 
-void TappedStation::endStream(const QString &reason)
+void TappedStation::endStream(const QString &reason, End end)
 {
+    m_gone = end == End::Gone;
     stopReconnecting();
     closeUpstream();
     m_streamStarted = false;

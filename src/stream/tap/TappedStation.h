@@ -63,6 +63,10 @@ public:
     qint64 awayMs() const { return m_away.isValid() ? m_away.elapsed() : 0; }
     // Tries again now rather than at the end of the wait (the network is back).
     void retryNow();
+    // The last end was for good: the station answered that it is gone (404,
+    // 410, a web page) or stayed away past the limit; not a first connection
+    // that failed.
+    bool isGone() const { return m_gone; }
 
     // For the tap: a program whose request named this station.
     void addConsumer(TapConsumer *consumer);
@@ -101,7 +105,8 @@ private:
     // The connection is lost: reconnect if the station has played, else end.
     void lose(const QString &reason);
     void scheduleRetry();
-    void endStream(const QString &reason);
+    enum class End { Failed, Gone };
+    void endStream(const QString &reason, End end);
     void stopReconnecting();
     void closeUpstream();
     void removeConsumer(TapConsumer *consumer);
@@ -122,6 +127,7 @@ private:
     QTimer m_retry;
     QElapsedTimer m_away;
     int m_attempt = 0;
+    bool m_gone = false;
     QString m_lastReason;
     QString m_title;
     QString m_name;
