@@ -49,9 +49,10 @@ QString closedAddress()
     return u"http://127.0.0.1:"_s + QString::number(LoopbackHttpServer::closedPort());
 }
 
-// Returns once every answer the server has sent has been read here too:
-// the server has closed all but `open` connections, and a fetch through
-// the same gateway, asked after them, has come back.
+// Returns once the server has closed all but `open` connections and a fetch
+// through the same gateway, asked after them, has come back. A small answer
+// sent before has then been read here too; a large one, read in pieces, may
+// still be on its way.
 bool settle(const SampleDirectoryServer &server, int open = 0)
 {
     if (!QTest::qWaitFor([&] { return server.openConnections() <= open; }, 20000))
