@@ -275,8 +275,8 @@ void TestStreamTapPrograms::ffmpegOnTheTapNeverAsksTheProxy()
                                  &tap);
     QVERIFY2(recording, qPrintable(error));
     QVERIFY(qobject_cast<FfmpegRecording *>(recording.get()));
-    QTRY_VERIFY2_WITH_TIMEOUT(recording->recordedBytes().value_or(0) > 0, qPrintable(recording->errorMessage()),
-                              60000);
+    QVERIFY2(QTest::qWaitFor([&] { return recording->recordedBytes().value_or(0) > 0; }, 60000), // (not QTRY, as above)
+             qPrintable(recording->errorMessage()));
     QCOMPARE(proxy.requestLines(), QByteArrayList{"GET " + station.toEncoded() + " HTTP/1.0"});
     QVERIFY(!proxy.saw(tap.station(station)->localUrl().authority().toUtf8()));
 
