@@ -32,6 +32,8 @@ run_tests() {
         printf '%s\n' "${allowed_skips[@]}" | grep -q "^$name:" || unexpected+=("$name")
     done
     if [ ${#unexpected[@]} -gt 0 ]; then
+        # ctest shows no output for a skipped test: its own log has the reasons.
+        grep -h -A1 '^SKIP   :' "$dir/Testing/Temporary/LastTest.log" >&2 || true
         echo "test.sh: these tests skipped, which counts as a failure (see their SKIP lines above): ${unexpected[*]}" >&2
         return 1
     fi

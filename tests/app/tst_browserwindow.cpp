@@ -256,14 +256,14 @@ void TestBrowserWindow::filtersFollowTheQualityAndTextRules()
     // Each quality keeps its rates and the stations that do not say theirs,
     // and says how many it hides.
     ui.qualityFilterPopUp->setCurrentIndex(1);
-    QVERIFY(!shown().isEmpty());
+    QVERIFY(shown().size() > unknown); // rows with a rate, not only those without
     for (const DirectoryEntry &e : shown())
         QVERIFY(e.bitrate >= 128 || e.bitrate == 0);
     QCOMPARE(unknownRates(), unknown);
     const int high = int(m_controller->shoutcastDirectory()->size());
     QCOMPARE(listed.last(), (QVariantList{high, all - high}));
     ui.qualityFilterPopUp->setCurrentIndex(3);
-    QVERIFY(!shown().isEmpty());
+    QVERIFY(shown().size() > unknown);
     for (const DirectoryEntry &e : shown())
         QVERIFY(e.bitrate <= 63);
     QCOMPARE(unknownRates(), unknown);

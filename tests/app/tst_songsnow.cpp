@@ -212,8 +212,10 @@ void TestSongsNow::myStationsShowTheirsTooAndPreferencesTurnItOff()
         QVERIFY(!m_server.catalogue().streamTitles(stationOf(m_controller->stationModel()->entryAt(row).urlPlaylist))
                      .contains(secondLine(row)));
     // The rows are asked for only once the table has been still this long:
-    // past it, nothing was.
+    // past it, nothing was: a probe started then would be running still,
+    // or done and so seen by the server.
     QTest::qWait(3 * VisibleRowSongs::kSettleMs);
+    QCOMPARE(m_controller->songPool()->running(), 0);
     QCOMPARE(m_server.requests().size(), before);
 }
 

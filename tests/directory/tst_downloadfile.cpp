@@ -183,8 +183,11 @@ void TestDownloadFile::answersPastTheCapFailAndLeaveNoFile()
     QTRY_VERIFY(QDir(m_tmp.path()).isEmpty());
     // The transfer has been ended, not left running: the server sees the
     // connection closed (at once; the bound is for a loaded machine under
-    // the sanitizers, where 20 s was once not enough).
-    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 60000);
+    // the sanitizers, where 20 s was once not enough). Not QTRY: one that
+    // fails waits twice its bound again, and three such rows would pass the
+    // test's time limit before saying what failed.
+    QVERIFY2(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 60000),
+             qPrintable(QString::number(server.openConnections()) + u" connections still open"_s));
 }
 
 void TestDownloadFile::collidingNamesGetSuffixes()

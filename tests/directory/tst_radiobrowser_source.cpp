@@ -49,9 +49,10 @@ QString closedAddress()
     return u"http://127.0.0.1:"_s + QString::number(LoopbackHttpServer::closedPort());
 }
 
-// Returns once every answer the server has sent has been read here too:
-// the server has closed all but `open` connections, and a fetch through
-// the same gateway, asked after them, has come back.
+// Returns once the server has closed all but `open` connections and a fetch
+// through the same gateway, asked after them, has come back. A small answer
+// sent before has then been read here too; a large one, read in pieces, may
+// still be on its way.
 bool settle(const SampleDirectoryServer &server, int open = 0)
 {
     if (!QTest::qWaitFor([&] { return server.openConnections() <= open; }, 20000))
@@ -270,10 +271,12 @@ void TestRadioBrowserSource::firstListGivesWayToAnother()
     s.source->listGenre(u"jazz"_s);
     QVERIFY(listed.wait(20000));
     compareListing(s.source->stations().value(), server->catalogue().listing(u"Jazz"_s), server->baseUrl());
-    // The list begun early, answered now, reports nothing and is not kept.
-    server->stopHolding();
-    server->releaseHeld();
+    // The list begun early has been given up: its connection is closed, so
+    // no answer can reach it. (A large answer read after a barrier fetch
+    // could report after it.)
     QTRY_COMPARE(server->heldRequests(), 0);
+    server->stopHolding();
+    QCOMPARE(server->releaseHeld(), 0);
     QVERIFY(settle(*server));
     QCOMPARE(listed.size(), 1);
     QVERIFY(s.list([&] { s.source->listGenre(RadioBrowserSource::mostPlayed()); }));
@@ -405,10 +408,11 @@ void TestRadioBrowserSource::newListSupersedes()
     QTRY_COMPARE(server->heldRequests(), 1);
     s.source->listGenre(u"jazz"_s);
     QVERIFY(ready.wait(20000));
-    server->releaseHeld();
     compareListing(s.source->stations().value(), server->catalogue().listing(u"Jazz"_s), server->baseUrl());
-    // The rock list, answered now, reports nothing.
+    // The rock list has been given up: its connection is closed, so no
+    // answer can reach it.
     QTRY_COMPARE(server->heldRequests(), 0);
+    QCOMPARE(server->releaseHeld(), 0);
     QVERIFY(settle(*server));
     QCOMPARE(ready.size(), 1);
     QCOMPARE(failed.size(), 0);

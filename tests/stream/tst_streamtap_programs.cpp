@@ -129,7 +129,9 @@ void TestStreamTapPrograms::playerAndRipperShareOneConnection()
         }
         return names;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(songsWithAudio(false).size() >= 2 && !songsWithAudio(true).isEmpty(), 60000);
+    // Not QTRY: one that fails waits twice its bound again, past the test's time limit.
+    QVERIFY2(QTest::qWaitFor([&] { return songsWithAudio(false).size() >= 2 && !songsWithAudio(true).isEmpty(); }, 60000),
+             qPrintable(songsWithAudio(false).join(u", "_s)));
     QVERIFY(player.isRunning());
     QCOMPARE(tapped->consumerCount(), 2);
 
@@ -235,7 +237,7 @@ void TestStreamTapPrograms::programsOnTheTapNeverAskTheProxy()
         }
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(recordedAudio(), 60000);
+    QVERIFY(QTest::qWaitFor(recordedAudio, 60000)); // (not QTRY, as above)
     QVERIFY(player.isRunning());
     QCOMPARE(tapped->consumerCount(), 2);
 
@@ -273,8 +275,8 @@ void TestStreamTapPrograms::ffmpegOnTheTapNeverAsksTheProxy()
                                  &tap);
     QVERIFY2(recording, qPrintable(error));
     QVERIFY(qobject_cast<FfmpegRecording *>(recording.get()));
-    QTRY_VERIFY2_WITH_TIMEOUT(recording->recordedBytes().value_or(0) > 0, qPrintable(recording->errorMessage()),
-                              60000);
+    QVERIFY2(QTest::qWaitFor([&] { return recording->recordedBytes().value_or(0) > 0; }, 60000), // (not QTRY, as above)
+             qPrintable(recording->errorMessage()));
     QCOMPARE(proxy.requestLines(), QByteArrayList{"GET " + station.toEncoded() + " HTTP/1.0"});
     QVERIFY(!proxy.saw(tap.station(station)->localUrl().authority().toUtf8()));
 
