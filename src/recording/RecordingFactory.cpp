@@ -37,7 +37,7 @@ std::unique_ptr<Recording> RecordingFactory::create(const StreamAddress &address
         return withLimits(FfmpegRecording::create(local, stationName, folder, error, options));
     }
     if (!local.isEmpty())
-        return withLimits(Streamripper::createTapped(local.toString(QUrl::FullyEncoded), folder,
-                                                     {stationUrl, tap->station(local)}, error));
+        return withLimits(Streamripper::createTapped(StreamTap::forRecorder(local).toString(QUrl::FullyEncoded),
+                                                     folder, {stationUrl, tap->station(local)}, error));
     return withLimits(Streamripper::create(stationUrl, folder, error));
 }

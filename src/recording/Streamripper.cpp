@@ -169,7 +169,7 @@ RecordingStatusText Streamripper::statusText() const
 
 QString Streamripper::currentSong() const
 {
-    return RipperFolder::isTitleless(m_progress.currentSong) ? QString() : m_progress.currentSong;
+    return RipperFolder::isTitleless(m_progress.currentSong, m_progress.streamName) ? QString() : m_progress.currentSong;
 }
 
 QString Streamripper::errorMessage() const

@@ -75,7 +75,8 @@ public:
     static constexpr quint32 goctet = 1073741824;
 
     QString streamName() const override { return m_progress.streamName; }
-    // Empty while the song has no title (the ripper's " - ").
+    // Empty while the song has no title (the ripper's " - ", or the stream's
+    // name that the tap gives such a song).
     QString currentSong() const override;
     // The ripper's size field as it wrote it ("   16kb"); its end text once it has ended.
     QString size() const { return m_progress.size; }

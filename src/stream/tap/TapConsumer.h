@@ -32,8 +32,10 @@ public:
 
     // Answers with the stream: status line and these header lines ("Name:
     // value\r\n" each), plus icy-metaint when the station has metadata to
-    // offer and the program asked for it.
-    void startStream(const QByteArray &headerLines, bool offerMetadata);
+    // offer and the program asked for it. A recorder is given `untitled`
+    // (the station's name) as the title where the station has none, so
+    // that no song it writes is named " - ".
+    void startStream(const QByteArray &headerLines, bool offerMetadata, const QString &untitled);
     bool isStreaming() const { return m_streaming; }
     // Audio to pass on; `title` is the station's title as it goes out.
     void sendAudio(const QByteArray &audio, const QString &title);
@@ -62,6 +64,7 @@ private:
     QByteArray m_head;
     std::optional<TapRequest> m_request;
     std::optional<IcyInterleaver> m_interleaver;
+    QString m_untitled; // a recorder's title while the station has none
     QTimer m_deadline; // for the request head, and for the last bytes after finish()
     StreamLimits m_limits;
     qint64 m_bytesSent = 0;
