@@ -9,8 +9,10 @@
 #include "RecordingFactory.h"
 #include "StreamTap.h"
 #include "Streamripper.h"
+#include "RipperFolder.h"
 #include "TNTaskWrapper.h"
 #include "TestEnvironment.h"
+#include "ToneAudio.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -100,6 +102,25 @@ bool isRealRipper(qint64 pid)
     return cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().startsWith("/usr/bin/streamripper");
 }
 
+// The seconds of audio in the recording's files together, as ffprobe reads them.
+double audioSeconds(const QString &folder)
+{
+    double seconds = 0;
+    QDirIterator files(folder, {u"*.mp3"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        if (RipperFolder::holdsOnlyTags(file))
+            continue;
+        QProcess probe;
+        probe.start(u"ffprobe"_s, {u"-v"_s, u"error"_s, u"-show_entries"_s, u"format=duration"_s, u"-of"_s,
+                                   u"csv=p=0"_s, file});
+        if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+            return -1;
+        seconds += probe.readAllStandardOutput().trimmed().toDouble();
+    }
+    return seconds;
+}
+
 bool processGone(qint64 pid)
 {
     return pid > 0 && !QFileInfo::exists(u"/proc/%1"_s.arg(pid));
@@ -121,6 +142,7 @@ private Q_SLOTS:
     void ripperOutlivesTheProgramOnlyToFinish();
     void launcherIgnoresBrokenPipes_data();
     void launcherIgnoresBrokenPipes();
+    void stoppedRecordingKeepsItsLastSeconds();
     void ripperEndedFromOutsideStartsAgain_data();
     void ripperEndedFromOutsideStartsAgain();
     void ripperEndedBeforeRecordingIsNotStartedAgain_data();
@@ -141,8 +163,10 @@ void TestRecordingLive::initTestCase()
     QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     m_dialogs.installAsCurrent();
     QVERIFY(m_server.listen());
-    // Short titles, so that the ripper starts a song of its own soon.
-    m_server.setTitleInterval(1);
+    // Short titles, so that the ripper starts a song of its own soon; not
+    // shorter than its buffer of three metadata intervals (a second each
+    // here), which it would write into the songs on either side.
+    m_server.setTitleInterval(3);
     // A station that announces titles beyond ASCII.
     for (const Catalogue::Station &station : m_server.catalogue().stations()) {
         const QStringList titles = m_server.catalogue().streamTitles(station.id);
@@ -330,6 +354,36 @@ void TestRecordingLive::launcherIgnoresBrokenPipes()
 
     ripper.terminate();
     QVERIFY(ripper.waitForFinished(20000));
+}
+
+// A recording stopped after N seconds of the stream keeps at least N - 1
+// seconds of audio: the ripper, as the program runs it (through the stream
+// tap), holds back nothing much that a stop would lose. (The ripper keeps
+// three metadata intervals back whatever it is told; on its own, at the
+// sample's interval of a second, a stop loses three seconds.)
+void TestRecordingLive::stoppedRecordingKeepsItsLastSeconds()
+{
+    constexpr int kSeconds = 20;
+    QTemporaryDir folder;
+    StreamTap tap;
+    const QString address = m_server.streamUrls(m_station).constFirst();
+    const qint64 sentBefore = m_server.streamBytesSent();
+    QString error;
+    const std::unique_ptr<Recording> recording =
+        RecordingFactory::create({QUrl(address), false, QString()}, QString(), folder.path(), &error, &tap);
+    QVERIFY2(recording, qPrintable(error));
+    // What the server has sent, metadata included: a little more than the audio.
+    const double bytesPerSecond = ToneAudio::instance().bytesPerSecond();
+    const auto secondsSent = [&] { return double(m_server.streamBytesSent() - sentBefore) / bytesPerSecond; };
+    QTRY_VERIFY_WITH_TIMEOUT(secondsSent() >= kSeconds, 60000);
+    const double sent = secondsSent();
+    QSignalSpy ended(recording.get(), &Recording::ended);
+    recording->stopRip();
+    QVERIFY(ended.wait(20000));
+    QVERIFY2(!recording->hasFailed(), qPrintable(recording->errorMessage()));
+    // And none of it twice (songs that overlap would hide a loss).
+    const double kept = audioSeconds(folder.path());
+    QVERIFY2(kept >= sent - 1 && kept <= sent, qPrintable(u"%1 s of audio kept of %2 s sent"_s.arg(kept).arg(sent)));
 }
 
 void TestRecordingLive::ripperEndedFromOutsideStartsAgain_data()

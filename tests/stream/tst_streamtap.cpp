@@ -4,6 +4,7 @@
 #include "OggReader.h"
 #include "SampleDirectoryServer.h"
 #include "StreamTap.h"
+#include "TapConsumer.h"
 #include "TappedStation.h"
 #include "TestCertificate.h"
 #include "ToneAudio.h"
@@ -338,8 +339,8 @@ void TestStreamTap::titlesArriveAsUtf8()
 
 // A recorder (the ripper, through forRecorder()) and a player on one
 // station that gives some songs an empty title: the recorder hears the
-// station's name for them, and for the start before any title; the player
-// hears the station as it is.
+// station's name for them, and for the start before any title, in blocks
+// of its own interval; the player hears the station as it is.
 void TestStreamTap::recorderHearsANameForEverySong()
 {
     m_server->setStreamTitles({u""_s, u"Next"_s, u""_s});
@@ -352,6 +353,8 @@ void TestStreamTap::recorderHearsANameForEverySong()
     HttpProbe player(m_tap->port(), target(local), {"Icy-MetaData: 1"});
     QTRY_VERIFY(recorder.hasHead() && player.hasHead());
     QCOMPARE(recorder.status(), 200);
+    QCOMPARE(recorder.header("icy-metaint"), QByteArray::number(TapConsumer::kRecorderMetaInterval));
+    QCOMPARE(player.header("icy-metaint"), QByteArray::number(TapConsumer::kMetaInterval));
     const auto framed = [](const HttpProbe &probe) {
         return unframe(probe.body(), probe.header("icy-metaint").toInt());
     };

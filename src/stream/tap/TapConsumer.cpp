@@ -81,8 +81,9 @@ void TapConsumer::startStream(const QByteArray &headerLines, bool offerMetadata,
     m_streaming = true;
     QByteArray head = "HTTP/1.0 200 OK\r\n" + headerLines;
     if (offerMetadata && m_request && m_request->icyMetadata) {
-        m_interleaver.emplace(kMetaInterval);
-        head += "icy-metaint: " + QByteArray::number(kMetaInterval) + "\r\n";
+        const int interval = m_request->recorder ? kRecorderMetaInterval : kMetaInterval;
+        m_interleaver.emplace(interval);
+        head += "icy-metaint: " + QByteArray::number(interval) + "\r\n";
         if (m_request->recorder)
             m_untitled = untitled;
     }

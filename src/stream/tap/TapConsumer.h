@@ -24,6 +24,11 @@ class TapConsumer : public QObject
 public:
     // The interval of the metadata blocks the tap puts in.
     static constexpr int kMetaInterval = 8192;
+    // The same for a recorder. The ripper keeps the last three blocks back
+    // until it knows which song they belong to, and a stop loses them:
+    // short blocks make that a fraction of a second at common bit rates,
+    // and put a song's end nearer to where the station changed its title.
+    static constexpr int kRecorderMetaInterval = 2048;
     TapConsumer(QTcpSocket *socket, const StreamLimits &limits, QObject *parent = nullptr);
     ~TapConsumer() override;
 
