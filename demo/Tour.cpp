@@ -3,6 +3,7 @@
 #include "PreferencesDialog.h"
 
 #include "ApplicationShell.h"
+#include "Catalogue.h"
 #include "ChildProcesses.h"
 #include "DonationController.h"
 #include "EventWait.h"
@@ -11,6 +12,7 @@
 #include "PlayerProcess.h"
 #include "RecordLaterDialog.h"
 #include "PreferencesDialog.h"
+#include "SampleDirectoryServer.h"
 #include "Settings.h"
 #include "Station.h"
 #include "StreamRecorder.h"
@@ -51,6 +53,8 @@ constexpr int kPlayMs = 5000;
 constexpr int kRecordMs = 20000;
 constexpr int kStopTimeoutMs = 15000;
 constexpr int kKillGraceMs = 3000;
+// The dropping station's server refuses connections this long after the cut.
+constexpr int kAwayMs = 2500;
 
 struct StepFailed
 {
@@ -89,6 +93,8 @@ Tour::Tour(ApplicationShell &shell, TourDialogs &dialogs, const QString &screens
             [this] { ++m_directoriesShown; });
 }
 
+Tour::~Tour() = default;
+
 int Tour::run()
 {
     struct Step
@@ -105,6 +111,7 @@ int Tour::run()
         {u"play"_s, [this] { playStation(); }},
         {u"record"_s, [this] { recordStation(); }},
         {u"my stations"_s, [this] { keepStationAndShowPreferences(); }},
+        {u"reconnecting"_s, [this] { rideOutADrop(); }},
         {u"stop"_s, [this] { stopEverything(); }},
     };
     int status = 0;
@@ -387,9 +394,56 @@ void Tour::keepStationAndShowPreferences()
     preferences->reject();
 }
 
+void Tour::rideOutADrop()
+{
+    TourOutput::step(9, kStepCount, u"A station that drops and comes back: reconnecting, then playing on"_s);
+    m_droppingStation = std::make_unique<SampleDirectoryServer>();
+    if (!m_droppingStation->listen())
+        throw StepFailed{u"the tour's own sample service could not listen on 127.0.0.1"_s};
+    const int id = m_droppingStation->catalogue().stations().constFirst().id;
+    const QString address = m_droppingStation->streamUrls(id).constFirst();
+    TunoraController *controller = m_shell.controller();
+    Ui::MainWindow &ui = m_shell.mainWindow()->ui();
+    const auto says = [&ui](const QString &text) { return ui.progressField->text().startsWith(text); };
+    // As Open Location plays a typed address, in place of the station playing.
+    const std::shared_ptr<Station> before = controller->currentStation();
+    controller->playAddress(address);
+    const auto playing = [&] {
+        const std::shared_ptr<Station> station = controller->currentStation();
+        return says(u"Playing"_s) && station && station != before && station->playerProcess()
+            && station->playerProcess()->isRunning();
+    };
+    waitFor(playing, kStartTimeoutMs, u"the tour's station was playing"_s);
+    const qint64 player = controller->currentStation()->playerProcess()->processId();
+    TourOutput::detail(u"mplayer (pid %1) plays %2."_s.arg(player).arg(address));
+
+    // The server dies and refuses connections for a while, as one that restarts.
+    m_droppingStation->refuseFor(kAwayMs);
+    if (m_droppingStation->cutStreams() == 0)
+        throw StepFailed{u"the tour's station had no stream to cut"_s};
+    waitFor([&] { return says(u"Reconnecting"_s); }, kStartTimeoutMs, u"the window said it was reconnecting"_s);
+    // Once the time away counts a second or more.
+    waitFor([&] { return says(u"Reconnecting"_s) && !ui.progressField->text().endsWith(u"(0:00)"_s); },
+            kStartTimeoutMs, u"the station had been away a second"_s);
+    TourOutput::detail(u"The server cut the stream and refuses for %1 s; the window says \"%2\"."_s
+                           .arg(kAwayMs / 1000.0)
+                           .arg(ui.progressField->text()));
+    screenshot(m_shell.mainWindow(), u"reconnecting.png"_s);
+
+    waitFor([&] { return says(u"Playing"_s); }, kPageTimeoutMs, u"the station played again"_s);
+    const qint64 after = controller->currentStation()->playerProcess()->processId();
+    TourOutput::detail(after == player ? u"Back: the window says \"%1\", the same mplayer (pid %2) plays on."_s
+                                             .arg(ui.progressField->text())
+                                             .arg(player)
+                                       : u"Back: the window says \"%1\", with a new mplayer (pid %2)."_s
+                                             .arg(ui.progressField->text())
+                                             .arg(after));
+    m_playerPid = after;
+}
+
 void Tour::stopEverything()
 {
-    TourOutput::step(9, kStepCount, u"Stopping the station with the Stop button"_s);
+    TourOutput::step(10, kStepCount, u"Stopping the station with the Stop button"_s);
     m_shell.mainWindow()->ui().stopButton->click();
     const qint64 pid = m_playerPid;
     const auto playerGone = [pid] {

@@ -4,14 +4,17 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class ApplicationShell;
+class SampleDirectoryServer;
 class TourDialogs;
 
 // The scripted walk through the running application: front page, the
 // donation window, one genre, one search, one station played, one recording
-// of it, the station kept in My stations, Preferences, and the stop; with
-// screenshots of each window. Each step
+// of it, the station kept in My stations, Preferences, a station that drops
+// and comes back (served by the tour itself, so that it can cut it), and
+// the stop; with screenshots of each window. Each step
 // waits a bounded time; the first step that fails ends the tour, and every
 // player and ripper started on the way is stopped before run() returns.
 class Tour : public QObject
@@ -20,11 +23,12 @@ class Tour : public QObject
 public:
     Tour(ApplicationShell &shell, TourDialogs &dialogs, const QString &screenshotFolder,
          const QString &recordingsFolder);
+    ~Tour() override;
 
     // 0 when every step passed, 1 otherwise (the failing step is reported).
     int run();
 
-    static constexpr int kStepCount = 9;
+    static constexpr int kStepCount = 10;
 
 private:
     void readFrontPage();
@@ -35,6 +39,7 @@ private:
     void playStation();
     void recordStation();
     void keepStationAndShowPreferences();
+    void rideOutADrop();
     void stopEverything();
     void stopLeftoverProcesses();
 
@@ -53,4 +58,6 @@ private:
     bool m_interfaceReady = false;
     int m_directoriesShown = 0;
     qint64 m_playerPid = 0;
+    // The station that drops: a sample service of the tour's own.
+    std::unique_ptr<SampleDirectoryServer> m_droppingStation;
 };

@@ -6,7 +6,8 @@
 # Without one (a server, CI): runs a scripted tour of the window under Xvfb,
 # with openbox as the window manager (front page, a genre, a search, a song
 # search, a station played with null audio, a 20-second recording, My
-# stations, Record Later, Preferences), and saves screenshots of the windows.
+# stations, Record Later, Preferences, a station that drops and comes back),
+# and saves screenshots of the windows.
 #
 # Usage: scripts/run.sh [--directory KIND] [--tour] [--screenshots DIR]
 #   --directory KIND   which of the sample's directories to browse: classic
@@ -34,7 +35,7 @@ while [ $# -gt 0 ]; do
         --screenshots)
             [ $# -ge 2 ] || { echo "run.sh: --screenshots needs a folder" >&2; exit 2; }
             shots="$2"; shift ;;
-        -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "run.sh: unknown argument '$1' (try --help)" >&2; exit 2 ;;
     esac
     shift
@@ -163,7 +164,7 @@ wait "${pids[-1]}" || status=$?
 if [ "$status" -eq 0 ]; then
     echo "== The tour passed. Screenshots:"
     for f in main-window recorder-window donation-window my-stations preferences \
-             screen-recording screen-preferences; do
+             reconnecting screen-recording screen-preferences; do
         echo "   $shots/$f.png"
     done
 else

@@ -3,7 +3,6 @@
 #include "Format.h"
 #include "Localisation.h"
 #include "ProxyEnvironment.h"
-#include "RecordedSize.h"
 #include "RecordingFilePath.h"
 #include "Resources.h"
 #include "TNTaskWrapper.h"
@@ -66,8 +65,7 @@ std::unique_ptr<FfmpegRecording> FfmpegRecording::create(const QUrl &address, co
 
 FfmpegRecording::FfmpegRecording()
 {
-    m_restart.setSingleShot(true);
-    connect(&m_restart, &QTimer::timeout, this, &FfmpegRecording::restart);
+    connect(&m_restart, &RecorderRestart::due, this, &FfmpegRecording::restart);
 }
 
 void FfmpegRecording::followStation(TappedStation *station)
@@ -143,9 +141,9 @@ FfmpegRecording::~FfmpegRecording()
 void FfmpegRecording::stopRip()
 {
     m_stopRequested = true;
-    if (m_restart.isActive()) {
+    if (m_restart.isWaiting()) {
         // Between two runs: nothing runs to wait for.
-        m_restart.stop();
+        m_restart.cancel();
         m_state = kEnded;
         end(false);
         return;
@@ -164,12 +162,7 @@ RecordingStatusText FfmpegRecording::statusText() const
     const QUrl shown = m_options.shownAddress.isEmpty() ? m_address : m_options.shownAddress;
     const QString source = (m_failed || m_stationName.trimmed().isEmpty()) ? addressText(shown)
                                                                             : m_stationName.trimmed();
-    QStringList details;
-    if (const std::optional<qint64> bytes = recordedBytes())
-        details << RecordedSize::toText(*bytes);
-    if (m_ended)
-        details << (m_failed ? L("Failed.") : L("Stopped"));
-    text.secondLine = details.isEmpty() ? source : source + u" ("_s + details.join(u", "_s) + u')';
+    text.secondLine = detailsLine(source, recordedBytes(), isReconnecting(), m_ended, m_failed);
     return text;
 }
 
@@ -178,8 +171,8 @@ void FfmpegRecording::appendOutputWithString(TNTaskWrapper *, const QString &tex
     if (text.isNull() || !m_progress.parse(text))
         return;
     // Recording again: the next drop waits from the first wait anew.
-    if (m_progress.totalSize().value_or(0) > 0 && m_attempt > 0) {
-        m_attempt = 0;
+    if (m_progress.totalSize().value_or(0) > 0 && m_restart.isRestarting()) {
+        m_restart.recordingAgain();
         m_errorMessage.clear();
     }
     Q_EMIT changed();
@@ -235,7 +228,7 @@ void FfmpegRecording::processFinishedWithTerminationStatus(TNTaskWrapper *wrappe
     const bool failed = (status != 0 && !stopped) || !m_stationEndReason.isEmpty();
     // Ended unasked after it had recorded: started again, the file kept.
     const qint64 written = QFileInfo(m_filePath).size();
-    if (failed && !m_stopRequested && m_stationEndReason.isEmpty() && (written > 0 || m_attempt > 0)) {
+    if (failed && !m_stopRequested && m_stationEndReason.isEmpty() && (written > 0 || m_restart.isRestarting())) {
         m_earlierBytes += written;
         m_progress = FfmpegProgress();
         if (written == 0)
@@ -257,14 +250,10 @@ void FfmpegRecording::end(bool failed)
 
 void FfmpegRecording::restartLater()
 {
-    if (m_attempt == 0)
-        m_away.start();
-    if (m_limits.givesUpAfter(m_away.elapsed())) {
+    if (!m_restart.schedule()) {
         end(true);
         return;
     }
-    ++m_attempt;
-    m_restart.start(m_limits.retryDelayMs(m_attempt));
     Q_EMIT changed();
 }
 

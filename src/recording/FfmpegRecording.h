@@ -2,16 +2,14 @@
 
 #include "FfmpegProgress.h"
 #include "OggCodec.h"
+#include "RecorderRestart.h"
 #include "Recording.h"
-#include "StreamLimits.h"
 #include "TNTaskWrapperController.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -91,11 +89,11 @@ public:
     // It ended with a non-zero status that no stop of ours explains.
     bool hasFailed() const override { return m_failed; }
 
-    // Between ffmpeg's unasked end and its next start.
+    // From ffmpeg's unasked end until it records again.
     // Or, through the tap, between the station's drop and its return.
-    bool isReconnecting() const override { return m_restart.isActive() || m_stationAway; }
+    bool isReconnecting() const override { return m_restart.isRestarting() || m_stationAway; }
     // The waits and the give-up time of the restarts; the default limits unless set.
-    void setLimits(const StreamLimits &limits) { m_limits = limits; }
+    void setLimits(const StreamLimits &limits) { m_restart.setLimits(limits); }
 
     QUrl address() const { return m_address; }
     // The file being written (the last one once ended).
@@ -128,10 +126,7 @@ private:
     QStringList m_filePaths;
     qint64 m_earlierBytes = 0;  // of the files of earlier runs
     std::shared_ptr<TNTaskWrapper> m_recorder;
-    StreamLimits m_limits;
-    QTimer m_restart;
-    QElapsedTimer m_away;
-    int m_attempt = 0;
+    RecorderRestart m_restart;
     FfmpegProgress m_progress;
     QString m_partialErrorLine;
     QString m_errorMessage;

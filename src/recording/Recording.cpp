@@ -1,5 +1,12 @@
 #include "Recording.h"
 
+#include "Localisation.h"
+#include "RecordedSize.h"
+
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
 RecordingStatusText Recording::currentState()
 {
     setDescription(statusText());
@@ -18,4 +25,17 @@ void Recording::setNote(const QString &note)
         return;
     m_note = note;
     Q_EMIT changed();
+}
+
+QString Recording::detailsLine(const QString &source, std::optional<qint64> bytes, bool reconnecting, bool ended,
+                               bool failed)
+{
+    QStringList details;
+    if (bytes)
+        details << RecordedSize::toText(*bytes);
+    if (ended)
+        details << (failed ? L("Failed.") : L("Stopped"));
+    else if (reconnecting)
+        details << L("Reconnecting…");
+    return details.isEmpty() ? source : source + u" ("_s + details.join(u", "_s) + u')';
 }

@@ -60,6 +60,11 @@ Q_SIGNALS:
 
 protected:
     Recording() = default;
+    // The second line of the status: the source (the stream's name or its
+    // address), then in brackets the amount recorded and whether it is
+    // reconnecting or how it ended, when there is any of that.
+    static QString detailsLine(const QString &source, std::optional<qint64> bytes, bool reconnecting, bool ended,
+                               bool failed);
 
 private:
     RecordingStatusText m_description;

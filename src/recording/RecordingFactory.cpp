@@ -15,8 +15,15 @@ bool RecordingFactory::needsFfmpeg(const StreamAddress &address)
 std::unique_ptr<Recording> RecordingFactory::create(const StreamAddress &address, const QString &stationName,
                                                     const QString &folder, QString *error, StreamTap *tap)
 {
+    // A recorder that ends anyway is started again within the limits the
+    // tap reconnects its stations with (the user's "Keep trying" among them).
+    const auto withLimits = [tap](auto recording) {
+        if (recording && tap)
+            recording->setLimits(tap->limits());
+        return recording;
+    };
     if (address.hls)
-        return FfmpegRecording::create(address.url, stationName, folder, error);
+        return withLimits(FfmpegRecording::create(address.url, stationName, folder, error));
     const QString stationUrl = address.url.toString(QUrl::FullyEncoded);
     const QUrl local = tap && WebAddress::isFetchable(address.url) ? tap->open(address.url) : QUrl();
     if (needsFfmpeg(address)) {
@@ -24,13 +31,13 @@ std::unique_ptr<Recording> RecordingFactory::create(const StreamAddress &address
         options.ogg = true;
         options.oggCodec = address.oggCodec;
         if (local.isEmpty())
-            return FfmpegRecording::create(address.url, stationName, folder, error, options);
+            return withLimits(FfmpegRecording::create(address.url, stationName, folder, error, options));
         options.station = tap->station(local);
         options.shownAddress = address.url;
-        return FfmpegRecording::create(local, stationName, folder, error, options);
+        return withLimits(FfmpegRecording::create(local, stationName, folder, error, options));
     }
     if (!local.isEmpty())
-        return Streamripper::createTapped(local.toString(QUrl::FullyEncoded), folder, {stationUrl, tap->station(local)},
-                                          error);
-    return Streamripper::create(stationUrl, folder, error);
+        return withLimits(Streamripper::createTapped(StreamTap::forRecorder(local).toString(QUrl::FullyEncoded),
+                                                     folder, {stationUrl, tap->station(local)}, error));
+    return withLimits(Streamripper::create(stationUrl, folder, error));
 }

@@ -24,8 +24,9 @@ public:
     // is not HLS is recorded from the tap's loopback address, so that a station both
     // played and recorded has one connection and https stations can be
     // recorded at all; without one, or when the tap cannot serve it, the
-    // ripper connects itself. Null, with the reason in *error, when it
-    // cannot be started.
+    // ripper connects itself. With a tap, a recording program that ends
+    // anyway is started again within the tap's limits. Null, with the
+    // reason in *error, when it cannot be started.
     static std::unique_ptr<Recording> create(const StreamAddress &address, const QString &stationName,
                                              const QString &folder, QString *error = nullptr,
                                              StreamTap *tap = nullptr);

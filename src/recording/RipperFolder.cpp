@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <unistd.h>
 
@@ -50,11 +51,15 @@ QString RipperFolder::streamFolder(const QString &folder, const QString &streamN
     return QDir(folder).filePath(name);
 }
 
-bool RipperFolder::isTitleless(const QString &songName)
+bool RipperFolder::isTitleless(const QString &songName, const QString &streamName)
 {
+    static const QRegularExpression version(u"\\s*\\(\\d+\\)\\s*$"_s);
+    static const QRegularExpression noArtist(u"^[\\s-]*"_s);
     QString rest = songName;
-    rest.remove(u'-');
-    return rest.trimmed().isEmpty();
+    rest.remove(version);
+    rest.remove(noArtist);
+    rest = rest.trimmed();
+    return rest.isEmpty() || (!streamName.trimmed().isEmpty() && rest == streamName.trimmed());
 }
 
 bool RipperFolder::holdsOnlyTags(const QString &path)
@@ -79,8 +84,8 @@ QStringList RipperFolder::keepPartialSongs(const QString &streamFolder)
         return kept;
     const QDir stream(streamFolder);
     QDir incomplete(stream.filePath(QLatin1StringView(kIncomplete)));
-    const QString fallbackStem = QFileInfo(streamFolder).fileName().isEmpty() ? L("Recording")
-                                                                                : QFileInfo(streamFolder).fileName();
+    const QString streamName = QFileInfo(streamFolder).fileName();
+    const QString fallbackStem = streamName.isEmpty() ? L("Recording") : streamName;
     if (incomplete.exists()) {
         const QFileInfoList files = incomplete.entryInfoList(QDir::Files | QDir::Hidden, QDir::Time | QDir::Reversed);
         for (const QFileInfo &file : files) {
@@ -90,7 +95,7 @@ QStringList RipperFolder::keepPartialSongs(const QString &streamFolder)
                 QFile::remove(file.filePath());
                 continue;
             }
-            const QString base = isTitleless(file.completeBaseName()) ? fallbackStem : file.completeBaseName();
+            const QString base = isTitleless(file.completeBaseName(), streamName) ? fallbackStem : file.completeBaseName();
             const QString target = freePath(stream, base + u" ("_s + L("partial") + u')', file.suffix());
             if (moveWithoutReplacing(file.filePath(), target))
                 kept.append(target);
@@ -101,7 +106,7 @@ QStringList RipperFolder::keepPartialSongs(const QString &streamFolder)
     // Title-less songs the ripper finished are named after the stream too.
     const QFileInfoList finished = stream.entryInfoList(QDir::Files | QDir::Hidden, QDir::Time | QDir::Reversed);
     for (const QFileInfo &file : finished) {
-        if (file.isSymLink() || !isTitleless(file.completeBaseName()))
+        if (file.isSymLink() || !isTitleless(file.completeBaseName(), streamName))
             continue;
         if (holdsOnlyTags(file.filePath())) {
             QFile::remove(file.filePath());

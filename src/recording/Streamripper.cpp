@@ -30,7 +30,10 @@ QString groupedNumber(double value, int decimals)
 
 } // namespace
 
-Streamripper::Streamripper() = default;
+Streamripper::Streamripper()
+{
+    connect(&m_restart, &RecorderRestart::due, this, &Streamripper::restart);
+}
 
 std::unique_ptr<Streamripper> Streamripper::create(const QString &streamUrl, const QString &folder,
                                                    QString *error)
@@ -63,9 +66,13 @@ void Streamripper::followStation(TappedStation *station)
         m_reconnecting = false;
         Q_EMIT changed();
     });
-    connect(station, &TappedStation::ended, this, [this](const QString &reason) {
+    connect(station, &TappedStation::ended, this, [this, station](const QString &reason) {
         m_reconnecting = false;
-        if (!m_stopRequested)
+        // A ripper started again that finds the station away tries again
+        // within the limit; a station gone for good ends the recording.
+        if (m_restart.isRestarting() && !station->isGone())
+            m_restartFailure = reason;
+        else if (!m_stopRequested)
             m_stationEndReason = reason;
         Q_EMIT changed();
     });
@@ -91,24 +98,32 @@ std::unique_ptr<Streamripper> Streamripper::start(const QString &streamUrl, cons
     recording->m_folder = folder;
     recording->m_shownUrl = *address;
     const QString ripperPath = Resources::pathForResource(u"streamripper"_s);
-    QStringList arguments;
     if (!ripperPath.isEmpty())
         // -t: a song whose name comes again while its first file is still
-        // in incomplete/ (the partial first song, say) is written beside
-        // it, not over it.
-        arguments << ripperPath << *address << u"-d"_s << folder << u"-t"_s << options;
-    // No proxy for the tap's loopback address: the ripper would send even that to it.
-    recording->m_ripper = TNTaskWrapper::create(recording.get(), TNTaskWrapper::kNoDescriptor,
-                                                TNTaskWrapper::kNoDescriptor,
-                                                TNTaskWrapper::kNoDescriptor, QString(),
-                                                ProxyEnvironment().forChild(QUrl(*address)), arguments);
-    if (!recording->m_ripper->startProcess()) {
-        if (ripperPath.isEmpty())
-            return fail(L("The ripper program \"streamripper\" was not found."));
-        return fail(Format::format(L("The ripper program could not be started: %@"),
-                                   recording->m_ripper->launchError()));
-    }
+        // in incomplete/ (the partial first song, say, or the songs of a
+        // ripper started again) is written beside it, not over it.
+        recording->m_arguments << ripperPath << *address << u"-d"_s << folder << u"-t"_s << options;
+    QString why;
+    if (!recording->startRun(&why))
+        return fail(why);
     return recording;
+}
+
+bool Streamripper::startRun(QString *why)
+{
+    // A new process writes its messages from the start.
+    m_parser = RipperStatusParser();
+    // No proxy for the tap's loopback address: the ripper would send even that to it.
+    m_ripper = TNTaskWrapper::create(this, TNTaskWrapper::kNoDescriptor, TNTaskWrapper::kNoDescriptor,
+                                     TNTaskWrapper::kNoDescriptor, QString(),
+                                     ProxyEnvironment().forChild(QUrl(m_streamUrl)), m_arguments);
+    if (m_ripper->startProcess())
+        return true;
+    if (why)
+        *why = m_arguments.isEmpty() ? L("The ripper program \"streamripper\" was not found.")
+                                     : Format::format(L("The ripper program could not be started: %@"),
+                                                      m_ripper->launchError());
+    return false;
 }
 
 Streamripper::~Streamripper()
@@ -124,6 +139,11 @@ void Streamripper::stopRip()
 {
     m_stopRequested = true;
     m_reconnecting = false;
+    if (m_restart.isWaiting()) {
+        // Between two runs: nothing runs to wait for.
+        end(false);
+        return;
+    }
     if (m_ripper)
         m_ripper->terminate();
     m_state = kEnded;
@@ -134,31 +154,33 @@ RecordingStatusText Streamripper::statusText() const
 {
     // A ripper that gave up says why where the song was.
     const QString error = errorMessage();
-    const bool failed = m_failed || m_parser.sawError();
+    // Until its end, a ripper that reported an error is failing, unless it
+    // is being started again.
+    const bool failed = m_ended ? m_failed : m_parser.sawError() && !m_restart.isRestarting();
     RecordingStatusText text;
     text.firstLine = !error.isEmpty() ? error : currentSong().trimmed();
 
     const QString name = m_progress.streamName.trimmed();
     // A failed row says which address failed.
     const QString source = (failed || name.isEmpty()) ? m_shownUrl : name;
-    QStringList details;
-    if (const std::optional<qint64> bytes = recordedBytes())
-        details << RecordedSize::toText(*bytes);
-    if (m_ended)
-        details << (failed ? L("Failed.") : L("Stopped"));
-    text.secondLine = details.isEmpty() ? source : source + u" ("_s + details.join(u", "_s) + u')';
+    text.secondLine = detailsLine(source, recordedBytes(), isReconnecting(), m_ended, failed);
     return text;
 }
 
 QString Streamripper::currentSong() const
 {
-    return RipperFolder::isTitleless(m_progress.currentSong) ? QString() : m_progress.currentSong;
+    return RipperFolder::isTitleless(m_progress.currentSong, m_progress.streamName) ? QString() : m_progress.currentSong;
 }
 
 QString Streamripper::errorMessage() const
 {
-    if (!m_stationEndReason.isEmpty() && (m_failed || !m_ended))
+    // Stopped while it waited to be started again after an error: no failure.
+    if (m_ended && !m_failed)
+        return QString();
+    if (!m_stationEndReason.isEmpty())
         return m_stationEndReason;
+    if (!m_restartFailure.isEmpty())
+        return m_restartFailure;
     const QString message = m_parser.errorMessage();
     return message.isNull() ? message : RipperErrorText::sentence(message);
 }
@@ -208,9 +230,15 @@ void Streamripper::appendErrorWithString(TNTaskWrapper *, const QString &text)
         return; // not valid UTF-8
     const bool errorBefore = m_parser.sawError();
     const QString sizeBefore = m_progress.size;
-    const bool progressed = m_parser.parse(text, m_progress);
+    bool progressed = m_parser.parse(text, m_progress);
     if (m_progress.size != sizeBefore)
         countSongBytes(m_progress.size);
+    // Recording again after a start again: the next end waits the first wait anew.
+    if (m_restart.isRestarting() && m_songBytes.value_or(0) > 0) {
+        m_restart.recordingAgain();
+        m_restartFailure.clear();
+        progressed = true;
+    }
     if (progressed || m_parser.sawError() != errorBefore)
         Q_EMIT changed();
 }
@@ -227,11 +255,43 @@ void Streamripper::processFinishedWithTerminationStatus(TNTaskWrapper *wrapper, 
     const bool stopped = wrapper && wrapper->wasStopped();
     // The tap ending the station's stream for good ends the ripper too:
     // a failure, whatever the ripper made of it.
-    m_failed = (status != 0 && !stopped) || m_parser.sawError() || !m_stationEndReason.isEmpty();
+    const bool failed = (status != 0 && !stopped) || m_parser.sawError() || !m_stationEndReason.isEmpty();
     m_reconnecting = false;
     // Its files are closed: what it left in incomplete/ is kept beside the others.
-    m_keptPartials = RipperFolder::keepPartialSongs(RipperFolder::streamFolder(m_folder, m_progress.streamName));
-    m_progress.size = m_failed ? L("Failed.") : L("Stopped");
+    m_keptPartials += RipperFolder::keepPartialSongs(RipperFolder::streamFolder(m_folder, m_progress.streamName));
+    // Ended unasked after it had recorded: started again, into the same
+    // folder, once the wait is over; the songs it wrote are counted on.
+    if (!m_stopRequested && m_stationEndReason.isEmpty()
+        && (recordedBytes().value_or(0) > 0 || m_restart.isRestarting())) {
+        m_earlierSongsBytes += m_songBytes.value_or(0);
+        m_songBytes = 0;
+        if (m_restart.schedule()) {
+            Q_EMIT changed();
+            return;
+        }
+        end(true);
+        return;
+    }
+    end(failed);
+}
+
+void Streamripper::restart()
+{
+    QString why;
+    if (!startRun(&why)) {
+        m_restartFailure = why;
+        end(true);
+        return;
+    }
+    Q_EMIT changed();
+}
+
+void Streamripper::end(bool failed)
+{
+    m_restart.cancel();
+    m_reconnecting = false;
+    m_failed = failed;
+    m_progress.size = failed ? L("Failed.") : L("Stopped");
     m_state = kEnded;
     m_ended = true;
     Q_EMIT changed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecorderRestart.h"
 #include "Recording.h"
 #include "RecordingStatusText.h"
 #include "RipperStatusParser.h"
@@ -7,6 +8,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -18,6 +20,12 @@ class TappedStation;
 // resources does the recording; this object starts it, reads its standard
 // error for the stream's name, the song and the amount recorded, and keeps
 // the state that the recorder window shows.
+//
+// When the ripper ends without our stop after it had recorded (killed by
+// someone else, a crash, a station it gave up on), its folder is tidied as
+// at the end (RipperFolder) and it is started again on the same address in
+// the same folder, with growing waits (StreamLimits), until the station has
+// been away longer than the limit. It never writes over a file it finds.
 class Streamripper : public Recording, public TNTaskWrapperController
 {
     Q_OBJECT
@@ -67,7 +75,8 @@ public:
     static constexpr quint32 goctet = 1073741824;
 
     QString streamName() const override { return m_progress.streamName; }
-    // Empty while the song has no title (the ripper's " - ").
+    // Empty while the song has no title (the ripper's " - ", or the stream's
+    // name that the tap gives such a song).
     QString currentSong() const override;
     // The ripper's size field as it wrote it ("   16kb"); its end text once it has ended.
     QString size() const { return m_progress.size; }
@@ -80,8 +89,12 @@ public:
     // for good, else the ripper's error line (its codes put in words); null
     // when there is none.
     QString errorMessage() const override;
-    bool isReconnecting() const override { return m_reconnecting; }
-    // The files kept from incomplete/ once the ripper has gone.
+    // The tapped station has dropped, or the ripper ended unasked and has
+    // not recorded again since.
+    bool isReconnecting() const override { return m_reconnecting || m_restart.isRestarting(); }
+    // The waits and the give-up time of the restarts; the default limits unless set.
+    void setLimits(const StreamLimits &limits) { m_restart.setLimits(limits); }
+    // The files kept from incomplete/ each time the ripper has gone.
     QStringList keptPartialSongs() const { return m_keptPartials; }
     // The ripper has ended and its end has been taken in.
     bool hasEnded() const override { return m_ended; }
@@ -98,6 +111,10 @@ private:
     Streamripper();
     static std::unique_ptr<Streamripper> start(const QString &streamUrl, const QString &folder,
                                                const QStringList &options, QString *error);
+    // Starts the ripper (again); false with the reason in *why.
+    bool startRun(QString *why);
+    void restart();
+    void end(bool failed);
     void countSongBytes(const QString &sizeText);
 
     RipperProgress m_progress;
@@ -107,13 +124,16 @@ private:
     QString m_folder;
     QPointer<TappedStation> m_station;
     QString m_stationEndReason; // the tap's, when the station went for good
+    QString m_restartFailure;   // why the last start again did not record
     QStringList m_keptPartials;
     bool m_reconnecting = false;
     bool m_stopRequested = false;
     QString m_shownUrl; // in a failed row or while the name is unknown
     std::optional<qint64> m_songBytes;  // the song being recorded
     qint64 m_earlierSongsBytes = 0;     // the songs before it
+    QStringList m_arguments;
     std::shared_ptr<TNTaskWrapper> m_ripper;
+    RecorderRestart m_restart;
     int m_state = kCreated;
     RipperStatusParser m_parser;
     bool m_ended = false;

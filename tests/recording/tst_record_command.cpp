@@ -2,6 +2,7 @@
 #include "SampleDirectoryServer.h"
 #include "TestEnvironment.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
@@ -13,6 +14,31 @@
 #include <csignal>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The real ripper that the program runs (the launcher execs it); 0 when none.
+qint64 ripperOf(qint64 parent)
+{
+    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        QFile stat(u"/proc/%1/stat"_s.arg(entry));
+        QFile cmdline(u"/proc/%1/cmdline"_s.arg(entry));
+        if (!isPid || !stat.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
+            continue;
+        // "PID (COMM) STATE PPID ...": the name may hold blanks and brackets.
+        const QByteArray fields = stat.readAll();
+        const QList<QByteArray> after = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
+        if (after.size() > 1 && after.at(1).toLongLong() == parent
+            && cmdline.readAll().startsWith("/usr/bin/streamripper"))
+            return pid;
+    }
+    return 0;
+}
+
+} // namespace
 
 // `tunora-cli record`, run as a program, with the real ripper against the
 // sample service's stream.
@@ -201,18 +227,21 @@ void TestRecordCommand::failedRecording()
 
 void TestRecordCommand::dropsAreRiddenOut_data()
 {
-    QTest::addColumn<bool>("goneForGood");
-    QTest::newRow("back after the drop") << false;
-    QTest::newRow("gone for good") << true;
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("back after the drop") << u"cut"_s;
+    QTest::newRow("gone for good") << u"gone"_s;
+    QTest::newRow("the ripper killed") << u"kill"_s;
 }
 
-// The station drops while the command records through the tap: it prints
-// "reconnecting", then "recording" again with the count growing, and ends
-// "stopped"; a station that answers 404 from then on ends it "failed" with
-// the tap's sentence.
+// The station drops while the command records through the tap, or someone
+// kills the ripper: it prints "reconnecting", then "recording" again with
+// the count growing (a new ripper, after a short wait, for the kill), and
+// ends "stopped"; a station that answers 404 from then on ends it "failed"
+// with the tap's sentence.
 void TestRecordCommand::dropsAreRiddenOut()
 {
-    QFETCH(bool, goneForGood);
+    QFETCH(QString, fault);
+    const bool goneForGood = fault == u"gone"_s;
     m_server.resetKnobs();
     QTemporaryDir folder;
     QProcess cli;
@@ -227,7 +256,12 @@ void TestRecordCommand::dropsAreRiddenOut()
     QTRY_VERIFY_WITH_TIMEOUT(lastLine().startsWith(u"recording\t"_s) && bytesOf(lastLine()) > 16 * 1024, 60000);
     if (goneForGood)
         m_server.setStatusForNext(404, 1000);
-    QVERIFY(m_server.cutStreams() > 0);
+    const qint64 ripper = ripperOf(cli.processId());
+    QVERIFY(ripper > 0);
+    if (fault == u"kill"_s)
+        QCOMPARE(::kill(pid_t(ripper), SIGKILL), 0);
+    else
+        QVERIFY(m_server.cutStreams() > 0);
     if (goneForGood) {
         QVERIFY(cli.waitForFinished(60000));
         QCOMPARE(cli.exitCode(), 1);
@@ -242,6 +276,8 @@ void TestRecordCommand::dropsAreRiddenOut()
     const qint64 atDrop = bytesOf(seen.section(u"\nreconnecting\t"_s, -1).section(u'\n', 0, 0).prepend(u"x\t"_s));
     QTRY_VERIFY_WITH_TIMEOUT(lastLine().startsWith(u"recording\t"_s) && bytesOf(lastLine()) > atDrop + 16 * 1024,
                              60000);
+    // Through the tap a drop costs no ripper; a killed one is replaced.
+    QCOMPARE(ripperOf(cli.processId()) != ripper, fault == u"kill"_s);
     ::kill(pid_t(cli.processId()), SIGINT);
     QVERIFY(cli.waitForFinished(30000));
     QCOMPARE(cli.exitCode(), 0);

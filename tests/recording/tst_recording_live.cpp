@@ -6,11 +6,19 @@
 #include "SampleDirectoryServer.h"
 #include "ScriptedDialogs.h"
 #include "StreamRecorder.h"
+#include "RecordingFactory.h"
+#include "StreamTap.h"
 #include "Streamripper.h"
+#include "RipperFolder.h"
+#include "TNTaskWrapper.h"
 #include "TestEnvironment.h"
+#include "ToneAudio.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
+#include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -73,6 +81,51 @@ void checkRecordedFiles(const QString &folder)
     QVERIFY(withAudio > 0);
 }
 
+// The recording's MP3 files by what they hold (the ripper may rename a
+// song it finds taken, "NAME (1)"), with their paths.
+QMultiMap<QByteArray, QString> filesByContent(const QString &folder)
+{
+    QMultiMap<QByteArray, QString> files;
+    QDirIterator it(folder, {u"*.mp3"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256), file.fileName());
+    }
+    return files;
+}
+
+// The process is the real ripper by now (the launcher execs it).
+bool isRealRipper(qint64 pid)
+{
+    QFile cmdline(u"/proc/%1/cmdline"_s.arg(pid));
+    return cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().startsWith("/usr/bin/streamripper");
+}
+
+// The seconds of audio in the recording's files together, as ffprobe reads them.
+double audioSeconds(const QString &folder)
+{
+    double seconds = 0;
+    QDirIterator files(folder, {u"*.mp3"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        if (RipperFolder::holdsOnlyTags(file))
+            continue;
+        QProcess probe;
+        probe.start(u"ffprobe"_s, {u"-v"_s, u"error"_s, u"-show_entries"_s, u"format=duration"_s, u"-of"_s,
+                                   u"csv=p=0"_s, file});
+        if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+            return -1;
+        seconds += probe.readAllStandardOutput().trimmed().toDouble();
+    }
+    return seconds;
+}
+
+bool processGone(qint64 pid)
+{
+    return pid > 0 && !QFileInfo::exists(u"/proc/%1"_s.arg(pid));
+}
+
 } // namespace
 
 // The real streamripper, through the launcher, against the sample service's
@@ -89,6 +142,11 @@ private Q_SLOTS:
     void ripperOutlivesTheProgramOnlyToFinish();
     void launcherIgnoresBrokenPipes_data();
     void launcherIgnoresBrokenPipes();
+    void stoppedRecordingKeepsItsLastSeconds();
+    void ripperEndedFromOutsideStartsAgain_data();
+    void ripperEndedFromOutsideStartsAgain();
+    void ripperEndedBeforeRecordingIsNotStartedAgain_data();
+    void ripperEndedBeforeRecordingIsNotStartedAgain();
 
 private:
     TestEnvironment m_env;
@@ -105,8 +163,10 @@ void TestRecordingLive::initTestCase()
     QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     m_dialogs.installAsCurrent();
     QVERIFY(m_server.listen());
-    // Short titles, so that the ripper starts a song of its own soon.
-    m_server.setTitleInterval(1);
+    // Short titles, so that the ripper starts a song of its own soon; not
+    // shorter than its buffer of three metadata intervals (a second each
+    // here), which it would write into the songs on either side.
+    m_server.setTitleInterval(3);
     // A station that announces titles beyond ASCII.
     for (const Catalogue::Station &station : m_server.catalogue().stations()) {
         const QStringList titles = m_server.catalogue().streamTitles(station.id);
@@ -294,6 +354,163 @@ void TestRecordingLive::launcherIgnoresBrokenPipes()
 
     ripper.terminate();
     QVERIFY(ripper.waitForFinished(20000));
+}
+
+// A recording stopped after N seconds of the stream keeps at least N - 1
+// seconds of audio: the ripper, as the program runs it (through the stream
+// tap), holds back nothing much that a stop would lose. (The ripper keeps
+// three metadata intervals back whatever it is told; on its own, at the
+// sample's interval of a second, a stop loses three seconds.)
+void TestRecordingLive::stoppedRecordingKeepsItsLastSeconds()
+{
+    constexpr int kSeconds = 20;
+    QTemporaryDir folder;
+    StreamTap tap;
+    const QString address = m_server.streamUrls(m_station).constFirst();
+    const qint64 sentBefore = m_server.streamBytesSent();
+    QString error;
+    const std::unique_ptr<Recording> recording =
+        RecordingFactory::create({QUrl(address), false, QString()}, QString(), folder.path(), &error, &tap);
+    QVERIFY2(recording, qPrintable(error));
+    // What the server has sent, metadata included: a little more than the audio.
+    const double bytesPerSecond = ToneAudio::instance().bytesPerSecond();
+    const auto secondsSent = [&] { return double(m_server.streamBytesSent() - sentBefore) / bytesPerSecond; };
+    QTRY_VERIFY_WITH_TIMEOUT(secondsSent() >= kSeconds, 60000);
+    const double sent = secondsSent();
+    QSignalSpy ended(recording.get(), &Recording::ended);
+    recording->stopRip();
+    QVERIFY(ended.wait(20000));
+    QVERIFY2(!recording->hasFailed(), qPrintable(recording->errorMessage()));
+    // And none of it twice (songs that overlap would hide a loss).
+    const double kept = audioSeconds(folder.path());
+    QVERIFY2(kept >= sent - 1 && kept <= sent, qPrintable(u"%1 s of audio kept of %2 s sent"_s.arg(kept).arg(sent)));
+}
+
+void TestRecordingLive::ripperEndedFromOutsideStartsAgain_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("tapped");
+    QTest::newRow("SIGKILL, through the tap") << SIGKILL << true;
+    QTest::newRow("SIGTERM, through the tap") << SIGTERM << true;
+    QTest::newRow("SIGKILL, ripper alone") << SIGKILL << false;
+    QTest::newRow("SIGTERM, ripper alone") << SIGTERM << false;
+}
+
+// Someone else ends the real ripper mid-recording (SIGTERM makes it finish
+// and exit 0, SIGKILL cuts it off): the same row goes on, with a new ripper
+// in the same folder after a short wait, and says it is reconnecting
+// meanwhile; the files of the first ripper stay as they were and decode,
+// and the count goes on from them.
+void TestRecordingLive::ripperEndedFromOutsideStartsAgain()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, tapped);
+    QTemporaryDir folder;
+    const QString name = m_server.catalogue().station(m_station)->name;
+    StreamTap tap;
+    StreamLimits limits;
+    limits.firstRetryMs = 200;
+    tap.setLimits(limits);
+    StreamRecorder recorder;
+    if (tapped)
+        recorder.setStreamTap(&tap);
+    recorder.showNewRecordingPanel();
+    const QString address = m_server.streamUrls(m_station).constFirst();
+    recorder.urlField()->setText(tapped ? address : icy(address));
+    m_dialogs.setNextFolder(folder.path());
+    QTest::mouseClick(recorder.recordButton(), Qt::LeftButton);
+    QTRY_COMPARE(recorder.streams().size(), size_t(1));
+    Streamripper *recording = recorder.streams().front();
+    QAbstractItemModel *table = recorder.recordTable()->model();
+    const QModelIndex state = table->index(0, RecordingTableModel::columnWithIdentifier(u"STATE"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(recording->recordedBytes().value_or(0) > 32 * 1024, 30000);
+    const qint64 pid = recording->ripper()->task()->processId();
+    QVERIFY(isRealRipper(pid));
+
+    // Taken when the first ripper has gone and its folder has been tidied,
+    // before any other is started.
+    QMultiMap<QByteArray, QString> firstFiles;
+    QString rowWhileAway;
+    qint64 bytesAtTheEnd = -1;
+    connect(recording, &Recording::changed, this, [&] {
+        if (!recording->isReconnecting() || bytesAtTheEnd >= 0)
+            return;
+        bytesAtTheEnd = recording->recordedBytes().value_or(0);
+        firstFiles = filesByContent(folder.path());
+        recorder.reloadInfo();
+        rowWhileAway = state.data().toString();
+    });
+    QCOMPARE(::kill(pid_t(pid), signal), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(bytesAtTheEnd >= 0, 20000);
+    QVERIFY2(rowWhileAway.endsWith(name + u" ("_s + RecordedSize::toText(bytesAtTheEnd) + u", Reconnecting\u2026)"_s),
+             qPrintable(rowWhileAway));
+    QVERIFY(!firstFiles.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!recording->isReconnecting(), 30000);
+    QVERIFY(processGone(pid));
+    QVERIFY(isRealRipper(recording->ripper()->task()->processId()));
+    QVERIFY(recording->ripper()->task()->processId() != pid);
+    QCOMPARE(recording->state(), Streamripper::kRunning);
+    QVERIFY(!recording->hasEnded());
+    QCOMPARE(recorder.streams(), std::vector<Streamripper *>{recording});
+    QCOMPARE(table->rowCount(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(recording->recordedBytes().value_or(0) > bytesAtTheEnd + 32 * 1024, 30000);
+    QTRY_VERIFY(!state.data().toString().contains(u"Reconnecting"_s));
+
+    recording->stopRip();
+    QTRY_VERIFY_WITH_TIMEOUT(recording->hasEnded(), 20000);
+    QVERIFY2(!recording->hasFailed(), qPrintable(recording->errorMessage()));
+    // The first ripper's files are still there as it left them.
+    const QMultiMap<QByteArray, QString> files = filesByContent(folder.path());
+    for (auto file = firstFiles.cbegin(); file != firstFiles.cend(); ++file)
+        QVERIFY2(files.contains(file.key()), qPrintable(file.value()));
+    QVERIFY(files.size() > firstFiles.size());
+    // Both rippers wrote in the stream's folder, and left nothing in incomplete/.
+    for (const QString &file : files)
+        QCOMPARE(QFileInfo(file).dir().path(), QDir(folder.path()).filePath(name));
+    checkRecordedFiles(folder.path());
+}
+
+void TestRecordingLive::ripperEndedBeforeRecordingIsNotStartedAgain_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("tapped");
+    QTest::newRow("SIGKILL, through the tap") << SIGKILL << true;
+    QTest::newRow("SIGTERM, ripper alone") << SIGTERM << false;
+}
+
+// A ripper ended from outside before it had recorded anything fails the
+// recording, as any ripper that never recorded: it is not started again.
+void TestRecordingLive::ripperEndedBeforeRecordingIsNotStartedAgain()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, tapped);
+    QTemporaryDir folder;
+    StreamTap tap;
+    StreamLimits limits;
+    limits.firstRetryMs = 100;
+    tap.setLimits(limits);
+    // The station keeps the ripper waiting for its answer.
+    const QString address = m_server.streamUrls(m_station).constFirst();
+    m_server.holdRequests(QUrl(address).path());
+    QString error;
+    std::unique_ptr<Recording> created =
+        tapped ? RecordingFactory::create({QUrl(address), false, QString()}, QString(), folder.path(), &error, &tap)
+               : std::unique_ptr<Recording>(Streamripper::create(address, folder.path(), &error));
+    QVERIFY2(created, qPrintable(error));
+    auto *recording = qobject_cast<Streamripper *>(created.get());
+    QVERIFY(recording);
+    const TNTaskWrapper *ripper = recording->ripper();
+    const qint64 pid = ripper->task()->processId();
+    QTRY_VERIFY_WITH_TIMEOUT(isRealRipper(pid) && m_server.heldRequests() > 0, 20000);
+    QSignalSpy ended(recording, &Recording::ended);
+    QCOMPARE(::kill(pid_t(pid), signal), 0);
+    QVERIFY(ended.wait(20000));
+    m_server.stopHolding();
+    m_server.releaseHeld();
+    QCOMPARE(recording->recordedBytes(), std::nullopt);
+    QVERIFY(!recording->isReconnecting());
+    QCOMPARE(recording->ripper(), ripper);
+    QVERIFY(recording->hasFailed());
 }
 
 QTEST_MAIN(TestRecordingLive)

@@ -47,6 +47,8 @@ private Q_SLOTS:
     void tidies_data();
     void tidies();
     void streamFolderAsTheRipperNamesIt();
+    void titleless_data();
+    void titleless();
 };
 
 void TestRipperFolder::tidies_data()
@@ -70,6 +72,18 @@ void TestRipperFolder::tidies_data()
     QTest::newRow("a finished title-less song too")
         << QStringList{u" - .mp3"_s} << QStringList()
         << QStringList{u"Sample FM.mp3"_s};
+    // Through the tap such songs are titled with the stream's name; the
+    // ripper numbers names it finds taken.
+    QTest::newRow("songs titled with the stream's name")
+        << QStringList{u" - Sample FM.mp3"_s, u" - Sample FM (1).mp3"_s}
+        << QStringList{u" - Sample FM.mp3"_s, u" - Sample FM (1).mp3"_s}
+        << QStringList{u"Sample FM (partial) 2.mp3"_s, u"Sample FM (partial).mp3"_s, u"Sample FM 2.mp3"_s,
+                       u"Sample FM.mp3"_s};
+    QTest::newRow("a numbered title-less song")
+        << QStringList{u" - (1).mp3"_s} << QStringList() << QStringList{u"Sample FM.mp3"_s};
+    QTest::newRow("a song with the stream's name and an artist is a song")
+        << QStringList{u"DJ - Sample FM.mp3"_s} << QStringList{u"Sample FM Live.mp3"_s}
+        << QStringList{u"DJ - Sample FM.mp3"_s, u"Sample FM Live (partial).mp3"_s};
 }
 
 void TestRipperFolder::tidies()
@@ -92,7 +106,7 @@ void TestRipperFolder::tidies()
         QVERIFY2(QFileInfo(path).size() == 1010 + 4000, qPrintable(path));
     // The files finished before are as they were.
     for (const QString &name : finished) {
-        if (!RipperFolder::isTitleless(QFileInfo(name).completeBaseName()))
+        if (!RipperFolder::isTitleless(QFileInfo(name).completeBaseName(), u"Sample FM"_s))
             QCOMPARE(QFileInfo(QDir(stream).filePath(name)).size(), 1010 + 5000);
     }
 }
@@ -101,6 +115,31 @@ void TestRipperFolder::streamFolderAsTheRipperNamesIt()
 {
     QCOMPARE(RipperFolder::streamFolder(u"/m"_s, u" Rock: 1/2 <live> "_s), u"/m/Rock- 1-2 -live-"_s);
     QCOMPARE(RipperFolder::streamFolder(u"/m"_s, u"  "_s), QString());
+}
+
+void TestRipperFolder::titleless_data()
+{
+    QTest::addColumn<QString>("song");
+    QTest::addColumn<QString>("stream");
+    QTest::addColumn<bool>("titleless");
+    QTest::newRow("nothing") << QString() << QString() << true;
+    QTest::newRow("the ripper's blank name") << u" - "_s << QString() << true;
+    QTest::newRow("numbered") << u" - (2)"_s << QString() << true;
+    QTest::newRow("a song") << u"A - One"_s << QString() << false;
+    QTest::newRow("the stream's name, no stream given") << u" - Sample FM"_s << QString() << false;
+    QTest::newRow("the stream's name") << u" - Sample FM"_s << u"Sample FM"_s << true;
+    QTest::newRow("the stream's name as the status shows it") << u" - Sample FM "_s << u" Sample FM"_s << true;
+    QTest::newRow("the stream's name, numbered") << u" - Sample FM (1)"_s << u"Sample FM"_s << true;
+    QTest::newRow("the stream's name with an artist") << u"DJ - Sample FM"_s << u"Sample FM"_s << false;
+    QTest::newRow("another title") << u" - Sample FM Live"_s << u"Sample FM"_s << false;
+}
+
+void TestRipperFolder::titleless()
+{
+    QFETCH(QString, song);
+    QFETCH(QString, stream);
+    QFETCH(bool, titleless);
+    QCOMPARE(RipperFolder::isTitleless(song, stream), titleless);
 }
 
 QTEST_GUILESS_MAIN(TestRipperFolder)

@@ -1,6 +1,7 @@
 #include "RecordableAddress.h"
 #include "RecordedSize.h"
 #include "RipperStatusParser.h"
+#include "StreamLimits.h"
 #include "Streamripper.h"
 #include "TNTaskWrapper.h"
 
@@ -52,6 +53,8 @@ private Q_SLOTS:
     void recordsThroughTheLauncher();
     void stopRip_data();
     void stopRip();
+    void endedUnasked_data();
+    void endedUnasked();
     void refusesToStart_data();
     void refusesToStart();
 
@@ -365,10 +368,8 @@ void TestStreamripper::recordsThroughTheLauncher_data()
     QTest::addColumn<QString>("secondLine");
     QTest::addColumn<bool>("failed");
 
-    // A failed recording names its address, not the stream.
-    QTest::newRow("clean end")
-        << u"printf 'stream: Fake FM\\n' >&2\nprintf '[ripping...] Song [ 5kb]\\r' >&2\nexit 0"_s
-        << u"Song"_s << u"Fake FM (5 kB, Stopped)"_s << false;
+    // A failed recording names its address, not the stream. (One that
+    // ends by itself after it had recorded is started again: endedUnasked.)
     QTest::newRow("non-zero status")
         << u"printf 'stream: Fake FM\\n' >&2\nexit 1"_s << QString()
         << u"icy://127.0.0.1:8000/x (Failed.)"_s << true;
@@ -453,6 +454,111 @@ void TestStreamripper::stopRip()
     recording->stopRip(); // again: nothing changes
     QCOMPARE(recording->state(), Streamripper::kEnded);
     QCOMPARE(recording->size(), endText);
+}
+
+void TestStreamripper::endedUnasked_data()
+{
+    // Each run of the launcher knows its number ($n, from 1).
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<int>("firstRetryMs");
+    QTest::addColumn<int>("giveUpMs");
+    QTest::addColumn<int>("runs");          // at the end; 0: more than one
+    QTest::addColumn<QString>("firstLine");  // at the end
+    QTest::addColumn<QString>("secondLine"); // at the end
+    QTest::addColumn<bool>("failed");
+
+    // From the second run on: records 3 kB, then waits for our stop.
+    const QString later = u"trap 'kill $!; exit 0' TERM\nprintf 'stream: Fake FM\\n[ripping] Song 2 [3kb]\\r' >&2\n"
+                          "sleep 1000 > /dev/null 2>&1 &\nwait\n"_s;
+    const QString recordsFirst = u"printf 'stream: Fake FM\\n[ripping] Song [5kb]\\r' >&2\n"_s;
+    QTest::newRow("ends by itself after recording: started again")
+        << u"[ $n -gt 1 ] && { %1 }\n%2exit 0"_s.arg(later, recordsFirst) << 50 << 60000 << 2
+        << u"Song 2"_s << u"Fake FM (8 kB, Stopped)"_s << false;
+    QTest::newRow("killed after recording: started again")
+        << u"[ $n -gt 1 ] && { %1 }\n%2kill -KILL $$"_s.arg(later, recordsFirst) << 50 << 60000 << 2
+        << u"Song 2"_s << u"Fake FM (8 kB, Stopped)"_s << false;
+    QTest::newRow("ends before recording: fails, not started again")
+        << u"printf 'stream: Fake FM\\n' >&2\nexit 1"_s << 50 << 60000 << 1 << QString()
+        << u"icy://127.0.0.1:8000/x (Failed.)"_s << true;
+    // Started again and again, never recording: failed once away past the
+    // limit, with the last run's reason.
+    QTest::newRow("station away past the limit: given up")
+        << u"[ $n -gt 1 ] && { printf '\\nerror -5 [Could not connect]\\n' >&2; exit 0; }\n%1exit 0"_s.arg(
+               recordsFirst)
+        << 50 << 300 << 0 << u"Could not connect"_s << u"icy://127.0.0.1:8000/x (5 kB, Failed.)"_s << true;
+    // Asked to stop while it waits: it stops at once, nothing started.
+    QTest::newRow("stopped while waiting")
+        << recordsFirst + u"exit 0"_s << 60000 << 60000 << 1 << u"Song"_s << u"Fake FM (5 kB, Stopped)"_s << false;
+}
+
+// The ripper ends without our stop: after it had recorded, it is started
+// again, with the same arguments in the same folder, the row saying it is
+// reconnecting meanwhile and the count going on; before, it fails as ever.
+void TestStreamripper::endedUnasked()
+{
+    QFETCH(QString, body);
+    QFETCH(int, firstRetryMs);
+    QFETCH(int, giveUpMs);
+    QFETCH(int, runs);
+    QFETCH(QString, firstLine);
+    QFETCH(QString, secondLine);
+    QFETCH(bool, failed);
+
+    QTemporaryDir folder;
+    writeLauncher(u"n=$(( $(cat \"$3/runs\" 2> /dev/null || echo 0) + 1 ))\necho $n > \"$3/runs\"\n"_s + body);
+    const auto runsSoFar = [&folder] {
+        QFile file(folder.filePath(u"runs"_s));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+    };
+    auto recording = Streamripper::create(u"icy://127.0.0.1:8000/x"_s, folder.path());
+    QVERIFY(recording);
+    StreamLimits limits;
+    limits.firstRetryMs = firstRetryMs;
+    limits.retryEveryMs = firstRetryMs;
+    limits.giveUpMs = giveUpMs;
+    recording->setLimits(limits);
+    QStringList whileReconnecting;
+    connect(recording.get(), &Recording::changed, this, [&] {
+        if (recording->isReconnecting() && !recording->hasEnded())
+            whileReconnecting << recording->statusText().secondLine;
+    });
+    QSignalSpy ended(recording.get(), &Recording::ended);
+
+    if (runs == 1 && firstRetryMs < 60000) {
+        QVERIFY(ended.wait());
+    } else if (runs == 1) {
+        QTRY_VERIFY(recording->isReconnecting());
+        QCOMPARE(recording->state(), Streamripper::kRunning);
+        QVERIFY(!recording->hasEnded());
+        recording->stopRip();
+        QVERIFY(recording->hasEnded());
+    } else if (runs == 0) {
+        QVERIFY(ended.wait(10000));
+        QVERIFY2(runsSoFar() > 2, qPrintable(QString::number(runsSoFar())));
+    } else {
+        QTRY_COMPARE(runsSoFar(), runs);
+        QTRY_COMPARE(recording->recordedBytes(), std::optional<qint64>(8 * 1024));
+        QVERIFY(!recording->isReconnecting());
+        QCOMPARE(recording->state(), Streamripper::kRunning);
+        QVERIFY(!recording->hasEnded());
+        recording->stopRip();
+        QVERIFY(ended.wait());
+    }
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(runsSoFar() == 1, runs == 1);
+    QCOMPARE(recording->hasFailed(), failed);
+    QVERIFY(!recording->isReconnecting());
+    QCOMPARE(recording->statusText().firstLine, firstLine);
+    QCOMPARE(recording->statusText().secondLine, secondLine);
+    if (runs != 1 || firstRetryMs == 60000)
+        QVERIFY2(whileReconnecting.contains(u"Fake FM (5 kB, Reconnecting\u2026)"_s),
+                 qPrintable(whileReconnecting.join(u" | "_s)));
+    else
+        QVERIFY(whileReconnecting.isEmpty());
+    // Every run had the same arguments, -t among them.
+    QFile arguments(folder.filePath(u"arguments"_s));
+    QVERIFY(arguments.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(arguments.readAll()), u"icy://127.0.0.1:8000/x\n-d\n"_s + folder.path() + u"\n-t\n"_s);
 }
 
 void TestStreamripper::refusesToStart_data()

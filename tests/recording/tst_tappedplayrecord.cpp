@@ -9,6 +9,7 @@
 #include "RecordedSize.h"
 #include "RecordingFactory.h"
 #include "Resources.h"
+#include "RipperFolder.h"
 #include "SampleDirectoryServer.h"
 #include "ScriptedDialogs.h"
 #include "Station.h"
@@ -23,10 +24,12 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -148,6 +151,7 @@ private Q_SLOTS:
     void withoutTapThePlayerConnectsItself();
     void recordingRidesOutADrop_data();
     void recordingRidesOutADrop();
+    void songsWithoutTitleAreNamedAfterTheStation();
 
 private:
     // The station for the sample's https stream, resolved, with the tap.
@@ -237,7 +241,7 @@ void TestTappedPlayRecord::playAndRecordShareOneConnection()
     QVERIFY2(recording, qPrintable(error));
     auto *ripper = qobject_cast<Streamripper *>(recording.get());
     QVERIFY(ripper);
-    QCOMPARE(QUrl(ripper->streamUrl()), station->playedAddress());
+    QCOMPARE(QUrl(ripper->streamUrl()), StreamTap::forRecorder(station->playedAddress()));
 
     // Two songs with audio, named by their titles in proper UTF-8.
     QTRY_VERIFY_WITH_TIMEOUT(songsWithAudio(folder.path()).size() >= 2, 60000);
@@ -579,6 +583,48 @@ void TestTappedPlayRecord::recordingRidesOutADrop()
     for (const QString &kept : ripper->keptPartialSongs())
         QVERIFY2(kept.endsWith(u" (partial).mp3"_s) && QFileInfo::exists(kept), qPrintable(kept));
     checkRecordingFolder(folder.path());
+}
+
+// A station that gives some songs an empty title, and none yet when the
+// ripper joins: the tap gives the ripper the station's name for them, so
+// that no file of the recording is ever named " - " (nor "-", nor " - (1)"),
+// not while it records, not at its end; such songs end up named after the
+// stream, as the tidying names title-less songs.
+void TestTappedPlayRecord::songsWithoutTitleAreNamedAfterTheStation()
+{
+    m_server->setStreamTitles({u""_s, u"A - One"_s, u""_s, u"B - Two"_s});
+    m_server->setTitleInterval(2);
+    const QString name = m_server->catalogue().station(m_id)->name;
+    QTemporaryDir folder;
+    QString error;
+    const StreamAddress address{QUrl(m_server->streamUrls(m_id).constFirst()), false, QString()};
+    const std::unique_ptr<Recording> recording =
+        RecordingFactory::create(address, u"Sample"_s, folder.path(), &error, m_tap.get());
+    QVERIFY2(recording, qPrintable(error));
+    // Every name the folder holds, looked at every few milliseconds.
+    QSet<QString> seen;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+        for (const QString &file : filesBelow(folder.path()))
+            seen.insert(file);
+    });
+    look.start(5);
+    // Both untitled songs and both others have been written.
+    QTRY_VERIFY_WITH_TIMEOUT(songsWithAudio(folder.path()).size() >= 4, 60000);
+    QSignalSpy ended(recording.get(), &Recording::ended);
+    recording->stopRip();
+    QVERIFY(ended.wait(kWaitMs));
+    look.stop();
+    QVERIFY2(!recording->hasFailed(), qPrintable(recording->errorMessage()));
+    for (const QString &file : filesBelow(folder.path()))
+        seen.insert(file);
+    QVERIFY(seen.size() > 4);
+    for (const QString &file : std::as_const(seen))
+        QVERIFY2(!RipperFolder::isTitleless(QFileInfo(file).completeBaseName()), qPrintable(file));
+    checkRecordingFolder(folder.path());
+    // At the end they are named as the tidying names title-less songs: NAME, NAME 2, ...
+    const QStringList kept = songsWithAudio(folder.path());
+    QVERIFY2(kept.contains(name) && kept.filter(u" - "_s + name).isEmpty(), qPrintable(kept.join(u", "_s)));
 }
 
 QTEST_GUILESS_MAIN(TestTappedPlayRecord)

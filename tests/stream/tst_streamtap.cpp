@@ -4,6 +4,7 @@
 #include "OggReader.h"
 #include "SampleDirectoryServer.h"
 #include "StreamTap.h"
+#include "TapConsumer.h"
 #include "TappedStation.h"
 #include "TestCertificate.h"
 #include "ToneAudio.h"
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void consumersShareOneConnection();
     void titlesArriveAsUtf8_data();
     void titlesArriveAsUtf8();
+    void recorderHearsANameForEverySong();
     void streamsWithoutIcyMetadataPassAsTheyCome_data();
     void streamsWithoutIcyMetadataPassAsTheyCome();
     void slowConsumerIsCutOff();
@@ -333,6 +335,38 @@ void TestStreamTap::titlesArriveAsUtf8()
     for (const QList<QVariant> &change : std::as_const(changes))
         signalled.append(change.value(0).toString());
     QCOMPARE(signalled.mid(0, sent.size()), sent);
+}
+
+// A recorder (the ripper, through forRecorder()) and a player on one
+// station that gives some songs an empty title: the recorder hears the
+// station's name for them, and for the start before any title, in blocks
+// of its own interval; the player hears the station as it is.
+void TestStreamTap::recorderHearsANameForEverySong()
+{
+    m_server->setStreamTitles({u""_s, u"Next"_s, u""_s});
+    m_server->setTitleInterval(1);
+    const QUrl local = m_tap->open(upstream());
+    const QUrl forRecorder = StreamTap::forRecorder(local);
+    QCOMPARE(m_tap->station(forRecorder), m_tap->station(local));
+    HttpProbe recorder(m_tap->port(), forRecorder.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).toLatin1(),
+                       {"Icy-MetaData: 1"});
+    HttpProbe player(m_tap->port(), target(local), {"Icy-MetaData: 1"});
+    QTRY_VERIFY(recorder.hasHead() && player.hasHead());
+    QCOMPARE(recorder.status(), 200);
+    QCOMPARE(recorder.header("icy-metaint"), QByteArray::number(TapConsumer::kRecorderMetaInterval));
+    QCOMPARE(player.header("icy-metaint"), QByteArray::number(TapConsumer::kMetaInterval));
+    const auto framed = [](const HttpProbe &probe) {
+        return unframe(probe.body(), probe.header("icy-metaint").toInt());
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(framed(player).titles().size() >= 3 && framed(recorder).titles().size() >= 3, 15000);
+    QVERIFY2(framed(recorder).fault.isEmpty(), qPrintable(framed(recorder).fault));
+    QVERIFY2(framed(player).fault.isEmpty(), qPrintable(framed(player).fault));
+    const QString name = station().name;
+    QCOMPARE(framed(recorder).titles().mid(0, 3), (QStringList{name, u"Next"_s, name}));
+    QCOMPARE(framed(player).titles().mid(0, 3), (QStringList{u""_s, u"Next"_s, u""_s}));
+    // The same audio to both.
+    const qsizetype both = std::min(framed(recorder).audio.size(), framed(player).audio.size());
+    QCOMPARE(framed(recorder).audio.left(both), framed(player).audio.left(both));
 }
 
 void TestStreamTap::streamsWithoutIcyMetadataPassAsTheyCome_data()
@@ -630,6 +664,8 @@ void TestStreamTap::otherRequestsGet404_data()
     QTest::newRow("no token") << QByteArray("GET / HTTP/1.0\r\n\r\n") << 404;
     QTest::newRow("token and more") << QByteArray("GET /TOKEN/x HTTP/1.0\r\n\r\n") << 404;
     QTest::newRow("token and a query") << QByteArray("GET /TOKEN?x=1 HTTP/1.0\r\n\r\n") << 404;
+    QTest::newRow("a recorder's query and more") << QByteArray("GET /TOKEN?recorder&x=1 HTTP/1.0\r\n\r\n") << 404;
+    QTest::newRow("more, then a recorder's query") << QByteArray("GET /TOKEN/x?recorder HTTP/1.0\r\n\r\n") << 404;
     QTest::newRow("token cut short") << QByteArray("GET /TOKEN_ HTTP/1.0\r\n\r\n") << 404;
     QTest::newRow("HEAD") << QByteArray("HEAD /TOKEN HTTP/1.0\r\n\r\n") << 404;
     QTest::newRow("POST") << QByteArray("POST /TOKEN HTTP/1.0\r\nContent-Length: 0\r\n\r\n") << 404;

@@ -63,6 +63,13 @@ QUrl StreamTap::open(const QUrl &upstream)
     return local;
 }
 
+QUrl StreamTap::forRecorder(const QUrl &localUrl)
+{
+    QUrl url = localUrl;
+    url.setQuery(QString::fromLatin1(TapRequest::kRecorderQuery));
+    return url;
+}
+
 void StreamTap::setLimits(const StreamLimits &limits)
 {
     m_limits = limits;
@@ -144,7 +151,7 @@ void StreamTap::acceptConnections()
 void StreamTap::route(TapConsumer *consumer)
 {
     const TapRequest &request = consumer->request();
-    TappedStation *station = m_byPath.value(request.target);
+    TappedStation *station = m_byPath.value(request.station);
     if (request.method != "GET" || !station) {
         consumer->refuse(404);
         return;

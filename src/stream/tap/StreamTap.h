@@ -44,6 +44,10 @@ public:
     // open. Empty when the address is not http, https or icy with a host,
     // or when the tap cannot listen.
     QUrl open(const QUrl &upstream);
+    // The loopback address of open() for a program that writes the stream
+    // to files (the ripper): it gets metadata blocks closer together, and a
+    // name for every song (TapConsumer). station() takes it too.
+    static QUrl forRecorder(const QUrl &localUrl);
     // The station behind an upstream address or its loopback one; null
     // when it is not open.
     TappedStation *station(const QUrl &address) const;

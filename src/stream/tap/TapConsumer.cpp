@@ -74,15 +74,18 @@ void TapConsumer::readRequest()
     Q_EMIT requestReceived();
 }
 
-void TapConsumer::startStream(const QByteArray &headerLines, bool offerMetadata)
+void TapConsumer::startStream(const QByteArray &headerLines, bool offerMetadata, const QString &untitled)
 {
     if (!m_socket || m_gone || m_streaming || m_finishing)
         return;
     m_streaming = true;
     QByteArray head = "HTTP/1.0 200 OK\r\n" + headerLines;
     if (offerMetadata && m_request && m_request->icyMetadata) {
-        m_interleaver.emplace(kMetaInterval);
-        head += "icy-metaint: " + QByteArray::number(kMetaInterval) + "\r\n";
+        const int interval = m_request->recorder ? kRecorderMetaInterval : kMetaInterval;
+        m_interleaver.emplace(interval);
+        head += "icy-metaint: " + QByteArray::number(interval) + "\r\n";
+        if (m_request->recorder)
+            m_untitled = untitled;
     }
     head += "Connection: close\r\n\r\n";
     write(head);
@@ -92,7 +95,10 @@ void TapConsumer::sendAudio(const QByteArray &audio, const QString &title)
 {
     if (!m_socket || !m_streaming || m_finishing || m_gone)
         return;
-    write(m_interleaver ? m_interleaver->interleave(audio, title) : audio);
+    if (m_interleaver)
+        write(m_interleaver->interleave(audio, title.isEmpty() && !m_untitled.isEmpty() ? m_untitled : title));
+    else
+        write(audio);
     if (m_socket && m_socket->bytesToWrite() > m_limits.consumerQueueBytes) {
         // Too slow: cut off, with what is queued thrown away.
         m_socket->abort();

@@ -24,6 +24,11 @@ class TapConsumer : public QObject
 public:
     // The interval of the metadata blocks the tap puts in.
     static constexpr int kMetaInterval = 8192;
+    // The same for a recorder. The ripper keeps the last three blocks back
+    // until it knows which song they belong to, and a stop loses them:
+    // short blocks make that a fraction of a second at common bit rates,
+    // and put a song's end nearer to where the station changed its title.
+    static constexpr int kRecorderMetaInterval = 2048;
     TapConsumer(QTcpSocket *socket, const StreamLimits &limits, QObject *parent = nullptr);
     ~TapConsumer() override;
 
@@ -32,8 +37,10 @@ public:
 
     // Answers with the stream: status line and these header lines ("Name:
     // value\r\n" each), plus icy-metaint when the station has metadata to
-    // offer and the program asked for it.
-    void startStream(const QByteArray &headerLines, bool offerMetadata);
+    // offer and the program asked for it. A recorder is given `untitled`
+    // (the station's name) as the title where the station has none, so
+    // that no song it writes is named " - ".
+    void startStream(const QByteArray &headerLines, bool offerMetadata, const QString &untitled);
     bool isStreaming() const { return m_streaming; }
     // Audio to pass on; `title` is the station's title as it goes out.
     void sendAudio(const QByteArray &audio, const QString &title);
@@ -62,6 +69,7 @@ private:
     QByteArray m_head;
     std::optional<TapRequest> m_request;
     std::optional<IcyInterleaver> m_interleaver;
+    QString m_untitled; // a recorder's title while the station has none
     QTimer m_deadline; // for the request head, and for the last bytes after finish()
     StreamLimits m_limits;
     qint64 m_bytesSent = 0;

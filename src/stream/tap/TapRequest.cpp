@@ -16,6 +16,9 @@ std::optional<TapRequest> TapRequest::parse(QByteArrayView head)
     TapRequest request;
     request.method = words.at(0);
     request.target = words.at(1);
+    const QByteArray recorderSuffix = QByteArray("?") + kRecorderQuery;
+    request.recorder = request.target.endsWith(recorderSuffix);
+    request.station = request.recorder ? request.target.chopped(recorderSuffix.size()) : request.target;
     request.icyMetadata = HttpHead::value(HttpHead::fields(lines), "Icy-MetaData") == "1";
     return request;
 }

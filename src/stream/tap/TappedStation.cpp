@@ -52,7 +52,7 @@ void TappedStation::addConsumer(TapConsumer *consumer)
     m_idleTimer.stop();
     connect(consumer, &TapConsumer::gone, this, [this, consumer] { removeConsumer(consumer); });
     if (m_streamStarted) {
-        consumer->startStream(headerLines(), m_reader.kind() == UpstreamReader::Kind::Icy);
+        consumer->startStream(headerLines(), m_reader.kind() == UpstreamReader::Kind::Icy, untitledName());
         // Joining an Ogg stream mid-way: its headers first, or the pages mean nothing.
         if (m_reader.kind() == UpstreamReader::Kind::Ogg && !m_oggHeaders.headers().isEmpty())
             consumer->sendAudio(m_oggHeaders.headers(), m_title);
@@ -144,12 +144,17 @@ void TappedStation::onUpstreamHeaders()
         const bool metadata = m_reader.kind() == UpstreamReader::Kind::Icy;
         for (const QPointer<TapConsumer> &consumer : std::as_const(m_consumers)) {
             if (consumer)
-                consumer->startStream(lines, metadata);
+                consumer->startStream(lines, metadata, untitledName());
         }
     }
     if (m_limits.silenceMs > 0)
         m_silence.start(m_limits.silenceMs);
     Q_EMIT infoChanged();
+}
+
+QString TappedStation::untitledName() const
+{
+    return m_name.isEmpty() ? m_upstreamUrl.host() : m_name;
 }
 
 QByteArray TappedStation::headerLines() const

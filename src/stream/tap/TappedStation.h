@@ -111,6 +111,9 @@ private:
     void closeUpstream();
     void removeConsumer(TapConsumer *consumer);
     QByteArray headerLines() const;
+    // The title a recorder hears for a song the station gives none: the
+    // station's name, else its server's.
+    QString untitledName() const;
 
     QUrl m_upstreamUrl;
     QUrl m_localUrl;
