@@ -306,7 +306,7 @@
 <context>
     <name>Tunora</name>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="198"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="199"/>
         <source>%@
 Tunora goes on browsing %@.</source>
         <translation>%@
@@ -318,7 +318,7 @@ Tunora continue de parcourir %@.</translation>
         <translation>%@ Mo</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="197"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="198"/>
         <source>%@ cannot be reached.</source>
         <translation>%@ est injoignable.</translation>
     </message>
@@ -374,7 +374,7 @@ Tunora continue de parcourir %@.</translation>
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../src/app/ApplicationShell.cpp" line="123"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="124"/>
         <source>%n hidden by the quality filter</source>
         <translation>
             <numerusform>%n masquée par le filtre de qualité</numerusform>
@@ -390,7 +390,7 @@ Tunora continue de parcourir %@.</translation>
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../src/app/ApplicationShell.cpp" line="120"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="121"/>
         <source>%n stations</source>
         <translation>
             <numerusform>%n station</numerusform>
@@ -625,7 +625,7 @@ Tunora continue de parcourir %@.</translation>
         <translation>Station coupée :</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="300"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="321"/>
         <source>Edit</source>
         <translation>Édition</translation>
     </message>
@@ -645,7 +645,7 @@ Tunora continue de parcourir %@.</translation>
         <translation>Liste de lecture M3U étendue (*.m3u)</translation>
     </message>
     <message>
-        <location filename="../../src/recording/FfmpegRecording.cpp" line="171"/>
+        <location filename="../../src/recording/Recording.cpp" line="37"/>
         <source>Failed.</source>
         <translation>Échec.</translation>
     </message>
@@ -774,7 +774,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Mes stations n’ont pas pu être lues.</translation>
     </message>
     <message>
-        <location filename="../../src/library/MyStations.cpp" line="178"/>
+        <location filename="../../src/library/MyStations.cpp" line="187"/>
         <source>My stations could not be saved to %@.</source>
         <translation>Impossible d’enregistrer Mes stations dans %@.</translation>
     </message>
@@ -939,12 +939,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Préférences</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="302"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="323"/>
         <source>Preferences...</source>
         <translation>Préférences...</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="284"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="305"/>
         <source>Quit</source>
         <translation>Quitter</translation>
     </message>
@@ -964,6 +964,11 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Se reconnecter à une station coupée aussi longtemps qu’il le faudra ; sinon, on y renonce après 10 minutes d’absence.</translation>
     </message>
     <message>
+        <location filename="../../src/recording/Recording.cpp" line="39"/>
+        <source>Reconnecting…</source>
+        <translation>Reconnexion…</translation>
+    </message>
+    <message>
         <location filename="../../src/station/PlaybackSession.cpp" line="53"/>
         <source>Reconnecting… (%@)</source>
         <translation>Reconnexion… (%@)</translation>
@@ -979,12 +984,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Enregistrer plus tard</translation>
     </message>
     <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="261"/>
+        <location filename="../../src/recording/StreamRecorder.cpp" line="249"/>
         <source>Record Later…</source>
         <translation>Enregistrer plus tard…</translation>
     </message>
     <message>
-        <location filename="../../src/recording/FfmpegRecording.cpp" line="102"/>
+        <location filename="../../src/recording/FfmpegRecording.cpp" line="100"/>
         <source>Recording</source>
         <translation>Enregistrement</translation>
     </message>
@@ -1087,7 +1092,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Fixée par TUNORA_MPLAYER_AO.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="279"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="300"/>
         <source>Show Tunora</source>
         <translation>Afficher Tunora</translation>
     </message>
@@ -1137,7 +1142,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Arrêter cet enregistrement</translation>
     </message>
     <message>
-        <location filename="../../src/recording/FfmpegRecording.cpp" line="171"/>
+        <location filename="../../src/recording/Recording.cpp" line="37"/>
         <source>Stopped</source>
         <translation>Arrêté</translation>
     </message>
@@ -1167,22 +1172,22 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>L’annuaire Icecast n’a pas pu être téléchargé (%@) ; affichage de la copie du %@.</translation>
     </message>
     <message>
-        <location filename="../../src/library/MyStations.cpp" line="23"/>
+        <location filename="../../src/library/MyStations.cpp" line="25"/>
         <source>The My stations file %@ could not be opened (%@). It is left as it is; My stations is empty until Tunora starts again, and changes will not be saved.</source>
         <translation>Le fichier de Mes stations %@ n’a pas pu être ouvert (%@). Il est laissé tel quel ; Mes stations reste vide jusqu’au prochain démarrage de Tunora, et les modifications ne seront pas enregistrées.</translation>
     </message>
     <message>
-        <location filename="../../src/library/MyStations.cpp" line="21"/>
+        <location filename="../../src/library/MyStations.cpp" line="23"/>
         <source>The My stations file %@ could not be read nor set aside. My stations is empty and changes will not be saved.</source>
         <translation>Le fichier de Mes stations %@ est illisible et n’a pas pu être mis de côté. Mes stations est vide et les modifications ne seront pas enregistrées.</translation>
     </message>
     <message>
-        <location filename="../../src/library/MyStations.cpp" line="25"/>
+        <location filename="../../src/library/MyStations.cpp" line="27"/>
         <source>The My stations file %@ was written by a newer version of Tunora, in a form this one cannot read. It is left as it is; My stations is empty and changes will not be saved.</source>
         <translation>Le fichier de Mes stations %@ a été écrit par une version plus récente de Tunora, sous une forme que celle-ci ne sait pas lire. Il est laissé tel quel ; Mes stations est vide et les modifications ne seront pas enregistrées.</translation>
     </message>
     <message>
-        <location filename="../../src/library/MyStations.cpp" line="20"/>
+        <location filename="../../src/library/MyStations.cpp" line="22"/>
         <source>The My stations file could not be read; it was set aside as %@ and My stations starts empty.</source>
         <translation>Le fichier de Mes stations est illisible ; il a été mis de côté sous le nom %@ et Mes stations repart vide.</translation>
     </message>
@@ -1202,7 +1207,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La réponse dépasse %@.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="150"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="151"/>
         <source>The bundled sample directory could not be started.</source>
         <translation>L'annuaire d'exemple fourni n'a pas pu démarrer.</translation>
     </message>
@@ -1212,12 +1217,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La connexion à la station a été perdue.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="149"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="150"/>
         <source>The directory could not be opened.</source>
         <translation>L'annuaire n'a pas pu être ouvert.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="199"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="200"/>
         <source>The directory could not be reached.</source>
         <translation>L'annuaire est injoignable.</translation>
     </message>
@@ -1227,22 +1232,22 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>L'annuaire est injoignable : %@</translation>
     </message>
     <message>
-        <location filename="../../src/library/ScheduleStore.cpp" line="36"/>
+        <location filename="../../src/library/ScheduleStore.cpp" line="38"/>
         <source>The file of scheduled recordings %@ could not be opened (%@). It is left as it is; no recording is scheduled until Tunora starts again, and new schedules will not be saved.</source>
         <translation>Le fichier des enregistrements programmés %@ n’a pas pu être ouvert (%@). Il est laissé tel quel ; aucun enregistrement n’est programmé jusqu’au prochain démarrage de Tunora, et les nouvelles programmations ne seront pas enregistrées.</translation>
     </message>
     <message>
-        <location filename="../../src/library/ScheduleStore.cpp" line="30"/>
+        <location filename="../../src/library/ScheduleStore.cpp" line="32"/>
         <source>The file of scheduled recordings %@ could not be read nor set aside. No recording is scheduled and new schedules will not be saved.</source>
         <translation>Le fichier des enregistrements programmés %@ n’a pu être ni lu ni mis de côté. Aucun enregistrement n’est programmé et les nouvelles programmations ne seront pas enregistrées.</translation>
     </message>
     <message>
-        <location filename="../../src/library/ScheduleStore.cpp" line="42"/>
+        <location filename="../../src/library/ScheduleStore.cpp" line="44"/>
         <source>The file of scheduled recordings %@ was written by a newer version of Tunora, in a form this one cannot read. It is left as it is; no recording is scheduled and new schedules will not be saved.</source>
         <translation>Le fichier des enregistrements programmés %@ a été écrit par une version plus récente de Tunora, sous une forme que celle-ci ne sait pas lire. Il est laissé tel quel ; aucun enregistrement n’est programmé et les nouvelles programmations ne seront pas enregistrées.</translation>
     </message>
     <message>
-        <location filename="../../src/library/ScheduleStore.cpp" line="24"/>
+        <location filename="../../src/library/ScheduleStore.cpp" line="26"/>
         <source>The file of scheduled recordings could not be read; it was set aside as %@ and no recording is scheduled.</source>
         <translation>Le fichier des enregistrements programmés n’a pas pu être lu ; il a été mis de côté sous le nom %@ et aucun enregistrement n’est programmé.</translation>
     </message>
@@ -1262,7 +1267,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>L’historique n’a pas pu être lu.</translation>
     </message>
     <message>
-        <location filename="../../src/library/StationHistory.cpp" line="119"/>
+        <location filename="../../src/library/StationHistory.cpp" line="126"/>
         <source>The history could not be saved to %@.</source>
         <translation>Impossible d’enregistrer l’historique dans %@.</translation>
     </message>
@@ -1297,7 +1302,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La liste affichée</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="533"/>
+        <location filename="../../src/station/Station.cpp" line="569"/>
         <source>The player stopped playing.</source>
         <translation>Le lecteur a cessé de jouer.</translation>
     </message>
@@ -1327,12 +1332,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La liste de lecture ne désigne aucun flux.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/FfmpegRecording.cpp" line="52"/>
+        <location filename="../../src/recording/FfmpegRecording.cpp" line="51"/>
         <source>The recorder program "ffmpeg" was not found.</source>
         <translation>Le programme d'enregistrement « ffmpeg » est introuvable.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/FfmpegRecording.cpp" line="120"/>
+        <location filename="../../src/recording/FfmpegRecording.cpp" line="118"/>
         <source>The recorder program could not be started: %@</source>
         <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
     </message>
@@ -1347,12 +1352,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>L’enregistrement n’a pas pu être écrit dans son dossier.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/Streamripper.cpp" line="107"/>
+        <location filename="../../src/recording/Streamripper.cpp" line="123"/>
         <source>The ripper program "streamripper" was not found.</source>
         <translation>Le programme d'enregistrement « streamripper » est introuvable.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/Streamripper.cpp" line="108"/>
+        <location filename="../../src/recording/Streamripper.cpp" line="124"/>
         <source>The ripper program could not be started: %@</source>
         <translation>Le programme d'enregistrement n'a pas pu démarrer : %@</translation>
     </message>
@@ -1367,17 +1372,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>L’enregistrement programmé de %@ n’a pas pu commencer.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="316"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="339"/>
         <source>The scheduled recordings could not be read.</source>
         <translation>Les enregistrements programmés n’ont pas pu être lus.</translation>
     </message>
     <message>
-        <location filename="../../src/library/ScheduleStore.cpp" line="123"/>
+        <location filename="../../src/library/ScheduleStore.cpp" line="132"/>
         <source>The scheduled recordings could not be saved to %@.</source>
         <translation>Les enregistrements programmés n’ont pas pu être enregistrés dans %@.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="318"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="341"/>
         <source>The scheduled recordings could not be saved.</source>
         <translation>Les enregistrements programmés n’ont pas pu être enregistrés.</translation>
     </message>
@@ -1432,12 +1437,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La station n’a pas répondu.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="280"/>
+        <location filename="../../src/station/Station.cpp" line="284"/>
         <source>The station did not come back: %@</source>
         <translation>La station n’est pas revenue : %@</translation>
     </message>
     <message>
-        <location filename="../../src/stream/tap/TappedStation.cpp" line="216"/>
+        <location filename="../../src/stream/tap/TappedStation.cpp" line="221"/>
         <source>The station ended its stream.</source>
         <translation>La station a terminé son flux.</translation>
     </message>
@@ -1502,7 +1507,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le flux s’est terminé avant son premier titre.</translation>
     </message>
     <message>
-        <location filename="../../src/station/Station.cpp" line="541"/>
+        <location filename="../../src/station/Station.cpp" line="577"/>
         <source>The stream stopped soon after it began.</source>
         <translation>Le flux s’est arrêté peu après son début.</translation>
     </message>
@@ -1527,7 +1532,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le fichier des titres surveillés n’a pas pu être lu ; il a été mis de côté sous le nom %@ et aucun titre n’est surveillé.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="255"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="276"/>
         <source>The title watch list could not be read.</source>
         <translation>La liste des titres surveillés n’a pas pu être lue.</translation>
     </message>
@@ -1537,7 +1542,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La liste des titres surveillés n’a pas pu être enregistrée dans %@.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="250"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="271"/>
         <source>The title watch list could not be saved.</source>
         <translation>La liste des titres surveillés n’a pas pu être enregistrée.</translation>
     </message>
@@ -1684,7 +1689,7 @@ Vérifiez votre connexion à Internet et réessayez.</translation>
         <translation>min</translation>
     </message>
     <message>
-        <location filename="../../src/recording/RipperFolder.cpp" line="94"/>
+        <location filename="../../src/recording/RipperFolder.cpp" line="99"/>
         <source>partial</source>
         <translation>partiel</translation>
     </message>
