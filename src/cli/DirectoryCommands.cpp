@@ -37,18 +37,22 @@ void quietFetchFailures(QtMsgType type, const QMessageLogContext &context, const
         g_previousHandler(type, context, message);
 }
 
+// While it lives, the sources' own failure log lines are quiet.
+class QuietFetchFailures
+{
+public:
+    QuietFetchFailures() { g_previousHandler = qInstallMessageHandler(quietFetchFailures); }
+    ~QuietFetchFailures() { qInstallMessageHandler(g_previousHandler); }
+    QuietFetchFailures(const QuietFetchFailures &) = delete;
+    QuietFetchFailures &operator=(const QuietFetchFailures &) = delete;
+};
+
 // Waits for one answer of a directory source, with the console dialogs
 // installed and the parsers' own failure log lines quiet.
 class DirectoryWait
 {
 public:
-    explicit DirectoryWait(DirectorySource &source) : m_source(source)
-    {
-        g_previousHandler = qInstallMessageHandler(quietFetchFailures);
-    }
-    ~DirectoryWait() { qInstallMessageHandler(g_previousHandler); }
-    DirectoryWait(const DirectoryWait &) = delete;
-    DirectoryWait &operator=(const DirectoryWait &) = delete;
+    explicit DirectoryWait(DirectorySource &source) : m_source(source) {}
 
     // Runs until the front page has been read or has failed; the reason on failure.
     std::optional<QString> frontPage()
@@ -77,6 +81,7 @@ private:
         return reason;
     }
 
+    QuietFetchFailures m_quiet;
     ConsoleDialogs m_dialogs;
     DirectorySource &m_source;
 };
@@ -202,7 +207,7 @@ int CliCommands::playingNow(DirectorySource &source, const DirectoryChoice &choi
     search.setIcecastUrl(DirectoryOpener::songDirectoryUrl(choice));
     const MyStations mine(MyStations::programFilePath());
     {
-        const DirectoryWait quiet(source); // the Icecast directory's fetch failures are said once, below
+        const QuietFetchFailures quiet; // the Icecast directory's failure is said once, below
         QEventLoop loop;
         QObject::connect(&search, &SongSearch::finished, &loop, &QEventLoop::quit);
         search.start(args.first(), mine.stations(), list, listName);
