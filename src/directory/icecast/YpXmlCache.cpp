@@ -51,20 +51,20 @@ bool YpXmlCache::write(const QByteArray &bytes, const QByteArray &lastModified) 
         qWarning("Cannot make the cache folder for %s", qPrintable(m_path));
         return false;
     }
-    // The date goes first: a date beside a newer copy only asks for that
-    // copy again, never keeps an older one.
+    // The date never stands beside a copy older than it (a "not modified"
+    // would then keep that copy): the old one goes first, the new one only
+    // once its copy is written. Without a date the next fetch is a whole one.
     const QString datePath = m_path + QStringLiteral(".modified");
-    if (lastModified.isEmpty() || lastModified.size() > kMaxDateBytes || lastModified.contains('\n')) {
-        QFile::remove(datePath);
-    } else {
-        QSaveFile date(datePath);
-        if (!date.open(QIODevice::WriteOnly) || date.write(lastModified) != lastModified.size() || !date.commit())
-            QFile::remove(datePath);
-    }
+    QFile::remove(datePath);
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         qWarning("Cannot write %s: %s", qPrintable(m_path), qPrintable(file.errorString()));
         return false;
+    }
+    if (!lastModified.isEmpty() && lastModified.size() <= kMaxDateBytes && !lastModified.contains('\n')) {
+        QSaveFile date(datePath);
+        if (!date.open(QIODevice::WriteOnly) || date.write(lastModified) != lastModified.size() || !date.commit())
+            QFile::remove(datePath);
     }
     return true;
 }
