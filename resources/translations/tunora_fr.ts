@@ -306,7 +306,7 @@
 <context>
     <name>Tunora</name>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="199"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="211"/>
         <source>%@
 Tunora goes on browsing %@.</source>
         <translation>%@
@@ -318,7 +318,7 @@ Tunora continue de parcourir %@.</translation>
         <translation>%@ Mo</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="198"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="210"/>
         <source>%@ cannot be reached.</source>
         <translation>%@ est injoignable.</translation>
     </message>
@@ -625,7 +625,7 @@ Tunora continue de parcourir %@.</translation>
         <translation>Station coupée :</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="321"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="333"/>
         <source>Edit</source>
         <translation>Édition</translation>
     </message>
@@ -889,6 +889,11 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Ouvrir une adresse</translation>
     </message>
     <message>
+        <location filename="../../src/app/ApplicationShell.cpp" line="189"/>
+        <source>Opening %@…</source>
+        <translation>Ouverture de %@…</translation>
+    </message>
+    <message>
         <location filename="../../src/recording/RecordLaterDialog.cpp" line="54"/>
         <source>Optional</source>
         <translation>Facultatif</translation>
@@ -939,12 +944,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Préférences</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="323"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="335"/>
         <source>Preferences...</source>
         <translation>Préférences...</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="305"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="317"/>
         <source>Quit</source>
         <translation>Quitter</translation>
     </message>
@@ -1092,7 +1097,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Fixée par TUNORA_MPLAYER_AO.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="300"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="312"/>
         <source>Show Tunora</source>
         <translation>Afficher Tunora</translation>
     </message>
@@ -1222,7 +1227,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>L'annuaire n'a pas pu être ouvert.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="200"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="212"/>
         <source>The directory could not be reached.</source>
         <translation>L'annuaire est injoignable.</translation>
     </message>
@@ -1372,7 +1377,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>L’enregistrement programmé de %@ n’a pas pu commencer.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="339"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="351"/>
         <source>The scheduled recordings could not be read.</source>
         <translation>Les enregistrements programmés n’ont pas pu être lus.</translation>
     </message>
@@ -1382,7 +1387,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Les enregistrements programmés n’ont pas pu être enregistrés dans %@.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="341"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="353"/>
         <source>The scheduled recordings could not be saved.</source>
         <translation>Les enregistrements programmés n’ont pas pu être enregistrés.</translation>
     </message>
@@ -1532,7 +1537,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le fichier des titres surveillés n’a pas pu être lu ; il a été mis de côté sous le nom %@ et aucun titre n’est surveillé.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="276"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="288"/>
         <source>The title watch list could not be read.</source>
         <translation>La liste des titres surveillés n’a pas pu être lue.</translation>
     </message>
@@ -1542,7 +1547,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>La liste des titres surveillés n’a pas pu être enregistrée dans %@.</translation>
     </message>
     <message>
-        <location filename="../../src/app/ApplicationShell.cpp" line="271"/>
+        <location filename="../../src/app/ApplicationShell.cpp" line="283"/>
         <source>The title watch list could not be saved.</source>
         <translation>La liste des titres surveillés n’a pas pu être enregistrée.</translation>
     </message>

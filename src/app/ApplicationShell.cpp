@@ -173,6 +173,7 @@ void ApplicationShell::tryDirectory(const DirectoryChoice &directory, std::uniqu
             if (!tried || m_tried.get() != tried)
                 return; // replaced by a later choice meanwhile
             m_tried->disconnect(this);
+            endTryingMessage();
             Settings::setDirectoryBaseURL(m_triedBase);
             DirectoryChoice::store(m_triedChoice);
             browse(m_triedChoice, std::move(m_tried), true);
@@ -184,7 +185,17 @@ void ApplicationShell::tryDirectory(const DirectoryChoice &directory, std::uniqu
                 triedDirectoryFailed(reason);
         }, Qt::QueuedConnection);
     });
+    // Until it answers, which may take a while when it cannot be reached.
+    m_tryingMessage = Format::format(L("Opening %@…"), m_tried->displayName());
+    m_window->statusBar()->showMessage(m_tryingMessage);
     m_tried->loadFrontPage();
+}
+
+void ApplicationShell::endTryingMessage()
+{
+    if (m_window->statusBar()->currentMessage() == m_tryingMessage)
+        m_window->statusBar()->clearMessage();
+    m_tryingMessage.clear();
 }
 
 void ApplicationShell::triedDirectoryFailed(const QString &reason)
@@ -193,6 +204,7 @@ void ApplicationShell::triedDirectoryFailed(const QString &reason)
         return;
     const std::unique_ptr<DirectorySource> failed = std::move(m_tried);
     failed->disconnect(this);
+    endTryingMessage();
     m_directoryMenu->setCurrent(m_directory); // the tick goes back where it was
     Dialogs::current().runAlertPanel(
         Format::format(L("%@ cannot be reached."), failed->displayName()),

@@ -99,6 +99,8 @@ private:
     // its own, started when one is kept.
     void serveKeptSampleStations();
     void triedDirectoryFailed(const QString &reason);
+    // Takes away "Opening NAME…", unless something else has been said since.
+    void endTryingMessage();
     // Shows the window, raised and active; the token (Wayland's) lets it take the focus.
     void bringForward(const QString &activationToken);
 
@@ -124,6 +126,7 @@ private:
     std::unique_ptr<DirectorySource> m_tried;
     DirectoryChoice m_triedChoice;
     QString m_triedBase; // the classic directory address it needs, once browsed
+    QString m_tryingMessage; // said in the status bar while m_tried is asked
     std::unique_ptr<SampleDirectoryServer> m_keptSample; // see serveKeptSampleStations()
     QString m_idleTitle;
     bool m_started = false; // finishStart() has run

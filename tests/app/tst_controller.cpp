@@ -318,7 +318,10 @@ void TestController::anUnreachableDirectoryChosenLeavesTheWindowAsItWas()
 
         m_dialogs.setNextText(nowhere);
         item->trigger();
+        QStatusBar *statusBar = shell.mainWindow()->statusBar();
+        QCOMPARE(statusBar->currentMessage(), u"Opening "_s + name + u"…"_s);
         QTRY_COMPARE_WITH_TIMEOUT(m_dialogs.shownOfKind(ScriptedDialogs::Kind::AlertPanel).size(), 1, 30000);
+        QCOMPARE(statusBar->currentMessage(), QString());
         const ScriptedDialogs::Shown alert = m_dialogs.shownOfKind(ScriptedDialogs::Kind::AlertPanel).constFirst();
         QCOMPARE(alert.title, name + u" cannot be reached."_s);
         QVERIFY2(alert.message.endsWith(u"\nTunora goes on browsing Sample directory."_s), qPrintable(alert.message));
@@ -375,10 +378,13 @@ void TestController::aLaterChoiceWinsOverADirectoryStillTried()
         m_dialogs.setNextText(slow.baseUrl());
         classic->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(slow.heldRequests(u"/"_s), 1, 20000);
+        QStatusBar *statusBar = shell.mainWindow()->statusBar();
+        QCOMPARE(statusBar->currentMessage(), u"Opening 127.0.0.1…"_s);
         // Another choice before the first has answered: the later one is browsed and kept.
         m_dialogs.setNextText(other.baseUrl());
         classic->trigger();
         QVERIFY(ready.wait(20000));
+        QTRY_COMPARE(statusBar->currentMessage(), QString());
         QCOMPARE(Settings::directoryBaseURL(), other.baseUrl());
         const DirectoryChoice expected{DirectoryChoice::Kind::Classic, other.baseUrl()};
         QCOMPARE(DirectoryChoice::stored(), std::optional(expected));
