@@ -174,14 +174,14 @@ void Tour::screenshotOfScreen(QWidget *window, const QString &fileName)
                            .arg(shot.how));
 }
 
-QString Tour::stationListSummary() const
+QString Tour::stationListSummary(bool songsFound) const
 {
+    // A song search's rows say where they were found where others give their audience.
+    const QString row = songsFound ? u"\"%1\" (found in %2, %3 kbit/s)"_s : u"\"%1\" (%2 listeners, %3 kbit/s)"_s;
     const auto &list = m_shell.controller()->shoutcastDirectory();
     QStringList names;
     for (qsizetype i = 0; list && i < list->size() && i < 3; ++i)
-        names << u"\"%1\" (%2 listeners, %3 kbit/s)"_s
-                     .arg(HtmlText::decodeEntities(list->at(i).streamDescription),
-                          list->at(i).streamUsage)
+        names << row.arg(HtmlText::decodeEntities(list->at(i).streamDescription), list->at(i).streamUsage)
                      .arg(list->at(i).bitrate);
     return names.join(u"; "_s);
 }
@@ -274,7 +274,7 @@ void Tour::searchSongs()
     const auto &list = m_shell.controller()->shoutcastDirectory();
     if (!list || list->isEmpty())
         throw StepFailed{u"nobody plays it (%1)"_s.arg(ui.progressField->text())};
-    TourOutput::detail(u"%1 (%2)."_s.arg(ui.progressField->text(), stationListSummary()));
+    TourOutput::detail(u"%1 %2."_s.arg(ui.progressField->text(), stationListSummary(true)));
     screenshot(m_shell.mainWindow(), u"song-search.png"_s);
     ui.searchModePopUp->setCurrentIndex(0);
 }

@@ -49,7 +49,7 @@ private:
     void screenshot(QWidget *window, const QString &fileName);
     // The whole screen: said when it cannot be had, never a failure.
     void screenshotOfScreen(QWidget *window, const QString &fileName);
-    QString stationListSummary() const;
+    QString stationListSummary(bool songsFound = false) const;
 
     ApplicationShell &m_shell;
     TourDialogs &m_dialogs;

@@ -163,8 +163,8 @@ status=0
 wait "${pids[-1]}" || status=$?
 if [ "$status" -eq 0 ]; then
     echo "== The tour passed. Screenshots:"
-    for f in main-window recorder-window donation-window my-stations preferences \
-             reconnecting screen-recording screen-preferences; do
+    for f in main-window song-search recorder-window donation-window my-stations \
+             record-later preferences reconnecting screen-recording screen-preferences; do
         echo "   $shots/$f.png"
     done
 else
