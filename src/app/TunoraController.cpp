@@ -59,6 +59,7 @@ TunoraController::TunoraController()
     connect(m_session, &PlaybackSession::changed, this, [this] {
         showPlayback();
         updateLibraryActions();
+        tellPlayingSong();
     });
     connect(m_session, &PlaybackSession::startedPlaying, m_history,
             [this](const DirectoryEntry &entry) { m_history->played(entry); });

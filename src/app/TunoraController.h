@@ -222,6 +222,8 @@ private:
     void showSearchMode();
     // A directory list asked for: the song search, if any, gives way.
     void leaveSongSearch();
+    // The playing station's song, to the probes' pool as if probed.
+    void tellPlayingSong();
     void showQuickGenres(const QStringList &quickGenres);
     // Keeps the front page and the list just shown for the next start.
     void keepFrontPage() const;

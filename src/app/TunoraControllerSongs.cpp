@@ -6,6 +6,8 @@
 #include "Format.h"
 #include "Localisation.h"
 #include "MyStations.h"
+#include "PlaybackSession.h"
+#include "SongProbePool.h"
 #include "SongSearch.h"
 #include "StationTableView.h"
 #include "VisibleRowSongs.h"
@@ -23,6 +25,16 @@ void TunoraController::setSongsShown(bool shown)
 {
     for (VisibleRowSongs *songs : std::as_const(m_rowSongs))
         songs->setEnabled(shown);
+}
+
+void TunoraController::tellPlayingSong()
+{
+    // The station playing says its song itself: its rows show what the
+    // window's title does, not a probe's older answer.
+    const std::optional<DirectoryEntry> &playing = m_session->entry();
+    const QString song = m_session->song();
+    if (playing && !song.isEmpty())
+        m_songPool->tell(QUrl(playing->urlPlaylist), song);
 }
 
 void TunoraController::searchAsAsked(const QString &text)

@@ -2,6 +2,7 @@
 #include "HtmlText.h"
 #include "MainWindow.h"
 #include "MyStations.h"
+#include "PlaybackSession.h"
 #include "RadioBrowserSource.h"
 #include "SampleDirectoryServer.h"
 #include "ScriptedDialogs.h"
@@ -10,6 +11,7 @@
 #include "StationHistory.h"
 #include "StationTableModel.h"
 #include "StationTableView.h"
+#include "StreamTap.h"
 #include "TestEnvironment.h"
 #include "TunoraController.h"
 #include "UserPreferences.h"
@@ -43,6 +45,7 @@ private Q_SLOTS:
     void cleanup();
     void rowsOnScreenShowTheSongTheyPlay();
     void myStationsShowTheirsTooAndPreferencesTurnItOff();
+    void thePlayingStationsRowFollowsItsSong();
     void theSongSearchListsWhoPlaysIt();
 
 private:
@@ -65,6 +68,13 @@ private:
         for (int row = std::max(first, 0); row <= last; ++row)
             rows.append(row);
         return rows;
+    }
+    // A row of the directory's table whose station sends titles.
+    bool sendsTitles(int row) const
+    {
+        const DirectoryEntry &e = m_controller->stationModel()->entryAt(row);
+        return !e.hls && e.urlPlaylist.startsWith(m_server.baseUrl() + u"/stream/"_s)
+            && !e.urlPlaylist.endsWith(u"metadata=none"_s);
     }
     // The stream paths asked of the server since `from`.
     QSet<QString> streamsAsked(qsizetype from) const
@@ -140,11 +150,6 @@ void TestSongsNow::rowsOnScreenShowTheSongTheyPlay()
     const QList<int> onScreen = rowsOnScreen();
     QVERIFY(onScreen.size() >= 5);
     QVERIFY(onScreen.last() + 10 < model->rowCount());
-    const auto sendsTitles = [&](int row) {
-        const DirectoryEntry &e = model->entryAt(row);
-        return !e.hls && e.urlPlaylist.startsWith(m_server.baseUrl() + u"/stream/"_s)
-            && !e.urlPlaylist.endsWith(u"metadata=none"_s);
-    };
     int withTitles = 0;
     for (const int row : onScreen) {
         if (!sendsTitles(row))
@@ -217,6 +222,36 @@ void TestSongsNow::myStationsShowTheirsTooAndPreferencesTurnItOff()
     QTest::qWait(3 * VisibleRowSongs::kSettleMs);
     QCOMPARE(m_controller->songPool()->running(), 0);
     QCOMPARE(m_server.requests().size(), before);
+}
+
+// The station playing says its own song: its row shows each one as it
+// comes, not what a probe learned before it played.
+void TestSongsNow::thePlayingStationsRowFollowsItsSong()
+{
+    StationTableModel *model = m_controller->stationModel();
+    int row = rowsOnScreen().constFirst();
+    while (!sendsTitles(row))
+        ++row;
+    const QStringList catalogued = m_server.catalogue().streamTitles(stationOf(model->entryAt(row).urlPlaylist));
+    QTRY_VERIFY2_WITH_TIMEOUT(catalogued.contains(secondLine(row)), qPrintable(secondLine(row)), 20000);
+    const QStringList live{u"Tunora Test - First"_s, u"Tunora Test - Second"_s};
+    m_server.setStreamTitles(live); // for the connection the play opens
+
+    // As the program plays: through the tap, which reads the titles.
+    StreamTap tap;
+    m_controller->setStreamTap(&tap);
+    Ui::MainWindow &ui = m_window->ui();
+    ui.shoutcastStreamTable->selectRow(row);
+    ui.playButton->click();
+    QTRY_COMPARE_WITH_TIMEOUT(ui.progressField->text(), u"Playing"_s, 30000);
+    const auto followsTheSession = [&] {
+        const QString song = m_controller->session()->song();
+        return live.contains(song) && secondLine(row) == song;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(followsTheSession(), qPrintable(secondLine(row)), 20000);
+    const QString first = secondLine(row);
+    QTRY_VERIFY2_WITH_TIMEOUT(followsTheSession() && secondLine(row) != first, qPrintable(secondLine(row)), 20000);
+    m_controller->stopCurrentStation();
 }
 
 // "Songs playing now": the stations found in My stations, in the list

@@ -83,6 +83,7 @@ private Q_SLOTS:
     void trickleEndsAtTheDeadline();
     void poolLearnsWhatIsWantedWithinItsBounds();
     void poolForgetsWhatIsNoLongerWanted();
+    void poolTakesASongTold();
 };
 
 // The ways the sample's stations send their titles, as its Radio Browser
@@ -248,6 +249,32 @@ void TestMetadataProbe::poolForgetsWhatIsNoLongerWanted()
     QCOMPARE(learned.constFirst().at(0).toUrl(), addresses.constLast());
     QVERIFY(!pool.song(addresses.constFirst()));
     QTRY_COMPARE(server.openConnections(), 0);
+}
+
+// A song told (the station playing says it) is kept and told as a probe's
+// would be; the probe of it under way ends, and so never overwrites it.
+void TestMetadataProbe::poolTakesASongTold()
+{
+    SampleDirectoryServer server;
+    QVERIFY(server.listen());
+    server.setLatency(300);
+    QList<QUrl> addresses;
+    for (const Catalogue::Station &station : server.catalogue().stations().mid(0, 2))
+        addresses.append(QUrl(server.streamUrls(station.id).constFirst()));
+    SongProbePool pool;
+    QSignalSpy learned(&pool, &SongProbePool::learned);
+    pool.want(addresses);
+    QCOMPARE(pool.running(), 1); // one per server: the second waits
+    QTRY_VERIFY(server.openConnections() > 0);
+    const QString told = u"Told - Song"_s;
+    pool.tell(addresses.constFirst(), told);
+    QCOMPARE(pool.song(addresses.constFirst()), told);
+    QTRY_COMPARE_WITH_TIMEOUT(learned.size(), 2, 30000);
+    QTRY_COMPARE(pool.running(), 0);
+    QCOMPARE(learned.size(), 2);
+    QCOMPARE(learned.at(0), (QList<QVariant>{addresses.constFirst(), told}));
+    QCOMPARE(learned.at(1).at(0).toUrl(), addresses.constLast());
+    QCOMPARE(pool.song(addresses.constFirst()), told);
 }
 
 QTEST_GUILESS_MAIN(TestMetadataProbe)

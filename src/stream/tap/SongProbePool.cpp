@@ -79,6 +79,18 @@ void SongProbePool::update()
     startWaiting();
 }
 
+void SongProbePool::tell(const QUrl &address, const QString &song)
+{
+    if (SongLookup *lookup = m_running.take(address)) {
+        lookup->disconnect(this);
+        lookup->deleteLater();
+    }
+    m_waiting.removeAll(address);
+    m_known.insert(address, Known{song, QDeadlineTimer(m_limits.songKeepMs)});
+    startWaiting();
+    QMetaObject::invokeMethod(this, [this, address, song] { Q_EMIT learned(address, song); }, Qt::QueuedConnection);
+}
+
 std::optional<QString> SongProbePool::song(const QUrl &address) const
 {
     const auto it = m_known.constFind(address);

@@ -31,6 +31,9 @@ public:
     void want(const QObject *asker, const QList<QUrl> &addresses);
     // The same for the pool's own asker (a single user of the pool).
     void want(const QList<QUrl> &addresses) { want(this, addresses); }
+    // A song learned another way (the station playing says it): kept as a
+    // probe's would be, and told; a probe of the address under way ends.
+    void tell(const QUrl &address, const QString &song);
     // The song learned for an address within songKeepMs: empty when the
     // station names none; nothing when unknown or older.
     std::optional<QString> song(const QUrl &address) const;
