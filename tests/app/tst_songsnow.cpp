@@ -252,6 +252,7 @@ void TestSongsNow::thePlayingStationsRowFollowsItsSong()
     const QString first = secondLine(row);
     QTRY_VERIFY2_WITH_TIMEOUT(followsTheSession() && secondLine(row) != first, qPrintable(secondLine(row)), 20000);
     m_controller->stopCurrentStation();
+    m_controller->setStreamTap(nullptr); // the tap goes first
 }
 
 // "Songs playing now": the stations found in My stations, in the list
