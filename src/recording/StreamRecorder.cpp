@@ -17,7 +17,6 @@
 #include "Streamripper.h"
 #include "ui_NewRecordingPanel.h"
 #include "ui_RecorderWindow.h"
-#include "WebAddress.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
@@ -180,11 +179,9 @@ StreamRecorder::Starter StreamRecorder::ripperStarter(const std::optional<QStrin
 {
     if (!url)
         return nullptr;
-    return [url = *url, tap = m_tap](const QString &folder, QString *why) -> std::unique_ptr<Recording> {
-        const QUrl address(url);
-        if (tap && WebAddress::isFetchable(address))
-            return RecordingFactory::create({address, false, QString()}, QString(), folder, why, tap);
-        return Streamripper::create(url, folder, why);
+    // Decided where every recording is: through the tap when it can take the address.
+    return [url = *url, tap = m_tap](const QString &folder, QString *why) {
+        return RecordingFactory::create({QUrl(url), false, QString()}, QString(), folder, why, tap);
     };
 }
 
