@@ -275,8 +275,8 @@ void Tour::searchSongs()
     if (!list || list->isEmpty())
         throw StepFailed{u"nobody plays it (%1)"_s.arg(ui.progressField->text())};
     TourOutput::detail(u"%1 %2."_s.arg(ui.progressField->text(), stationListSummary(true)));
+    // The search box stays in this mode: the later pictures show this list.
     screenshot(m_shell.mainWindow(), u"song-search.png"_s);
-    ui.searchModePopUp->setCurrentIndex(0);
 }
 
 void Tour::playStation()
