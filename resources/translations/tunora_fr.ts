@@ -323,12 +323,12 @@ Tunora continue de parcourir %@.</translation>
         <translation>%@ est injoignable.</translation>
     </message>
     <message>
-        <location filename="../../src/library/ScheduleText.cpp" line="89"/>
+        <location filename="../../src/library/ScheduleText.cpp" line="95"/>
         <source>%@: %@ from %@ to %@, for %@ each</source>
         <translation>%@ : %@ du %@ au %@, %@ chaque fois</translation>
     </message>
     <message>
-        <location filename="../../src/library/ScheduleText.cpp" line="88"/>
+        <location filename="../../src/library/ScheduleText.cpp" line="94"/>
         <source>%@: %@, for %@</source>
         <translation>%@ : %@, pendant %@</translation>
     </message>
@@ -414,7 +414,7 @@ Tunora continue de parcourir %@.</translation>
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../src/app/TunoraControllerSongs.cpp" line="92"/>
+        <location filename="../../src/app/TunoraControllerSongs.cpp" line="104"/>
         <source>%n stations play “%@” now.</source>
         <translation>
             <numerusform>%n station diffuse « %@ » en ce moment.</numerusform>
@@ -422,7 +422,7 @@ Tunora continue de parcourir %@.</translation>
         </translation>
     </message>
     <message numerus="yes">
-        <location filename="../../src/library/ScheduleText.cpp" line="89"/>
+        <location filename="../../src/library/ScheduleText.cpp" line="95"/>
         <source>%n times</source>
         <translation>
             <numerusform>%n fois</numerusform>
@@ -480,7 +480,7 @@ Tunora continue de parcourir %@.</translation>
         <translation>Analyse du flux...</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="251"/>
+        <location filename="../../src/app/TunoraController.cpp" line="252"/>
         <source>Are you sure you want to quit ?</source>
         <translation>Voulez-vous vraiment quitter ?</translation>
     </message>
@@ -515,7 +515,7 @@ Tunora continue de parcourir %@.</translation>
         <translation>Débit</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="252"/>
+        <location filename="../../src/app/TunoraController.cpp" line="253"/>
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
@@ -655,7 +655,7 @@ Tunora continue de parcourir %@.</translation>
         <translation>Dossier :</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="162"/>
+        <location filename="../../src/app/TunoraController.cpp" line="163"/>
         <source>Found in</source>
         <translation>Trouvée dans</translation>
     </message>
@@ -734,7 +734,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Auditeurs : %@	 -	Serveurs : %@</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="202"/>
+        <location filename="../../src/app/TunoraController.cpp" line="203"/>
         <source>Loading…</source>
         <translation>Chargement…</translation>
     </message>
@@ -744,7 +744,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Chercher les titres surveillés sur cette station toutes les deux minutes</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerSongs.cpp" line="59"/>
+        <location filename="../../src/app/TunoraControllerSongs.cpp" line="71"/>
         <source>Looking for the song...</source>
         <translation>Recherche de la chanson...</translation>
     </message>
@@ -809,17 +809,17 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Aucun enregistrement n’est programmé.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="200"/>
+        <location filename="../../src/app/TunoraController.cpp" line="201"/>
         <source>No station played yet.</source>
         <translation>Aucune station écoutée pour l’instant.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerSongs.cpp" line="74"/>
+        <location filename="../../src/app/TunoraControllerSongs.cpp" line="86"/>
         <source>No station plays this now.</source>
         <translation>Aucune station ne diffuse cela en ce moment.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerSongs.cpp" line="91"/>
+        <location filename="../../src/app/TunoraControllerSongs.cpp" line="103"/>
         <source>No station plays “%@” now.</source>
         <translation>Aucune station ne diffuse « %@ » en ce moment.</translation>
     </message>
@@ -829,7 +829,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Aucune station trouvée</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="199"/>
+        <location filename="../../src/app/TunoraController.cpp" line="200"/>
         <source>No stations kept yet: add one from the directory with Ctrl+D.</source>
         <translation>Aucune station gardée pour l’instant : ajoutez-en une depuis l’annuaire avec Ctrl+D.</translation>
     </message>
@@ -929,7 +929,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Lecture en cours</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerSongs.cpp" line="60"/>
+        <location filename="../../src/app/TunoraControllerSongs.cpp" line="72"/>
         <source>Playing now: %@</source>
         <translation>Diffusé en ce moment : %@</translation>
     </message>
@@ -989,7 +989,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Enregistrer plus tard</translation>
     </message>
     <message>
-        <location filename="../../src/recording/StreamRecorder.cpp" line="249"/>
+        <location filename="../../src/recording/StreamRecorder.cpp" line="246"/>
         <source>Record Later…</source>
         <translation>Enregistrer plus tard…</translation>
     </message>
@@ -999,7 +999,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Enregistrement</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraController.cpp" line="251"/>
+        <location filename="../../src/app/TunoraController.cpp" line="252"/>
         <source>Recording in progress...</source>
         <translation>Enregistrement en cours...</translation>
     </message>
@@ -1049,6 +1049,11 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Programmer</translation>
     </message>
     <message>
+        <location filename="../../src/library/ScheduleText.cpp" line="86"/>
+        <source>Scheduled for %@, resumed at %@, until %@</source>
+        <translation>Prévu à %@, repris à %@, jusqu’à %@</translation>
+    </message>
+    <message>
         <location filename="../../src/library/ScheduleText.cpp" line="80"/>
         <source>Scheduled for %@, started %@ late, until %@</source>
         <translation>Prévu à %@, commencé avec %@ de retard, jusqu’à %@</translation>
@@ -1059,7 +1064,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Enregistrements programmés</translation>
     </message>
     <message numerus="yes">
-        <location filename="../../src/recording/RecordingScheduler.cpp" line="186"/>
+        <location filename="../../src/recording/RecordingScheduler.cpp" line="231"/>
         <source>Scheduled recordings were missed.</source>
         <translation>
             <numerusform></numerusform>
@@ -1072,12 +1077,12 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Programmé, jusqu’à %@</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerSongs.cpp" line="41"/>
+        <location filename="../../src/app/TunoraControllerSongs.cpp" line="53"/>
         <source>Search the directory</source>
         <translation>Rechercher dans l’annuaire</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerSongs.cpp" line="41"/>
+        <location filename="../../src/app/TunoraControllerSongs.cpp" line="53"/>
         <source>Search the songs playing now</source>
         <translation>Rechercher parmi les chansons diffusées</translation>
     </message>
@@ -1302,7 +1307,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Le fichier de l’historique est illisible ; il a été mis de côté sous le nom %@ et l’historique repart vide.</translation>
     </message>
     <message>
-        <location filename="../../src/app/TunoraControllerSongs.cpp" line="53"/>
+        <location filename="../../src/app/TunoraControllerSongs.cpp" line="65"/>
         <source>The list shown</source>
         <translation>La liste affichée</translation>
     </message>
@@ -1372,7 +1377,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>L’enregistreur s’est arrêté sur une erreur.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/RecordingScheduler.cpp" line="142"/>
+        <location filename="../../src/recording/RecordingScheduler.cpp" line="162"/>
         <source>The scheduled recording of %@ could not be started.</source>
         <translation>L’enregistrement programmé de %@ n’a pas pu commencer.</translation>
     </message>
@@ -1382,7 +1387,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Les enregistrements programmés n’ont pas pu être lus.</translation>
     </message>
     <message>
-        <location filename="../../src/library/ScheduleStore.cpp" line="132"/>
+        <location filename="../../src/library/ScheduleStore.cpp" line="143"/>
         <source>The scheduled recordings could not be saved to %@.</source>
         <translation>Les enregistrements programmés n’ont pas pu être enregistrés dans %@.</translation>
     </message>
@@ -1632,7 +1637,7 @@ Tunora va maintenant se fermer proprement.</translation>
         <translation>Tunora vous avertit quand une station diffuse une chanson contenant ces mots : la station en cours, les stations de Mes stations marquées « Surveiller » (toutes les deux minutes) et l’annuaire Icecast. Majuscules et accents n’importent pas.</translation>
     </message>
     <message>
-        <location filename="../../src/recording/RecordingScheduler.cpp" line="187"/>
+        <location filename="../../src/recording/RecordingScheduler.cpp" line="232"/>
         <source>Tunora was not running, or the computer was asleep, when these were to be recorded:</source>
         <translation>Tunora ne tournait pas, ou l’ordinateur était en veille, quand ceux-ci devaient être enregistrés :</translation>
     </message>

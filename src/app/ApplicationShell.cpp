@@ -354,6 +354,7 @@ void ApplicationShell::startSchedules()
     });
     // Runs while the application does, the window shown or in the tray.
     m_scheduler = new RecordingScheduler(m_schedules, m_recorder, this);
+    connect(m_recorder, &StreamRecorder::stoppedByHand, m_scheduler, &RecordingScheduler::stoppedByHand);
     m_scheduler->start();
 }
 

@@ -27,6 +27,10 @@ struct RecordingSchedule
     // schedule was made): only occurrences that start after it are still to
     // come. Invalid: every occurrence from the start date on.
     QDateTime doneUntil;
+    // The end of an occurrence that began and was not stopped (Tunora
+    // ended while it recorded): started again before then, it records the
+    // rest. Invalid when none is under way.
+    QDateTime recordingUntil;
 
     bool repeats() const { return !days.isEmpty(); }
     bool operator==(const RecordingSchedule &) const = default;

@@ -21,6 +21,7 @@ const QString kSeconds = u"seconds"_s;
 const QString kDays = u"days"_s;
 const QString kFolder = u"folder"_s;
 const QString kDoneUntil = u"doneUntil"_s;
+const QString kRecordingUntil = u"recordingUntil"_s;
 
 
 bool isNonEmptyText(const QJsonValue &value)
@@ -46,9 +47,14 @@ std::pair<QDate, QTime> startOf(const QJsonObject &record)
     return {QDate::fromString(parts.at(0), Qt::ISODate), QTime::fromString(parts.at(1), Qt::ISODate)};
 }
 
-QDateTime doneUntilOf(const QJsonObject &record)
+QDateTime instantOf(const QJsonObject &record, const QString &key)
 {
-    return QDateTime::fromString(record.value(kDoneUntil).toString(), Qt::ISODateWithMs);
+    return QDateTime::fromString(record.value(key).toString(), Qt::ISODateWithMs);
+}
+
+bool isInstantOrAbsent(const QJsonObject &record, const QString &key)
+{
+    return !record.contains(key) || (record.value(key).isString() && instantOf(record, key).isValid());
 }
 
 } // namespace
@@ -69,6 +75,8 @@ QJsonObject toJson(const RecordingSchedule &schedule)
     o.insert(kFolder, schedule.folder);
     if (schedule.doneUntil.isValid())
         o.insert(kDoneUntil, schedule.doneUntil.toUTC().toString(Qt::ISODateWithMs));
+    if (schedule.recordingUntil.isValid())
+        o.insert(kRecordingUntil, schedule.recordingUntil.toUTC().toString(Qt::ISODateWithMs));
     return o;
 }
 
@@ -92,7 +100,7 @@ bool isValid(const QJsonObject &record)
                 return false;
         }
     }
-    return !record.contains(kDoneUntil) || (record.value(kDoneUntil).isString() && doneUntilOf(record).isValid());
+    return isInstantOrAbsent(record, kDoneUntil) && isInstantOrAbsent(record, kRecordingUntil);
 }
 
 bool isSchedule(const QJsonValue &record)
@@ -114,13 +122,24 @@ RecordingSchedule fromJson(const QJsonObject &record)
     std::sort(schedule.days.begin(), schedule.days.end());
     schedule.folder = record.value(kFolder).toString();
     if (record.contains(kDoneUntil))
-        schedule.doneUntil = doneUntilOf(record).toUTC();
+        schedule.doneUntil = instantOf(record, kDoneUntil).toUTC();
+    if (record.contains(kRecordingUntil))
+        schedule.recordingUntil = instantOf(record, kRecordingUntil).toUTC();
     return schedule;
 }
 
 QJsonObject withDoneUntil(QJsonObject record, const QDateTime &doneUntil)
 {
     record.insert(kDoneUntil, doneUntil.toUTC().toString(Qt::ISODateWithMs));
+    return record;
+}
+
+QJsonObject withRecordingUntil(QJsonObject record, const QDateTime &stop)
+{
+    if (stop.isValid())
+        record.insert(kRecordingUntil, stop.toUTC().toString(Qt::ISODateWithMs));
+    else
+        record.remove(kRecordingUntil);
     return record;
 }
 

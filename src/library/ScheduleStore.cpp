@@ -114,6 +114,17 @@ bool ScheduleStore::setDoneUntil(const QString &id, const QDateTime &start)
     return true;
 }
 
+bool ScheduleStore::setRecordingUntil(const QString &id, const QDateTime &stop)
+{
+    const qsizetype record = recordOf(id);
+    if (record < 0)
+        return false;
+    m_records.replace(record, ScheduleRecord::withRecordingUntil(m_records.at(record).toObject(), stop));
+    save();
+    emit changed();
+    return true;
+}
+
 qsizetype ScheduleStore::recordOf(const QString &id) const
 {
     if (id.isEmpty())

@@ -33,6 +33,8 @@ public:
     bool remove(const QString &id);
     // The occurrences starting up to `start` are done (recorded or reported).
     bool setDoneUntil(const QString &id, const QDateTime &start);
+    // An occurrence records until `stop` (invalid: none does any more).
+    bool setRecordingUntil(const QString &id, const QDateTime &stop);
     // Whether a schedule records a station of the sample directory.
     bool holdsSampleStations() const;
 

@@ -81,6 +81,12 @@ QString runningNote(const QDateTime &start, const QDateTime &stop, qint64 second
                           lengthText(minutes * 60), until);
 }
 
+QString resumedNote(const QDateTime &start, const QDateTime &stop, const QDateTime &now, const QTimeZone &zone)
+{
+    return Format::format(L("Scheduled for %@, resumed at %@, until %@"), timeText(start, now, zone),
+                          timeText(now, now, zone), timeText(stop, now, zone));
+}
+
 QString missedLine(const QString &station, const QDateTime &first, const QDateTime &last, int times,
                    qint64 seconds, const QTimeZone &zone)
 {

@@ -24,6 +24,8 @@ QString timeText(const QDateTime &instant, const QDateTime &now, const QTimeZone
 // how late it began when it began late.
 QString runningNote(const QDateTime &start, const QDateTime &stop, qint64 secondsLate, const QDateTime &now,
                     const QTimeZone &zone);
+// The same for an occurrence cut short by Tunora's end and taken up again now.
+QString resumedNote(const QDateTime &start, const QDateTime &stop, const QDateTime &now, const QTimeZone &zone);
 // One line of the missed report: the station and when it was to record.
 QString missedLine(const QString &station, const QDateTime &first, const QDateTime &last, int times,
                    qint64 seconds, const QTimeZone &zone);

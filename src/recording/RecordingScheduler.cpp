@@ -84,12 +84,24 @@ void RecordingScheduler::check()
             recording->stopRip();
         if (recording)
             Q_EMIT recordingStopped(id, recording);
+        finish(id);
     }
 
     QStringList missedLines;
     for (const RecordingSchedule &schedule : m_store->schedules()) {
         if (m_starting.contains(schedule.id) || m_running.contains(schedule.id))
             continue;
+        // An occurrence cut short by Tunora's end (a quit, a crash): the
+        // rest of it is recorded, or, once it is over, it is done with.
+        if (schedule.recordingUntil.isValid()) {
+            if (now < schedule.recordingUntil) {
+                begin(schedule, schedule.doneUntil, schedule.recordingUntil, true);
+                continue;
+            }
+            finish(schedule.id);
+            if (!schedule.repeats())
+                continue;
+        }
         QDateTime done = schedule.doneUntil;
         std::optional<QDateTime> next = ScheduleCalendar::nextStart(schedule, done, m_zone);
         // Those whose whole length has passed are missed, each counted.
@@ -112,16 +124,17 @@ void RecordingScheduler::check()
             missedLines << ScheduleText::missedLine(stationName(schedule), firstMissed, lastMissed, missed,
                                                     schedule.seconds, m_zone);
         // Due now, on time or late: it starts, and stops at its own end.
-        if (next && *next <= now) {
+        const bool due = next && *next <= now;
+        if (due)
             done = *next;
-            begin(schedule, *next);
-        }
-        // A once-only one is done with once it has started or been
-        // reported (or has nothing more to come).
-        if (!schedule.repeats() && (done != schedule.doneUntil || !next))
+        // A once-only one is done with once reported (or with nothing more
+        // to come); one that began, once its recording is over.
+        if (!schedule.repeats() && !due && (done != schedule.doneUntil || !next))
             m_store->remove(schedule.id);
         else if (done != schedule.doneUntil)
             m_store->setDoneUntil(schedule.id, done);
+        if (due)
+            begin(schedule, done, done.addSecs(schedule.seconds), false);
     }
     m_checking = false;
     if (!missedLines.isEmpty())
@@ -129,14 +142,18 @@ void RecordingScheduler::check()
     arm();
 }
 
-void RecordingScheduler::begin(const RecordingSchedule &schedule, const QDateTime &startAt)
+void RecordingScheduler::begin(const RecordingSchedule &schedule, const QDateTime &startAt, const QDateTime &stopAt,
+                               bool resumed)
 {
+    // Kept until it is over: should Tunora end first, its next start takes it up.
+    m_store->setRecordingUntil(schedule.id, stopAt);
     auto *start = new ScheduledStart(schedule.station, schedule.folder, m_host, this);
     const QString id = schedule.id;
-    m_starting.insert(id, Starting{start, startAt, startAt.addSecs(schedule.seconds), stationName(schedule)});
+    m_starting.insert(id, Starting{start, startAt, stopAt, stationName(schedule), resumed});
     connect(start, &ScheduledStart::started, this, [this, id](Recording *recording) { started(id, recording); });
     connect(start, &ScheduledStart::failed, this, [this, id](const QString &why) {
         const Starting starting = m_starting.take(id);
+        finish(id);
         Q_EMIT startFailed(id, why);
         // From an event of its own: the alert's loop must not run inside the station's callback.
         QTimer::singleShot(0, this, [title = Format::format(L("The scheduled recording of %@ could not be started."),
@@ -154,10 +171,35 @@ void RecordingScheduler::started(const QString &id, Recording *recording)
     const QDateTime now = m_clock();
     const qint64 late = starting.startAt.secsTo(now);
     const qint64 saidLate = late > kLateAfter.count() ? late : 0;
-    recording->setNote(ScheduleText::runningNote(starting.startAt, starting.stopAt, saidLate, now, m_zone));
+    recording->setNote(starting.resumed
+                           ? ScheduleText::resumedNote(starting.startAt, starting.stopAt, now, m_zone)
+                           : ScheduleText::runningNote(starting.startAt, starting.stopAt, saidLate, now, m_zone));
     m_running.insert(id, Running{recording, starting.stopAt});
     Q_EMIT recordingStarted(id, recording, saidLate);
     arm();
+}
+
+void RecordingScheduler::finish(const QString &id)
+{
+    const std::optional<RecordingSchedule> schedule = m_store->schedule(id);
+    if (schedule && !schedule->repeats())
+        m_store->remove(id);
+    else if (schedule)
+        m_store->setRecordingUntil(id, {});
+}
+
+void RecordingScheduler::stoppedByHand(Recording *recording)
+{
+    for (auto i = m_running.begin(); i != m_running.end(); ++i) {
+        if (i->recording != recording)
+            continue;
+        // The listener's own stop: not taken up again at the next start.
+        const QString id = i.key();
+        m_running.erase(i);
+        finish(id);
+        arm();
+        return;
+    }
 }
 
 void RecordingScheduler::arm()

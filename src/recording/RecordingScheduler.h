@@ -27,8 +27,11 @@ class ScheduleStore;
 // started late, its row says how late, and it still stops at start plus
 // length; one whose whole length has passed is reported as missed, as is
 // each one missed while Tunora did not run, at the first check. A
-// once-only schedule is taken off the list once it has started or been
-// reported; a repeating one rolls on to its next weekday.
+// repeating schedule rolls on to its next weekday. One whose
+// recording was cut short by Tunora's end (a quit, a crash) records the rest
+// when Tunora starts again before its end; a recording stopped by hand is
+// not taken up again. A once-only schedule leaves the list once it has been
+// reported, or once its recording is over.
 class RecordingScheduler : public QObject
 {
     Q_OBJECT
@@ -52,6 +55,9 @@ public:
     void start();
     // Reads the clock and does what is due now.
     void check();
+    // The listener stopped this recording from its row: if a schedule's,
+    // that occurrence is over.
+    void stoppedByHand(Recording *recording);
 
     QDateTime now() const { return m_clock(); }
     // The recordings of schedules under way, by schedule id.
@@ -83,9 +89,13 @@ private:
         QDateTime startAt;
         QDateTime stopAt;
         QString station;
+        bool resumed = false; // the rest of an occurrence cut short
     };
 
-    void begin(const RecordingSchedule &schedule, const QDateTime &startAt);
+    void begin(const RecordingSchedule &schedule, const QDateTime &startAt, const QDateTime &stopAt, bool resumed);
+    // The occurrence under way is over: a once-only schedule leaves the
+    // list, a repeating one has nothing to take up again.
+    void finish(const QString &id);
     void started(const QString &id, Recording *recording);
     void arm();
     void storeChanged();

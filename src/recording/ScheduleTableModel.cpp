@@ -28,7 +28,7 @@ void ScheduleTableModel::reload()
     m_rows.clear();
     for (const RecordingSchedule &schedule : m_store->schedules())
         m_rows.append(Row{schedule, ScheduleCalendar::nextStart(schedule, m_zone).value_or(QDateTime())});
-    // Soonest first; one with none to come (about to be taken off) last.
+    // Soonest first; one with none to come (recording now, or about to be taken off) last.
     std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row &a, const Row &b) {
         if (a.next.isValid() != b.next.isValid())
             return a.next.isValid();

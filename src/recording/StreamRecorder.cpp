@@ -372,8 +372,10 @@ void StreamRecorder::stopAllThen(std::chrono::milliseconds bound, std::function<
 
 void StreamRecorder::stopRecordingAtRow(int row)
 {
-    if (Recording *recording = m_model->recordingAt(row))
+    if (Recording *recording = m_model->recordingAt(row)) {
         recording->stopRip();
+        Q_EMIT stoppedByHand(recording);
+    }
 }
 
 std::vector<Recording *> StreamRecorder::recordings() const

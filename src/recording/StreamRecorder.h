@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DirectoryEntry.h"
+#include "Recording.h"
 #include "RecordingHost.h"
 
 #include <QObject>
@@ -20,7 +21,6 @@ class QPushButton;
 class QTableView;
 class QTimer;
 class QWidget;
-class Recording;
 class RecordLaterDialog;
 class RecordingTableModel;
 class ScheduleListPanel;
@@ -121,6 +121,10 @@ public:
     QPushButton *recordLaterButton() const { return m_recordLaterButton; }
     // The refresh timer while one runs, else null.
     QTimer *reladInfoRate() const { return m_reladInfoRate; }
+
+Q_SIGNALS:
+    // The listener stopped this recording from its row.
+    void stoppedByHand(Recording *recording);
 
 private:
     // Starts one recording in the chosen folder; null with the reason in *why.

@@ -122,10 +122,14 @@ void TestSchedules::keptAndReadBack()
     QVERIFY(again.loadProblem().isEmpty());
     QCOMPARE(again.schedules(), (QList<RecordingSchedule>{once, weekly}));
     QVERIFY(again.setDoneUntil(weekly.id, utc(u"2026-03-29T00:30:00Z"_s)));
+    QVERIFY(again.setRecordingUntil(weekly.id, utc(u"2026-03-29T02:00:00Z"_s)));
     QVERIFY(again.remove(once.id));
     QVERIFY(!again.remove(once.id));
     weekly.doneUntil = utc(u"2026-03-29T00:30:00Z"_s);
+    weekly.recordingUntil = utc(u"2026-03-29T02:00:00Z"_s);
     QCOMPARE(ScheduleStore(path).schedules(), QList<RecordingSchedule>{weekly});
+    QVERIFY(again.setRecordingUntil(weekly.id, {}));
+    weekly.recordingUntil = {};
     QCOMPARE(ScheduleStore(path).schedule(weekly.id), std::optional<RecordingSchedule>(weekly));
 }
 
@@ -184,6 +188,7 @@ void TestSchedules::records_data()
     QTest::newRow("no folder") << QByteArray("{}") << QStringList{u"folder"_s} << false;
     QTest::newRow("empty folder") << QByteArray("{\"folder\": \"\"}") << QStringList() << false;
     QTest::newRow("done-until not a time") << QByteArray("{\"doneUntil\": \"yesterday\"}") << QStringList() << false;
+    QTest::newRow("recording-until not a time") << QByteArray("{\"recordingUntil\": 20}") << QStringList() << false;
 }
 
 // A record the check refuses makes the file damaged, as in My stations: set

@@ -74,6 +74,8 @@ private Q_SLOTS:
     void startsAndStopsARealRipperOnTime();
     void aStartSleptThroughStartsLateAndStopsOnItsOwnTime();
     void missedWhileNotRunningIsReportedOnceAtTheNextStart();
+    void aRecordingCutByTheProgramsEndRecordsTheRest();
+    void aRecordingStoppedByHandIsNotTakenUpAgain();
     void aStationThatCannotBeReachedIsSaid();
 
 private:
@@ -109,7 +111,7 @@ void TestScheduler::init()
 
 // A schedule of the classic directory's kind (its playlist read first, as
 // Rip reads it) starts at its second, through the tap, and stops once its
-// length has passed; once only, it leaves the list as it starts.
+// length has passed; once only, it leaves the list once it has stopped.
 void TestScheduler::startsAndStopsARealRipperOnTime()
 {
     QTemporaryDir dir;
@@ -138,7 +140,8 @@ void TestScheduler::startsAndStopsARealRipperOnTime()
     QCOMPARE(recorder.recordings(), std::vector<Recording *>{recording});
     QVERIFY(qobject_cast<Streamripper *>(recording));
     QCOMPARE(recording->state(), Recording::kRunning);
-    QVERIFY(store.schedules().isEmpty());
+    QCOMPARE(store.schedules().size(), 1);
+    QCOMPARE(store.schedules().constFirst().recordingUntil, start.addSecs(kLength));
     QTRY_VERIFY2(rowSecondLine(recorder, 0).contains(u"Scheduled, until "_s), qPrintable(rowSecondLine(recorder, 0)));
     QTRY_VERIFY_WITH_TIMEOUT(recording->streamName().trimmed() == name, 10000);
     // Reached through the tap, as Rip records.
@@ -148,6 +151,7 @@ void TestScheduler::startsAndStopsARealRipperOnTime()
     QVERIFY(QDateTime::currentDateTimeUtc() >= start.addSecs(kLength));
     QCOMPARE(stopped.at(0).at(1).value<Recording *>(), recording);
     QCOMPARE(recording->state(), Recording::kEnded);
+    QVERIFY(store.schedules().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(recording->hasEnded(), 10000);
     QVERIFY2(!recording->hasFailed(), qPrintable(recording->errorMessage()));
     QVERIFY(recording->recordedBytes().value_or(0) > 0);
@@ -275,6 +279,103 @@ void TestScheduler::missedWhileNotRunningIsReportedOnceAtTheNextStart()
         QCOMPARE(m_dialogs.shownOfKind(ScriptedDialogs::Kind::AlertPanel).size(), 1);
         QCOMPARE(store.schedules().size(), 2);
     }
+}
+
+// Tunora ends (a quit, a crash) while a once-only schedule records; started
+// again ten minutes later, inside its hour, it records the rest, says so in
+// the row, stops at the schedule's own end and only then leaves the list.
+void TestScheduler::aRecordingCutByTheProgramsEndRecordsTheRest()
+{
+    QTemporaryDir dir;
+    QTemporaryDir folder;
+    const QString path = dir.filePath(u"schedules.json"_s);
+    const QDateTime start = wholeSeconds(QDateTime::currentDateTimeUtc());
+    const QString stream = m_server.streamUrls(m_station).constFirst();
+    {
+        ScheduleStore store(path);
+        StreamRecorder recorder;
+        RecordingScheduler first(&store, &recorder);
+        first.setTimeZone(QTimeZone::utc());
+        first.setClock(clock());
+        store.add(scheduleAt(entry(u"Night show"_s, stream, DirectoryEntry::AddressKind::Resolvable), start, 3600,
+                             folder.path(), start.addSecs(-1)));
+        QSignalSpy started(&first, &RecordingScheduler::recordingStarted);
+        first.start();
+        QVERIFY(started.wait(20000));
+        QCOMPARE(store.schedules().constFirst().recordingUntil, start.addSecs(3600));
+        recorder.killProcesses(); // as the quit path does
+    }
+
+    setClockTo(start.addSecs(600));
+    ScheduleStore store(path);
+    QCOMPARE(store.schedules().size(), 1);
+    StreamRecorder recorder;
+    RecordingScheduler second(&store, &recorder);
+    second.setTimeZone(QTimeZone::utc());
+    second.setClock(clock());
+    QSignalSpy missedLines(&second, &RecordingScheduler::missed);
+    QSignalSpy started(&second, &RecordingScheduler::recordingStarted);
+    QSignalSpy stopped(&second, &RecordingScheduler::recordingStopped);
+    second.start();
+    QVERIFY(started.wait(20000));
+    auto *recording = started.at(0).at(1).value<Recording *>();
+    QTRY_VERIFY2(rowSecondLine(recorder, 0).contains(u"resumed at "_s), qPrintable(rowSecondLine(recorder, 0)));
+    QTRY_VERIFY_WITH_TIMEOUT(recording->recordedBytes().value_or(0) > 0, 20000);
+    QVERIFY(missedLines.isEmpty());
+    QCOMPARE(store.schedules().size(), 1);
+
+    setClockTo(start.addSecs(3600));
+    second.check();
+    QCOMPARE(stopped.size(), 1);
+    QCOMPARE(stopped.at(0).at(1).value<Recording *>(), recording);
+    QVERIFY(store.schedules().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(recording->hasEnded(), 10000);
+    QVERIFY(m_dialogs.shown().isEmpty());
+}
+
+// Stopped from its row, a scheduled recording is over: a start of Tunora
+// inside its hour records nothing more, and the daily schedule rolls on.
+void TestScheduler::aRecordingStoppedByHandIsNotTakenUpAgain()
+{
+    QTemporaryDir dir;
+    QTemporaryDir folder;
+    const QString path = dir.filePath(u"schedules.json"_s);
+    const QDateTime start = wholeSeconds(QDateTime::currentDateTimeUtc());
+    QString id;
+    {
+        ScheduleStore store(path);
+        StreamRecorder recorder;
+        RecordingScheduler first(&store, &recorder);
+        connect(&recorder, &StreamRecorder::stoppedByHand, &first, &RecordingScheduler::stoppedByHand);
+        first.setTimeZone(QTimeZone::utc());
+        first.setClock(clock());
+        id = store.add(scheduleAt(entry(u"Night show"_s, m_server.streamUrls(m_station).constFirst(),
+                                        DirectoryEntry::AddressKind::Resolvable),
+                                  start, 3600, folder.path(), start.addSecs(-1), {1, 2, 3, 4, 5, 6, 7}));
+        QSignalSpy started(&first, &RecordingScheduler::recordingStarted);
+        first.start();
+        QVERIFY(started.wait(20000));
+        QVERIFY(store.schedule(id)->recordingUntil.isValid());
+        const QModelIndex stop = recorder.recordTable()->model()->index(
+            0, RecordingTableModel::columnWithIdentifier(u"STOP"_s));
+        Q_EMIT recorder.recordTable()->clicked(stop);
+        QCOMPARE(started.at(0).at(1).value<Recording *>()->state(), Recording::kEnded);
+        QVERIFY(!store.schedule(id)->recordingUntil.isValid());
+        QVERIFY(first.runningRecordings().isEmpty());
+    }
+
+    setClockTo(start.addSecs(600));
+    ScheduleStore store(path);
+    StreamRecorder recorder;
+    RecordingScheduler second(&store, &recorder);
+    second.setTimeZone(QTimeZone::utc());
+    second.setClock(clock());
+    QSignalSpy started(&second, &RecordingScheduler::recordingStarted);
+    second.start();
+    QCOMPARE(second.runningRecordings().size(), 0);
+    QVERIFY(!started.wait(500)); // a start would have been asked for at once
+    QVERIFY(recorder.recordings().empty());
+    QCOMPARE(ScheduleCalendar::nextStart(*store.schedule(id), QTimeZone::utc()), start.addDays(1));
 }
 
 // Due, but its station cannot be reached: an alert says which and why, and
