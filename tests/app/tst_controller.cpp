@@ -7,6 +7,9 @@
 #include "MainWindow.h"
 #include "MyStations.h"
 #include "PlaybackSession.h"
+#include "Recording.h"
+#include "RecordingTableModel.h"
+#include "StreamRecorder.h"
 #include "SampleDirectoryServer.h"
 #include "ScheduleStore.h"
 #include "ScriptedDialogs.h"
@@ -32,6 +35,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,6 +66,7 @@ private Q_SLOTS:
     void aStationKeptFromTheSamplePlaysAfterARestart();
     void aStationKeptFromTheSamplePlaysOnceAnotherDirectoryIsChosen();
     void theStatusBarSaysWhatTheQualityFilterHides();
+    void aScheduledRecordingStoppedFromItsRowIsOver();
     void sigtermEndsTheProgramWithStatusZero();
 
 private:
@@ -674,6 +679,44 @@ void TestController::theStatusBarSaysWhatTheQualityFilterHides()
         QCOMPARE(count->text(), u"2 stations"_s);
     }
     QFile::remove(MyStations::defaultFilePath());
+    m_dialogs.installAsCurrent();
+    Settings::setDirectoryBaseURL(QString());
+}
+
+// The program's own wiring: a scheduled recording stopped from its row in
+// the Recordings window is over, and its once-only schedule leaves the list
+// (else the next start would take the recording up again).
+void TestController::aScheduledRecordingStoppedFromItsRowIsOver()
+{
+    QFile::remove(ScheduleStore::defaultFilePath());
+    QTemporaryDir folder;
+    {
+        ApplicationShell shell;
+        m_dialogs.installAsCurrent();
+        m_dialogs.clear();
+        shell.start({DirectoryChoice::Kind::Sample, {}});
+        QSignalSpy shown(shell.controller(), &TunoraController::directoryShown);
+        QVERIFY(shown.wait(20000));
+        const QDateTime now = QDateTime::currentDateTime();
+        RecordingSchedule schedule;
+        schedule.station = shell.controller()->shoutcastDirectory()->at(0);
+        schedule.startDate = now.date();
+        schedule.startTime = QTime(now.time().hour(), now.time().minute(), now.time().second());
+        schedule.seconds = 3600;
+        schedule.folder = folder.path();
+        schedule.doneUntil = now.addSecs(-5).toUTC();
+        QVERIFY(!shell.schedules()->add(schedule).isEmpty());
+        StreamRecorder *recorder = shell.recorder();
+        QTRY_COMPARE_WITH_TIMEOUT(recorder->recordings().size(), size_t(1), 20000);
+        QVERIFY(shell.schedules()->schedules().constFirst().recordingUntil.isValid());
+
+        const QModelIndex stop = recorder->recordTable()->model()->index(
+            0, RecordingTableModel::columnWithIdentifier(u"STOP"_s));
+        Q_EMIT recorder->recordTable()->clicked(stop);
+        QVERIFY(shell.schedules()->schedules().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(recorder->recordings().front()->hasEnded(), 10000);
+    }
+    QFile::remove(ScheduleStore::defaultFilePath());
     m_dialogs.installAsCurrent();
     Settings::setDirectoryBaseURL(QString());
 }
