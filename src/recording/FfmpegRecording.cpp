@@ -65,7 +65,7 @@ std::unique_ptr<FfmpegRecording> FfmpegRecording::create(const QUrl &address, co
 
 FfmpegRecording::FfmpegRecording()
 {
-    connect(&m_restart, &RecorderRestart::due, this, &FfmpegRecording::restart);
+    connect(&m_restart, &ReconnectBackoff::due, this, &FfmpegRecording::restart);
 }
 
 void FfmpegRecording::followStation(TappedStation *station)
@@ -143,7 +143,7 @@ void FfmpegRecording::stopRip()
     m_stopRequested = true;
     if (m_restart.isWaiting()) {
         // Between two runs: nothing runs to wait for.
-        m_restart.cancel();
+        m_restart.reset();
         m_state = kEnded;
         end(false);
         return;
@@ -171,8 +171,8 @@ void FfmpegRecording::appendOutputWithString(TNTaskWrapper *, const QString &tex
     if (text.isNull() || !m_progress.parse(text))
         return;
     // Recording again: the next drop waits from the first wait anew.
-    if (m_progress.totalSize().value_or(0) > 0 && m_restart.isRestarting()) {
-        m_restart.recordingAgain();
+    if (m_progress.totalSize().value_or(0) > 0 && m_restart.isRetrying()) {
+        m_restart.reset();
         m_errorMessage.clear();
     }
     Q_EMIT changed();
@@ -228,7 +228,7 @@ void FfmpegRecording::processFinishedWithTerminationStatus(TNTaskWrapper *wrappe
     const bool failed = (status != 0 && !stopped) || !m_stationEndReason.isEmpty();
     // Ended unasked after it had recorded: started again, the file kept.
     const qint64 written = QFileInfo(m_filePath).size();
-    if (failed && !m_stopRequested && m_stationEndReason.isEmpty() && (written > 0 || m_restart.isRestarting())) {
+    if (failed && !m_stopRequested && m_stationEndReason.isEmpty() && (written > 0 || m_restart.isRetrying())) {
         m_earlierBytes += written;
         m_progress = FfmpegProgress();
         if (written == 0)

@@ -2,7 +2,7 @@
 
 #include "FfmpegProgress.h"
 #include "OggCodec.h"
-#include "RecorderRestart.h"
+#include "ReconnectBackoff.h"
 #include "Recording.h"
 #include "TNTaskWrapperController.h"
 
@@ -91,7 +91,7 @@ public:
 
     // From ffmpeg's unasked end until it records again.
     // Or, through the tap, between the station's drop and its return.
-    bool isReconnecting() const override { return m_restart.isRestarting() || m_stationAway; }
+    bool isReconnecting() const override { return m_restart.isRetrying() || m_stationAway; }
     // The waits and the give-up time of the restarts; the default limits unless set.
     void setLimits(const StreamLimits &limits) { m_restart.setLimits(limits); }
 
@@ -126,7 +126,7 @@ private:
     QStringList m_filePaths;
     qint64 m_earlierBytes = 0;  // of the files of earlier runs
     std::shared_ptr<TNTaskWrapper> m_recorder;
-    RecorderRestart m_restart;
+    ReconnectBackoff m_restart;
     FfmpegProgress m_progress;
     QString m_partialErrorLine;
     QString m_errorMessage;

@@ -32,7 +32,7 @@ QString groupedNumber(double value, int decimals)
 
 Streamripper::Streamripper()
 {
-    connect(&m_restart, &RecorderRestart::due, this, &Streamripper::restart);
+    connect(&m_restart, &ReconnectBackoff::due, this, &Streamripper::restart);
 }
 
 std::unique_ptr<Streamripper> Streamripper::create(const QString &streamUrl, const QString &folder,
@@ -70,7 +70,7 @@ void Streamripper::followStation(TappedStation *station)
         m_reconnecting = false;
         // A ripper started again that finds the station away tries again
         // within the limit; a station gone for good ends the recording.
-        if (m_restart.isRestarting() && !station->isGone())
+        if (m_restart.isRetrying() && !station->isGone())
             m_restartFailure = reason;
         else if (!m_stopRequested)
             m_stationEndReason = reason;
@@ -156,7 +156,7 @@ RecordingStatusText Streamripper::statusText() const
     const QString error = errorMessage();
     // Until its end, a ripper that reported an error is failing, unless it
     // is being started again.
-    const bool failed = m_ended ? m_failed : m_parser.sawError() && !m_restart.isRestarting();
+    const bool failed = m_ended ? m_failed : m_parser.sawError() && !m_restart.isRetrying();
     RecordingStatusText text;
     text.firstLine = !error.isEmpty() ? error : currentSong().trimmed();
 
@@ -234,8 +234,8 @@ void Streamripper::appendErrorWithString(TNTaskWrapper *, const QString &text)
     if (m_progress.size != sizeBefore)
         countSongBytes(m_progress.size);
     // Recording again after a start again: the next end waits the first wait anew.
-    if (m_restart.isRestarting() && m_songBytes.value_or(0) > 0) {
-        m_restart.recordingAgain();
+    if (m_restart.isRetrying() && m_songBytes.value_or(0) > 0) {
+        m_restart.reset();
         m_restartFailure.clear();
         progressed = true;
     }
@@ -262,7 +262,7 @@ void Streamripper::processFinishedWithTerminationStatus(TNTaskWrapper *wrapper, 
     // Ended unasked after it had recorded: started again, into the same
     // folder, once the wait is over; the songs it wrote are counted on.
     if (!m_stopRequested && m_stationEndReason.isEmpty()
-        && (recordedBytes().value_or(0) > 0 || m_restart.isRestarting())) {
+        && (recordedBytes().value_or(0) > 0 || m_restart.isRetrying())) {
         m_earlierSongsBytes += m_songBytes.value_or(0);
         m_songBytes = 0;
         if (m_restart.schedule()) {
@@ -288,7 +288,7 @@ void Streamripper::restart()
 
 void Streamripper::end(bool failed)
 {
-    m_restart.cancel();
+    m_restart.reset();
     m_reconnecting = false;
     m_failed = failed;
     m_progress.size = failed ? L("Failed.") : L("Stopped");

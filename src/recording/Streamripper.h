@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecorderRestart.h"
+#include "ReconnectBackoff.h"
 #include "Recording.h"
 #include "RecordingStatusText.h"
 #include "RipperStatusParser.h"
@@ -91,7 +91,7 @@ public:
     QString errorMessage() const override;
     // The tapped station has dropped, or the ripper ended unasked and has
     // not recorded again since.
-    bool isReconnecting() const override { return m_reconnecting || m_restart.isRestarting(); }
+    bool isReconnecting() const override { return m_reconnecting || m_restart.isRetrying(); }
     // The waits and the give-up time of the restarts; the default limits unless set.
     void setLimits(const StreamLimits &limits) { m_restart.setLimits(limits); }
     // The files kept from incomplete/ each time the ripper has gone.
@@ -133,7 +133,7 @@ private:
     qint64 m_earlierSongsBytes = 0;     // the songs before it
     QStringList m_arguments;
     std::shared_ptr<TNTaskWrapper> m_ripper;
-    RecorderRestart m_restart;
+    ReconnectBackoff m_restart;
     int m_state = kCreated;
     RipperStatusParser m_parser;
     bool m_ended = false;

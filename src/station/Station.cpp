@@ -32,8 +32,7 @@ constexpr qint64 kEarlyFailureMs = 5000;
 
 Station::Station()
 {
-    m_restartTimer.setSingleShot(true);
-    connect(&m_restartTimer, &QTimer::timeout, this, &Station::restart);
+    connect(&m_backoff, &ReconnectBackoff::due, this, &Station::restart);
 }
 
 Station::Station(const DirectoryEntry &entry)
@@ -41,8 +40,7 @@ Station::Station(const DirectoryEntry &entry)
       m_bitrate(entry.bitrate), m_urlPlaylist(entry.urlPlaylist), m_clickUrl(entry.clickUrl),
       m_addressKind(entry.addressKind)
 {
-    m_restartTimer.setSingleShot(true);
-    connect(&m_restartTimer, &QTimer::timeout, this, &Station::restart);
+    connect(&m_backoff, &ReconnectBackoff::due, this, &Station::restart);
     // Only a web address: the desktop fetches it to show beside the song.
     const QUrl icon(entry.iconUrl.trimmed());
     if (icon.isValid() && (icon.scheme() == QLatin1StringView("http") || icon.scheme() == QLatin1StringView("https")))
@@ -53,8 +51,7 @@ Station::Station(const StationSnapshot &snapshot)
     : m_song(snapshot.currentSong), m_description(snapshot.streamDescription),
       m_bitrate(snapshot.bitrate), m_playing(snapshot.isPlaying)
 {
-    m_restartTimer.setSingleShot(true);
-    connect(&m_restartTimer, &QTimer::timeout, this, &Station::restart);
+    connect(&m_backoff, &ReconnectBackoff::due, this, &Station::restart);
 }
 
 Station::~Station()
@@ -274,34 +271,26 @@ void Station::restartLater(const QString &reason)
     // A player that gives up while the tap reaches the station again is part
     // of that drop: its time away and its reason are the tap's.
     if (!isReconnecting() && !m_tapAway) {
-        m_away.start();
+        m_backoff.markAway();
         m_lastDropReason = reason;
         Q_EMIT dropped(reason);
     }
-    if (!m_away.isValid())
-        m_away.start();
-    if (m_limits.givesUpAfter(m_away.elapsed())) {
+    if (!m_backoff.schedule())
         failToPlay(Format::format(L("The station did not come back: %@"), m_lastDropReason), false);
-        return;
-    }
-    ++m_reconnectAttempt;
-    m_restartTimer.start(m_limits.retryDelayMs(m_reconnectAttempt));
 }
 
 void Station::restart()
 {
     if (!m_playing || m_playingIndex < 0 || m_playingIndex >= candidateCount())
         return;
-    Q_EMIT reconnecting(m_reconnectAttempt);
+    Q_EMIT reconnecting(m_backoff.attempt());
     if (!playCandidate(m_playingIndex))
         restartLater(m_lastDropReason);
 }
 
 void Station::endReconnecting()
 {
-    m_restartTimer.stop();
-    m_reconnectAttempt = 0;
-    m_away.invalidate();
+    m_backoff.reset();
 }
 
 bool Station::playTuneAtAddress(const QString &address)
@@ -369,7 +358,7 @@ void Station::followTappedStation(TappedStation *station)
         m_tapAway = true;
         if (isReconnecting())
             return; // a player being started again has told its drop already
-        m_away.start();
+        m_backoff.markAway();
         m_lastDropReason = reason;
         Q_EMIT dropped(reason);
     });
@@ -378,14 +367,13 @@ void Station::followTappedStation(TappedStation *station)
         m_tapAway = false;
         // A player that gave up meanwhile is started now rather than after its wait;
         // one on its way says when it plays.
-        if (m_restartTimer.isActive()) {
-            m_restartTimer.stop();
-            restart();
+        if (m_backoff.isWaiting()) {
+            m_backoff.tryNow();
             return;
         }
         if (isReconnecting())
             return;
-        m_away.invalidate();
+        m_backoff.reset();
         Q_EMIT reconnected();
     });
     connect(station, &TappedStation::ended, this, [this, station = QPointer<TappedStation>(station)](const QString &reason) {

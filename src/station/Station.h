@@ -2,6 +2,7 @@
 
 #include "DirectoryEntry.h"
 #include "DownloadFileDelegate.h"
+#include "ReconnectBackoff.h"
 #include "StationSnapshot.h"
 #include "StreamAddress.h"
 #include "StreamLimits.h"
@@ -11,7 +12,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -74,7 +74,11 @@ public:
     void cancel();
     // The bounds for its playlist and its resolution, its restarts, its
     // tapped stream's reconnections and a long pause; before initPlaylist().
-    void setLimits(const StreamLimits &limits) { m_limits = limits; }
+    void setLimits(const StreamLimits &limits)
+    {
+        m_limits = limits;
+        m_backoff.setLimits(limits);
+    }
 
     // The volume, 0 to 100 (clamped), kept by the station: the running
     // player takes it at once (paused or not), every later play starts
@@ -93,7 +97,7 @@ public:
     // The player has exited with this status (1 is its normal end).
     void taskStopped(int status);
     // Between a drop and sound again: the attempt under way (1 for the first).
-    bool isReconnecting() const { return m_reconnectAttempt > 0; }
+    bool isReconnecting() const { return m_backoff.isRetrying(); }
 
     void downloadFileDidFinish(DownloadFile *download) override;
     void downloadFileDidFailWithError(DownloadFile *download, const QString &error) override;
@@ -203,9 +207,7 @@ private:
     StreamLimits m_limits;
     qsizetype m_playingIndex = -1; // of the address being played
     QElapsedTimer m_playingSince;  // since the player said it plays
-    int m_reconnectAttempt = 0;    // player restarts, or the tap's attempts
-    QElapsedTimer m_away;
-    QTimer m_restartTimer;
+    ReconnectBackoff m_backoff;    // the player's restarts
     QString m_lastDropReason;
     QString m_tapFailure; // why the tapped stream failed before it played
     QPointer<QObject> m_click;

@@ -36,8 +36,8 @@ TappedStation::TappedStation(const QUrl &upstream, const QUrl &localUrl, const S
     m_idleTimer.start();
     m_silence.setSingleShot(true);
     connect(&m_silence, &QTimer::timeout, this, [this] { lose(L("The station stopped sending sound.")); });
-    m_retry.setSingleShot(true);
-    connect(&m_retry, &QTimer::timeout, this, &TappedStation::connectUpstream);
+    m_backoff.setLimits(m_limits);
+    connect(&m_backoff, &ReconnectBackoff::due, this, &TappedStation::connectUpstream);
 }
 
 TappedStation::~TappedStation()
@@ -69,6 +69,7 @@ void TappedStation::handedOut()
 void TappedStation::setLimits(const StreamLimits &limits)
 {
     m_limits = limits;
+    m_backoff.setLimits(limits);
     m_idleTimer.setInterval(limits.idleMs);
     if (m_idleTimer.isActive())
         m_idleTimer.start();
@@ -80,7 +81,7 @@ void TappedStation::removeConsumer(TapConsumer *consumer)
     if (!m_consumers.isEmpty())
         return;
     // The last one has left: nobody needs the station's stream any more.
-    stopReconnecting();
+    m_backoff.reset();
     closeUpstream();
     m_streamStarted = false;
     m_played = false;
@@ -100,7 +101,7 @@ void TappedStation::connectUpstream()
     connect(m_upstream, &HttpStream::finished, this, &TappedStation::onUpstreamFinished);
     m_upstream->start();
     if (isReconnecting())
-        Q_EMIT reconnecting(m_attempt);
+        Q_EMIT reconnecting(m_backoff.attempt());
 }
 
 void TappedStation::closeUpstream()
@@ -200,7 +201,7 @@ void TappedStation::relay(const QList<UpstreamReader::Piece> &pieces)
         if (m_reader.kind() == UpstreamReader::Kind::Ogg)
             m_oggHeaders.take(piece.audio);
         if (isReconnecting()) {
-            stopReconnecting();
+            m_backoff.reset();
             Q_EMIT reconnected();
             if (!alive || upstream != m_upstream)
                 return;
@@ -232,42 +233,21 @@ void TappedStation::lose(const QString &reason)
         return;
     }
     m_lastReason = reason;
-    if (!isReconnecting()) {
-        m_away.start();
+    if (!isReconnecting())
         Q_EMIT dropped(reason);
-    }
-    scheduleRetry();
-}
-
-void TappedStation::scheduleRetry()
-{
-    if (m_limits.givesUpAfter(awayMs())) {
+    if (!m_backoff.schedule())
         endStream(Format::format(L("The station did not come back: %@"), m_lastReason), End::Gone);
-        return;
-    }
-    ++m_attempt;
-    m_retry.start(m_limits.retryDelayMs(m_attempt));
 }
 
 void TappedStation::retryNow()
 {
-    if (!m_retry.isActive())
-        return;
-    m_retry.stop();
-    connectUpstream();
-}
-
-void TappedStation::stopReconnecting()
-{
-    m_retry.stop();
-    m_attempt = 0;
-    m_away.invalidate();
+    m_backoff.tryNow();
 }
 
 void TappedStation::endStream(const QString &reason, End end)
 {
     m_gone = end == End::Gone;
-    stopReconnecting();
+    m_backoff.reset();
     closeUpstream();
     m_streamStarted = false;
     m_played = false;

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "OggHeaderPages.h"
+#include "ReconnectBackoff.h"
 #include "StreamLimits.h"
 #include "TapConsumer.h"
 #include "UpstreamReader.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -58,9 +58,9 @@ public:
     // Between a drop and the audio flowing again: which attempt is under
     // way or waited for (1 for the first), and how long the station has
     // been away (milliseconds).
-    bool isReconnecting() const { return m_attempt > 0; }
-    int attempt() const { return m_attempt; }
-    qint64 awayMs() const { return m_away.isValid() ? m_away.elapsed() : 0; }
+    bool isReconnecting() const { return m_backoff.isRetrying(); }
+    int attempt() const { return m_backoff.attempt(); }
+    qint64 awayMs() const { return m_backoff.awayMs(); }
     // Tries again now rather than at the end of the wait (the network is back).
     void retryNow();
     // The last end was for good: the station answered that it is gone (404,
@@ -104,10 +104,8 @@ private:
     void relay(const QList<UpstreamReader::Piece> &pieces);
     // The connection is lost: reconnect if the station has played, else end.
     void lose(const QString &reason);
-    void scheduleRetry();
     enum class End { Failed, Gone };
     void endStream(const QString &reason, End end);
-    void stopReconnecting();
     void closeUpstream();
     void removeConsumer(TapConsumer *consumer);
     QByteArray headerLines() const;
@@ -127,9 +125,7 @@ private:
     QList<QPointer<TapConsumer>> m_consumers;
     QTimer m_idleTimer;
     QTimer m_silence;   // no audio this long: dropped
-    QTimer m_retry;
-    QElapsedTimer m_away;
-    int m_attempt = 0;
+    ReconnectBackoff m_backoff;
     bool m_gone = false;
     QString m_lastReason;
     QString m_title;
