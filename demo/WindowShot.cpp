@@ -31,6 +31,23 @@ bool isBlank(const QImage &image)
     return true;
 }
 
+// The picture written as PNG, or the result says why not: `blank` when it shows nothing.
+WindowShot::Result written(WindowShot::Result result, const QImage &image, const QString &path, const QString &blank)
+{
+    if (isBlank(image)) {
+        result.error = blank;
+        return result;
+    }
+    if (!image.save(path, "PNG")) {
+        result.error = u"cannot write %1"_s.arg(path);
+        return result;
+    }
+    result.saved = true;
+    result.width = image.width();
+    result.height = image.height();
+    return result;
+}
+
 } // namespace
 
 WindowShot::Result WindowShot::save(QWidget *window, const QString &path)
@@ -59,18 +76,7 @@ WindowShot::Result WindowShot::save(QWidget *window, const QString &path)
         image = window->grab().toImage();
         result.how = u"rendered by the widget"_s;
     }
-    if (isBlank(image)) {
-        result.error = u"the window's picture is empty"_s;
-        return result;
-    }
-    if (!image.save(path, "PNG")) {
-        result.error = u"cannot write %1"_s.arg(path);
-        return result;
-    }
-    result.saved = true;
-    result.width = image.width();
-    result.height = image.height();
-    return result;
+    return written(result, image, path, u"the window's picture is empty"_s);
 }
 
 WindowShot::Result WindowShot::saveScreen(QWidget *window, const QString &path)
@@ -83,17 +89,5 @@ WindowShot::Result WindowShot::saveScreen(QWidget *window, const QString &path)
         return result;
     }
     // The root window: whatever the window manager drew, frames included.
-    const QImage image = screen->grabWindow(0).toImage();
-    if (isBlank(image)) {
-        result.error = u"the screen's picture is empty"_s;
-        return result;
-    }
-    if (!image.save(path, "PNG")) {
-        result.error = u"cannot write %1"_s.arg(path);
-        return result;
-    }
-    result.saved = true;
-    result.width = image.width();
-    result.height = image.height();
-    return result;
+    return written(result, screen->grabWindow(0).toImage(), path, u"the screen's picture is empty"_s);
 }
